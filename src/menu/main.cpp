@@ -1,0 +1,6 @@
+#include "menu/menu.h"
+
+int main()
+{
+    return run_menu();
+}

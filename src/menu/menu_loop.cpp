@@ -1,0 +1,83 @@
+#include <iostream>
+
+#include "generators/generators.h"
+#include "menu/menu.h"
+
+int item = 1;
+int cath = 0;
+ConsoleHandle Hstd = nullptr;
+
+void goto_func_5() {}
+void goto_func_6() {}
+
+namespace {
+
+void move_down()
+{
+    if (key_pressed(KEY_DOWN) && cath == 0) {
+        cath = 1;
+        item = (item == 6) ? 1 : item + 1;
+        inter();
+    }
+}
+
+void move_up()
+{
+    if (key_pressed(KEY_UP) && cath == 0) {
+        cath = 1;
+        item = (item == 1) ? 6 : item - 1;
+        inter();
+    }
+}
+
+void release_arrows()
+{
+    if (!key_pressed(KEY_UP) && !key_pressed(KEY_DOWN))
+        cath = 0;
+}
+
+void run_chosen_entry()
+{
+    if (item == 1)
+        goto_func_1();
+    else if (item == 2)
+        goto_func_2();
+    else if (item == 3)
+        goto_func_3();
+    else if (item == 4)
+        goto_func_4();
+    else if (item == 5)
+        goto_func_5();
+    else if (item == 6)
+        goto_func_6();
+    if (item <= 4)
+        inter();
+}
+
+void choose()
+{
+    if (!key_pressed(KEY_BACK))
+        return;
+    discard_input();
+    std::cin.get();  // waits for the line typed after Backspace and takes its first character
+    std::cin.clear();
+    inter();
+    run_chosen_entry();
+}
+
+}  // namespace
+
+int run_menu()
+{
+    Hstd = console_start();
+    inter();
+    for (;;) {
+        wait_for_key();
+        if (console_resumed())
+            inter();
+        move_down();
+        move_up();
+        release_arrows();
+        choose();
+    }
+}

@@ -1,0 +1,157 @@
+"""Helpers for running the built script-generator: in stream mode through
+pipes, and in a real terminal inside a private tmux server."""
+
+import os
+import re
+import shlex
+import subprocess
+import tempfile
+import time
+import uuid
+
+PROGRAM = os.environ.get("SCRIPT_GENERATOR", os.path.join(
+    os.path.dirname(__file__), "..", "..", "build", "script-generator"))
+
+MENU_ENTRIES = [
+    "                          [+] for actor create    \n",
+    "                          [+] for vehicle create    \n",
+    "                          [+] for give weapon     \n",
+    "                          [+] for guard create    \n",
+    "                          [+] Memory Scaner    \n",
+    "                          [+] Dll Injector    \n",
+]
+DASH = "              ----------------------------------------"
+RULE = "_" * 71
+MENU = (DASH + "\n"
+        + "              |  Script Generator by Korvane     |\n"
+        + DASH + "\n"
+        + RULE + "\n"
+        + "                          [x]    Generate script    [x]\n\n"
+        + "".join(entry + "\n" for entry in MENU_ENTRIES)
+        + RULE + "\n")
+PAUSE = "Press any key to continue . . .\n"
+
+UP = b"\x1b[A"
+DOWN = b"\x1b[B"
+BACK = b"\x7f"
+
+
+def run_stream(data, cwd=None, env=None, timeout=60, preexec_fn=None):
+    """Runs the program with `data` as its standard input and returns
+    (exit status, standard output as text)."""
+    full_env = dict(os.environ)
+    full_env.pop("NO_COLOR", None)
+    if env:
+        full_env.update(env)
+    result = subprocess.run([PROGRAM], input=data, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, cwd=cwd, env=full_env,
+                            timeout=timeout, preexec_fn=preexec_fn)
+    return result.returncode, result.stdout.decode("latin-1")
+
+
+SGR = re.compile(r"\x1b\[([0-9;]*)m")
+
+
+def cyan_lines(screen):
+    """Line numbers of a `capture-pane -e` screen whose text shows in cyan."""
+    found = []
+    cyan = False
+    for number, line in enumerate(screen.split("\n")):
+        at = 0
+        coloured_text = False
+        for match in SGR.finditer(line):
+            if cyan and line[at:match.start()].strip():
+                coloured_text = True
+            params = match.group(1).split(";")
+            if "36" in params:
+                cyan = True
+            elif params in ([""], ["0"], ["39"]):
+                cyan = False
+            at = match.end()
+        if cyan and line[at:].strip():
+            coloured_text = True
+        if coloured_text:
+            found.append(number)
+    return found
+
+
+def plain(screen):
+    return SGR.sub("", screen)
+
+
+class Terminal:
+    """A shell in a private tmux server, 100 columns by 50 lines."""
+
+    def __init__(self, width=100, height=50):
+        self.socket = "sg-test-" + uuid.uuid4().hex[:10]
+        self.dir = tempfile.mkdtemp(prefix="sg-term-")
+        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height),
+                   "env -u NO_COLOR TERM=xterm-256color bash --norc --noprofile")
+        self._tmux("set-option", "-g", "remain-on-exit", "on")
+        self.wait_for(lambda screen: "$" in screen or "#" in screen)
+
+    def _tmux(self, *args):
+        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
+                              stdout=subprocess.PIPE, text=True).stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"],
+                       stderr=subprocess.DEVNULL)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def start_program(self, env=""):
+        """Starts the program in the foreground, from a wrapper that records
+        the terminal modes before and after it, its pid and exit status."""
+        wrapper = self.path("run.sh")
+        with open(wrapper, "w") as script:
+            script.write(
+                "trap true INT QUIT TERM\n"
+                f"cd {shlex.quote(self.dir)}\n"
+                "stty -g > modes-before\n"
+                f"env {env} bash -c 'echo $$ > pid; exec \"$0\"' "
+                f"{shlex.quote(os.path.abspath(PROGRAM))}\n"
+                "echo $? > status\n"
+                "stty -g > modes-after\n"
+                "echo PROGRAM-ENDED\n")
+        self.keys(f"clear; bash {shlex.quote(wrapper)}", "Enter")
+
+    def pid(self):
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            try:
+                with open(self.path("pid")) as pid_file:
+                    return int(pid_file.read())
+            except (OSError, ValueError):
+                time.sleep(0.02)
+        raise AssertionError("the program did not start")
+
+    def wait_for_end(self, timeout=10.0):
+        """Waits for the program to end; returns (status, modes kept)."""
+        self.wait_for(lambda screen: "PROGRAM-ENDED" in screen, timeout, colours=False)
+        with open(self.path("status")) as status_file:
+            status = int(status_file.read())
+        with open(self.path("modes-before")) as before, open(self.path("modes-after")) as after:
+            return status, before.read() == after.read()
+
+    def keys(self, *keys):
+        self._tmux("send-keys", *keys)
+
+    def text(self, text):
+        self._tmux("send-keys", "-l", text)
+
+    def screen(self, colours=True):
+        args = ["capture-pane", "-p"] + (["-e"] if colours else [])
+        return self._tmux(*args)
+
+    def wait_for(self, predicate, timeout=10.0, colours=True):
+        deadline = time.monotonic() + timeout
+        while True:
+            screen = self.screen(colours)
+            if predicate(screen):
+                return screen
+            if time.monotonic() > deadline:
+                raise AssertionError("screen never reached the state; it shows:\n"
+                                     + plain(screen))
+            time.sleep(0.02)

@@ -1,0 +1,46 @@
+"""The program driven through pipes: exact transcripts."""
+
+import unittest
+
+from harness import BACK, DOWN, MENU, UP, run_stream
+
+
+class MenuStreamTest(unittest.TestCase):
+    def assert_frames(self, keys, frames):
+        status, output = run_stream(keys)
+        self.assertEqual(status, 0)
+        self.assertEqual(output, MENU * frames)
+
+    def test_end_of_input_at_start_shows_one_menu(self):
+        self.assert_frames(b"", 1)
+
+    def test_each_arrow_redraws_once(self):
+        # Several keys arriving in one read still move one entry each.
+        self.assert_frames(DOWN + DOWN + UP + b"\x1bOB\x1bOA", 6)
+
+    def test_other_bytes_are_dropped(self):
+        self.assert_frames(b"abc\n\x1b[C\x1b[D\x1b[1;5A\x1b[3~ \t", 1)
+
+    def test_choosing_entries_five_and_six_draws_once(self):
+        # Entries 5 and 6 redraw only before the action; 1 to 4 also after it.
+        cases = [
+            ("entry 5", DOWN * 4 + BACK + b"\n", 1 + 4 + 1),
+            ("entry 6 by wrapping up", UP + BACK + b"\n", 1 + 1 + 1),
+            ("entry 1 after wrapping down", DOWN * 6 + BACK + b"\n", 1 + 6 + 2),
+            ("entry 6 chosen twice", UP + BACK + b"\n" + BACK + b"x\n", 1 + 1 + 1 + 1),
+            ("bs byte chooses too", DOWN * 4 + b"\x08\n", 1 + 4 + 1),
+        ]
+        for name, keys, frames in cases:
+            with self.subTest(name):
+                self.assert_frames(keys, frames)
+
+    def test_end_of_input_after_backspace(self):
+        # The choice still goes ahead; the loop then ends at end of input.
+        self.assert_frames(DOWN * 4 + BACK, 1 + 4 + 1)
+
+    def test_end_of_input_inside_an_escape_sequence(self):
+        self.assert_frames(DOWN + b"\x1b[", 2)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "menu/key_decoder.h"
+
+namespace {
+
+std::vector<Key> decode_all(KeyDecoder& decoder, const std::string& bytes)
+{
+    std::vector<Key> keys;
+    for (unsigned char byte : bytes) {
+        Key key = decode_key(decoder, byte);
+        if (key != KEY_NONE)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::vector<Key> keys;
+};
+
+const std::vector<KeyCase> KEY_CASES = {
+    {"csi up", "\x1b[A", {KEY_UP}},
+    {"csi down", "\x1b[B", {KEY_DOWN}},
+    {"ss3 up", "\x1bOA", {KEY_UP}},
+    {"ss3 down", "\x1bOB", {KEY_DOWN}},
+    {"delete is backspace", "\x7f", {KEY_BACK}},
+    {"bs is backspace", "\x08", {KEY_BACK}},
+    {"several keys", "\x1b[B\x1b[B\x1b[A\x7f", {KEY_DOWN, KEY_DOWN, KEY_UP, KEY_BACK}},
+    {"right and left are other keys", "\x1b[C\x1b[D", {KEY_OTHER, KEY_OTHER}},
+    {"modified up is another key", "\x1b[1;5A", {KEY_OTHER}},
+    {"delete key sequence", "\x1b[3~", {KEY_OTHER}},
+    {"function key ss3", "\x1bOP", {KEY_OTHER}},
+    {"letters and enter", "a\n", {KEY_OTHER, KEY_OTHER}},
+    {"lone escape then backspace", "\x1b\x7f", {KEY_BACK}},
+    {"lone escape then down", "\x1b\x1b[B", {KEY_DOWN}},
+    {"escape then letter", "\x1bx\x1b[A", {KEY_OTHER, KEY_UP}},
+    {"broken csi then backspace", "\x1b[\x7f", {KEY_BACK}},
+    {"bracket and letter alone are text", "[A", {KEY_OTHER, KEY_OTHER}},
+    {"nul byte", std::string(1, '\0'), {KEY_OTHER}},
+};
+
+void PrintTo(const KeyCase& key_case, std::ostream* out)
+{
+    *out << key_case.name;
+}
+
+class KeyDecoderTest : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDecoderTest, DecodesWholeSequence)
+{
+    KeyDecoder decoder;
+    EXPECT_EQ(decode_all(decoder, GetParam().bytes), GetParam().keys);
+    EXPECT_FALSE(key_pending(decoder));
+}
+
+// The same bytes split at every point, as two reads, give the same keys.
+TEST_P(KeyDecoderTest, DecodesAcrossReads)
+{
+    const std::string& bytes = GetParam().bytes;
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        KeyDecoder decoder;
+        std::vector<Key> keys = decode_all(decoder, bytes.substr(0, cut));
+        std::vector<Key> rest = decode_all(decoder, bytes.substr(cut));
+        keys.insert(keys.end(), rest.begin(), rest.end());
+        EXPECT_EQ(keys, GetParam().keys) << "cut after " << cut << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoderTest, testing::ValuesIn(KEY_CASES),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(KeyDecoder, EscapeIsPendingUntilTheSequenceEnds)
+{
+    KeyDecoder decoder;
+    EXPECT_EQ(decode_key(decoder, 0x1b), KEY_NONE);
+    EXPECT_TRUE(key_pending(decoder));
+    EXPECT_EQ(decode_key(decoder, '['), KEY_NONE);
+    EXPECT_TRUE(key_pending(decoder));
+    EXPECT_EQ(decode_key(decoder, 'B'), KEY_DOWN);
+    EXPECT_FALSE(key_pending(decoder));
+}
+
+}  // namespace

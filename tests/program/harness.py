@@ -114,7 +114,7 @@ class Terminal:
                 f"{shlex.quote(os.path.abspath(PROGRAM))}\n"
                 "echo $? > status\n"
                 "stty -g > modes-after\n"
-                "echo PROGRAM-ENDED\n")
+                "echo; echo PROGRAM-ENDED\n")
         self.keys(f"clear; bash {shlex.quote(wrapper)}", "Enter")
 
     def pid(self):
@@ -155,3 +155,54 @@ class Terminal:
                 raise AssertionError("screen never reached the state; it shows:\n"
                                      + plain(screen))
             time.sleep(0.02)
+
+
+# The questions of each generator: (prompt, failure message, or None for the
+# name question), its header title and whether it takes one character first.
+ACTOR_QUESTIONS = [
+    ("give me key id to create actor", "fatal error"),
+    ("give me key id to delete actor", "fatal error"),
+    ("Give me Actor Name Max 15 char (from A to Z)", None),
+    ("you want more Actor creates?", "fatal error")]
+GENERATORS = {
+    1: dict(title="gen script > for actor create", discard=False, questions=ACTOR_QUESTIONS),
+    2: dict(title="gen script > for car create", discard=True, questions=[
+        ("Give me key id to create car", "fatal error key id"),
+        ("give me key id to delete car", "fatal error key id"),
+        ("give me car name max 15 char (from A to Z)", None),
+        ("you want more car creates?  use number", "fatal error")]),
+    3: dict(title=None, discard=True, questions=[
+        ("give me key id to weapon giver", "fatal error"),
+        ("give me weapon id use number", "fatal error")]),
+    4: dict(title="gen script > for actor create", discard=True, questions=ACTOR_QUESTIONS),
+}
+SEPARATOR = "-" * 31
+
+
+def choose(entry):
+    """Keys that move from entry 1 to `entry` and choose it, and the menus
+    the program draws for them: at start, after each move, and after the
+    line that follows Backspace."""
+    return DOWN * (entry - 1) + BACK, MENU * (entry + 1)
+
+
+def dialogue(entry, accepted, echoed=None):
+    """What a generator writes: the header, then the prompts of the first
+    `accepted` questions with their "ok"; then, when a question is left, its
+    prompt and failure message; otherwise the announcement and `echoed`."""
+    generator = GENERATORS[entry]
+    text = ""
+    if generator["title"]:
+        text += SEPARATOR + "\n" + generator["title"] + "\n" + SEPARATOR + "\n\n"
+    questions = generator["questions"]
+    for prompt, _ in questions[:accepted]:
+        text += prompt + "\nok\n\n"
+    if accepted < len(questions):
+        prompt, failure = questions[accepted]
+        return text + prompt + "\n" + failure + "\n" + PAUSE
+    return text + "now generate your script...\n\n\n" + echoed + PAUSE
+
+
+def golden(name):
+    with open(os.path.join(os.path.dirname(__file__), "..", "golden", name + ".txt")) as sample:
+        return sample.read()

@@ -2,7 +2,7 @@
 
 import unittest
 
-from harness import BACK, DOWN, MENU, UP, run_stream
+from harness import BACK, DOWN, MENU, UP, dialogue, run_stream
 
 
 class MenuStreamTest(unittest.TestCase):
@@ -26,13 +26,23 @@ class MenuStreamTest(unittest.TestCase):
         cases = [
             ("entry 5", DOWN * 4 + BACK + b"\n", 1 + 4 + 1),
             ("entry 6 by wrapping up", UP + BACK + b"\n", 1 + 1 + 1),
-            ("entry 1 after wrapping down", DOWN * 6 + BACK + b"\n", 1 + 6 + 2),
             ("entry 6 chosen twice", UP + BACK + b"\n" + BACK + b"x\n", 1 + 1 + 1 + 1),
             ("bs byte chooses too", DOWN * 4 + b"\x08\n", 1 + 4 + 1),
         ]
         for name, keys, frames in cases:
             with self.subTest(name):
                 self.assert_frames(keys, frames)
+
+    def test_wrapping_down_reaches_entry_one(self):
+        # At end of input the first question fails, and the menu comes back.
+        status, output = run_stream(DOWN * 6 + BACK + b"\n")
+        self.assertEqual(status, 0)
+        self.assertEqual(output, MENU * (1 + 6 + 1) + dialogue(1, 0) + MENU)
+
+    def test_wrapping_up_reaches_entry_four(self):
+        status, output = run_stream(UP * 3 + BACK + b"\n\n")
+        self.assertEqual(status, 0)
+        self.assertEqual(output, MENU * (1 + 3 + 1) + dialogue(4, 0) + MENU)
 
     def test_end_of_input_after_backspace(self):
         # The choice still goes ahead; the loop then ends at end of input.

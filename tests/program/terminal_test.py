@@ -6,7 +6,7 @@ import signal
 import time
 import unittest
 
-from harness import MENU, Terminal, cyan_lines, plain
+from harness import GENERATORS, MENU, Terminal, cyan_lines, golden, plain
 
 MENU_LINES = [line.rstrip() for line in MENU.split("\n")[:-1]]
 ENTRY_LINE = {n: 6 + 2 * (n - 1) for n in range(1, 7)}
@@ -22,8 +22,10 @@ def menu_with(entry):
 
 
 class TerminalTestCase(unittest.TestCase):
+    HEIGHT = 50
+
     def setUp(self):
-        self.terminal = Terminal()
+        self.terminal = Terminal(height=self.HEIGHT)
         self.addCleanup(self.terminal.close)
 
     def start(self, env=""):
@@ -113,6 +115,116 @@ class NoColourTest(TerminalTestCase):
         time.sleep(0.2)
         screen = self.terminal.screen(colours=False)
         self.assertEqual(screen.count("Script Generator"), 1)
+
+
+PAUSE_PROMPT = "Press any key to continue . . ."
+SAMPLES = {1: ("actor_spawner", ["66", "67", "ABCD", "2"]),
+           2: ("vehicle_spawner", ["66", "67", "ABCD", "2"]),
+           3: ("weapon_giver", ["66", "24"]),
+           4: ("guard_group", ["66", "67", "ABCD", "2"])}
+
+
+def showing(text):
+    return lambda screen: text in plain(screen)
+
+
+class GeneratorsInTerminalTest(TerminalTestCase):
+    HEIGHT = 150
+
+    def choose(self, entry, typed_ahead=()):
+        """Moves to `entry` and chooses it with Backspace and Enter typed in
+        one go (a second Enter for the entries that take a character first)."""
+        self.start()
+        for _ in range(entry - 1):
+            self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(entry))
+        enters = ["Enter"] * (2 if GENERATORS[entry]["discard"] else 1)
+        self.terminal.keys("BSpace", *enters, *typed_ahead)
+
+    def type_answers(self, answers):
+        keys = []
+        for answer in answers:
+            keys += [answer, "Enter"]
+        self.terminal.keys(*keys)
+
+    def check_echo(self, screen, sample):
+        """Every line of the script is on screen in cyan, and so is the pause
+        prompt; the dialogue above is not."""
+        lines = plain(screen).split("\n")
+        cyan = set(cyan_lines(screen))
+        start = lines.index("now generate your script...")
+        script_lines = golden(sample)[:-1].split("\n")
+        echoed = [line.rstrip() for line in lines[start + 3:start + 3 + len(script_lines)]]
+        self.assertEqual(echoed, [line.rstrip() for line in script_lines])
+        for number in range(start + 3, start + 3 + len(script_lines)):
+            if lines[number].strip():
+                self.assertIn(number, cyan, lines[number])
+        self.assertEqual(lines[start + 3 + len(script_lines)], PAUSE_PROMPT)
+        self.assertIn(start + 3 + len(script_lines), cyan)
+        self.assertFalse(any(n < start + 3 for n in cyan if n > ENTRY_LINE[6]))
+
+    def test_each_generator_end_to_end(self):
+        for entry, (sample, answers) in SAMPLES.items():
+            with self.subTest(sample):
+                self.terminal = Terminal(height=self.HEIGHT)
+                self.addCleanup(self.terminal.close)
+                self.choose(entry)
+                first_prompt = GENERATORS[entry]["questions"][0][0]
+                self.terminal.wait_for(showing(first_prompt))
+                self.type_answers(answers)
+                screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
+                self.check_echo(screen, sample)
+                with open(self.terminal.path("gen_script-1.txt")) as script:
+                    self.assertEqual(script.read(), golden(sample))
+                self.terminal.keys("Space")
+                self.terminal.wait_for(menu_with(entry))
+
+    def test_answers_typed_ahead_of_the_prompts(self):
+        self.choose(2, typed_ahead=["66", "Enter", "67", "Enter", "ABCD", "Enter", "2", "Enter"])
+        screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.check_echo(screen, "vehicle_spawner")
+
+    def test_ctrl_c_at_the_cyan_pause_gives_back_modes_and_colour(self):
+        self.choose(3)
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.type_answers(["66", "24"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.terminal.keys("C-c")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 128 + signal.SIGINT)
+        self.assertTrue(same_modes)
+        screen = self.terminal.wait_for(showing("PROGRAM-ENDED"))
+        ended = plain(screen).split("\n").index("PROGRAM-ENDED")
+        self.assertNotIn(ended, cyan_lines(screen))
+
+    def test_rest_of_a_failed_line_never_reaches_the_next_run(self):
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        # A Backspace and an arrow typed in the line belong to the line.
+        self.terminal.keys("x", "BSpace", "abc", "Up", " def 66", "Enter")
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.assertIn("fatal error", plain(self.terminal.screen()))
+        self.terminal.keys("Space")
+        self.terminal.wait_for(menu_with(1))
+        self.terminal.keys("BSpace", "Enter")
+        screen = self.terminal.wait_for(showing("give me key id to create actor"))
+        time.sleep(0.3)  # the question must still be waiting, not answered by "def 66"
+        self.assertEqual(plain(self.terminal.screen()), plain(screen))
+        self.type_answers(["66", "67", "M", "1"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+
+    def test_ctrl_d_fails_one_question_only(self):
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.keys("C-d")
+        self.terminal.wait_for(showing("fatal error"))
+        self.terminal.keys("Space")
+        self.terminal.wait_for(menu_with(1))
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.type_answers(["66", "67", "ABCD", "2"])
+        screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.check_echo(screen, "actor_spawner")
 
 
 if __name__ == "__main__":

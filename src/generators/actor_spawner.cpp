@@ -1,0 +1,63 @@
+// Menu entry 1: a script that creates actors beside the player on one key and
+// removes them on another.
+
+#include <string>
+
+#include "generators/dialogue.h"
+#include "generators/generators.h"
+
+long long off = 1;
+
+const SpawnQuestions ACTOR_QUESTIONS = {
+    "give me key id to create actor",
+    "give me key id to delete actor",
+    "Give me Actor Name Max 15 char (from A to Z)",
+    "you want more Actor creates?",
+    "fatal error",
+};
+
+void write_actor_script(std::ostream& out, int create_key, int delete_key,
+                        const std::string& name, int count)
+{
+    out << "{$cleo .cs}\n" << '\n'
+        << "0000:\n" << '\n'
+        << "model.load(#" << name << ")" << '\n'
+        << "038B: load_requested_models\n" << '\n'
+        << ":label" << '\n'
+        << "while true" << '\n'
+        << "     wait 0" << '\n'
+        << "     if " << '\n'
+        << "         0AB0:   is_key_pressed " << create_key << '\n'
+        << "     then" << '\n';
+    off = 1;
+    for (int handle = 4, k = 0; k < count; ++k, ++handle, ++off) {
+        out << "         04C4: store_coords_to 1@ 2@ 3@ from_actor $player_actor with_offset " << off << ".0 2.0 -1.0" << '\n'
+            << "         " << handle << "@ = Actor.Create(Prostitute, #" << name << ", 1@, 2@, 3@)" << '\n';
+    }
+    out << "         break" << '\n'
+        << "     end" << '\n'
+        << "end\n" << '\n'
+        << "while true" << '\n'
+        << "    wait 0" << '\n'
+        << "     if " << '\n'
+        << "        0AB0:   is_key_pressed " << delete_key << '\n'
+        << "     then" << '\n';
+    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+        out << "         actor.RemoveReferences(" << handle << "@)" << '\n'
+            << "         actor.DestroyInstantly(" << handle << "@)" << '\n';
+    }
+    out << "        goto @label" << '\n'
+        << "     end" << '\n'
+        << "end" << '\n';
+}
+
+void goto_func_1()
+{
+    SpawnAnswers answers;
+    write_header("gen script > for actor create");
+    if (!ask_spawn_questions(ACTOR_QUESTIONS, answers))
+        return;
+    deliver_script([&](std::ostream& out) {
+        write_actor_script(out, answers.create_key, answers.delete_key, answers.name, answers.count);
+    });
+}

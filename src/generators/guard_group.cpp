@@ -1,0 +1,47 @@
+// Menu entry 4: a script that creates actors at the player's position on a key
+// and puts them in the player's group.
+
+#include <string>
+
+#include "generators/dialogue.h"
+#include "generators/generators.h"
+
+void write_guard_script(std::ostream& out, int create_key, const std::string& name, int count)
+{
+    out << "{$cleo .cs}\n" << '\n'
+        << "0000:\n" << '\n'
+        << "0247: request_model (#" << name << ")" << '\n'
+        << "038B: load_requested_models\n" << '\n'
+        << "while true" << '\n'
+        << "     wait 0" << '\n'
+        << "     if " << '\n'
+        << "         0AB0:   is_key_pressed " << create_key << '\n'
+        << "     then" << '\n';
+    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+        out << "        04C4: store_coords_to 1@ 2@ 3@ from_actor $PLAYER_ACTOR with_offset 0.0 0.0 0.0" << '\n'
+            << "       " << handle << "@ = Actor.Create(Gang2," << name << ", 1@, 2@, 3@)" << '\n'
+            << "        07AF: $PLAYER_GROUP = player $PLAYER_CHAR group" << '\n'
+            << "        wait 1" << '\n'
+            << "        Actor.RemoveReferences(" << handle << "@)" << '\n'
+            << "        0631: put_actor " << handle << "@ in_group $PLAYER_GROUP" << '\n'
+            << "        wait 1" << '\n'
+            << "        07AF: $PLAYER_GROUP = player $PLAYER_CHAR group" << '\n'
+            << "        06F0: set_group $PLAYER_GROUP distance_limit_to 9999999.0" << '\n';
+    }
+    out << "     end" << '\n'
+        << "end\n" << '\n';
+}
+
+// The same questions as the actor spawner; the delete key is checked but the
+// script has no delete loop.
+void goto_func_4()
+{
+    SpawnAnswers answers;
+    startup_discard();
+    write_header("gen script > for actor create");
+    if (!ask_spawn_questions(ACTOR_QUESTIONS, answers))
+        return;
+    deliver_script([&](std::ostream& out) {
+        write_guard_script(out, answers.create_key, answers.name, answers.count);
+    });
+}

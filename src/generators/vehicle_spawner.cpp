@@ -1,0 +1,63 @@
+// Menu entry 2: a script that creates cars beside the player on one key and
+// removes them on another.
+
+#include <iostream>
+#include <string>
+
+#include "generators/dialogue.h"
+#include "generators/generators.h"
+
+void write_vehicle_script(std::ostream& out, int create_key, int delete_key,
+                          const std::string& name, int count)
+{
+    out << "{$cleo .cs}\n" << '\n'
+        << "0000:\n" << '\n'
+        << "0247: request_model (#" << name << ")" << '\n'
+        << "038B: load_requested_models\n" << '\n'
+        << ":label" << '\n'
+        << "while true" << '\n'
+        << "     wait 0" << '\n'
+        << "     if " << '\n'
+        << "         0AB0:   is_key_pressed " << create_key << '\n'
+        << "     then" << '\n';
+    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+        out << "         04C4: store_coords_to 1@ 2@ 3@ from_actor $player_actor with_offset -1.0 2.0 -1.0" << '\n'
+            << "         " << handle << "@ = car.Create(#" << name << ", 1@, 2@, 3@)" << '\n';
+    }
+    out << "         break" << '\n'
+        << "     end" << '\n'
+        << "end\n" << '\n'
+        << "while true" << '\n'
+        << "    wait 0" << '\n'
+        << "     if " << '\n'
+        << "        0AB0:   is_key_pressed " << delete_key << '\n'
+        << "     then" << '\n';
+    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+        out << "         car.RemoveReferences(" << handle << "@)" << '\n'
+            << "         car.DestroyInstantly(" << handle << "@)" << '\n';
+    }
+    out << "        goto @label" << '\n'
+        << "     end" << '\n'
+        << "end" << '\n';
+}
+
+void goto_func_2()
+{
+    const SpawnQuestions questions = {
+        "Give me key id to create car",
+        "give me key id to delete car",
+        "give me car name max 15 char (from A to Z)",
+        "you want more car creates?  use number",
+        "fatal error key id",
+    };
+    SpawnAnswers answers;
+    startup_discard();
+    write_header("gen script > for car create");
+    if (ask_spawn_questions(questions, answers)) {
+        deliver_script([&](std::ostream& out) {
+            write_vehicle_script(out, answers.create_key, answers.delete_key, answers.name,
+                                 answers.count);
+        });
+    }
+    std::cin.clear();
+}

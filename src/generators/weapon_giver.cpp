@@ -1,0 +1,34 @@
+// Menu entry 3: a script that gives the player a weapon each time a key is
+// pressed.
+
+#include "generators/dialogue.h"
+#include "generators/generators.h"
+
+void write_weapon_script(std::ostream& out, int key, int weapon)
+{
+    out << "{$cleo .cs}\n" << '\n'
+        << "0000:\n" << '\n'
+        << "2@ = " << weapon << '\n'
+        << "0781: get_weapon_with_ID 2@ model_to 1@" << '\n'
+        << "0247: request_model (1@)" << '\n'
+        << "038B: load_requested_models\n" << '\n'
+        << "while true" << '\n'
+        << "     wait 0" << '\n'
+        << "     if " << '\n'
+        << "         0AB0:   is_key_pressed " << key << '\n'
+        << "     then" << '\n'
+        << "         01B2: give_weapon_to_char $player_actor weapon 2@ ammo 99999" << '\n'
+        << "     end" << '\n'
+        << "end\n" << '\n';
+}
+
+void goto_func_3()
+{
+    int key = 0;
+    int weapon = 0;
+    startup_discard();
+    if (!ask_number("give me key id to weapon giver", key, "fatal error") ||
+        !ask_number("give me weapon id use number", weapon, "fatal error"))
+        return;
+    deliver_script([&](std::ostream& out) { write_weapon_script(out, key, weapon); });
+}

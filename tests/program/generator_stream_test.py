@@ -1,0 +1,254 @@
+"""The generators driven through pipes: exact transcripts and files."""
+
+import os
+import tempfile
+import unittest
+
+from harness import MENU, choose, dialogue, golden, run_stream
+
+SAMPLES = {1: "actor_spawner", 2: "vehicle_spawner", 3: "weapon_giver", 4: "guard_group"}
+SAMPLE_ANSWERS = {1: b"66\n67\nABCD\n2\n", 2: b"66\n67\nABCD\n2\n",
+                  3: b"66\n24\n", 4: b"66\n67\nABCD\n2\n"}
+EARLIER = "an earlier script\n"
+
+
+class GeneratorStreamTest(unittest.TestCase):
+    def run_in_directory(self, data, earlier=None):
+        directory = tempfile.mkdtemp(prefix="sg-stream-")
+        path = os.path.join(directory, "gen_script-1.txt")
+        if earlier is not None:
+            with open(path, "w") as script:
+                script.write(earlier)
+        status, output = run_stream(data, cwd=directory)
+        self.assertEqual(status, 0)
+        script = None
+        if os.path.exists(path):
+            with open(path, newline="") as written:
+                script = written.read()
+        self.assertEqual(sorted(os.listdir(directory)),
+                         ["gen_script-1.txt"] if script is not None else [])
+        return output, script
+
+    def run_entry(self, entry, answers, earlier=None):
+        """Chooses `entry` with an empty line (and a second one where the
+        entry takes a character first), then gives `answers`."""
+        keys, menus = choose(entry)
+        lines = b"\n\n" if entry != 1 else b"\n"
+        output, script = self.run_in_directory(keys + lines + answers, earlier)
+        self.assertTrue(output.startswith(menus))
+        return output[len(menus):], script
+
+    def test_samples_byte_for_byte(self):
+        for entry, sample in SAMPLES.items():
+            with self.subTest(sample):
+                output, script = self.run_entry(entry, SAMPLE_ANSWERS[entry])
+                self.assertEqual(script, golden(sample))
+                self.assertEqual(output, dialogue(entry, 99, golden(sample)) + MENU)
+
+    def test_failed_answers(self):
+        # (case, entry, answers, questions accepted before the failure)
+        cases = [
+            ("zero create key", 1, b"0\n", 0),
+            ("zero delete key", 1, b"66\n0\n", 1),
+            ("zero count", 1, b"66\n67\nABCD\n0\n", 3),
+            ("letters", 1, b"abc\n", 0),
+            ("digits then letters", 1, b"12abc\n", 1),
+            ("hexadecimal", 1, b"0x41\n", 0),
+            ("lone minus", 1, b"-\n5\n", 0),
+            ("lone plus", 1, b"+ 5\n", 0),
+            ("sign then letters", 1, b"-x\n", 0),
+            ("just above int", 1, b"2147483648\n", 0),
+            ("just below int", 1, b"66\n-2147483649\n", 1),
+            ("far above int", 1, b"99999999999999999999999\n", 0),
+            ("end of input at a number", 1, b"66\n", 1),
+            ("end of input at the name", 1, b"66\n67\n", 3),
+            ("car key letters", 2, b"x\n", 0),
+            ("car delete key zero", 2, b"66\n0\n", 1),
+            ("car count zero", 2, b"66\n67\nABCD\n0\n", 3),
+            ("car count letters", 2, b"66\n67\nABCD\nmany\n", 3),
+            ("weapon key zero", 3, b"0\n", 0),
+            ("weapon id zero", 3, b"66\n0\n", 1),
+            ("weapon id end of input", 3, b"66", 1),
+            ("guard delete key zero, though unused", 4, b"66\n0\n", 1),
+            ("guard count out of range", 4, b"66\n67\nABCD\n4294967296\n", 3),
+        ]
+        for name, entry, answers, accepted in cases:
+            with self.subTest(name):
+                output, script = self.run_entry(entry, answers, earlier=EARLIER)
+                self.assertEqual(output, dialogue(entry, accepted) + MENU)
+                self.assertEqual(script, EARLIER)
+
+    def test_accepted_answers(self):
+        # (case, entry, answers, lines the script must hold, lines it must not)
+        cases = [
+            ("leading zero is decimal", 3, b"010\n24\n", ["         0AB0:   is_key_pressed 10", "2@ = 24"], []),
+            ("int limits", 3, b"2147483647\n-2147483648\n",
+             ["         0AB0:   is_key_pressed 2147483647", "2@ = -2147483648"], []),
+            ("plus sign", 3, b"+66\n+24\n", ["         0AB0:   is_key_pressed 66", "2@ = 24"], []),
+            ("negative weapon", 3, b"66\n-24\n", ["2@ = -24"], []),
+            ("two answers on one line", 3, b"66 24\n", ["2@ = 24"], []),
+            ("blank lines and tabs before answers", 3, b"\n\n \t66\n\n\r\n\f\v24\n", ["2@ = 24"], []),
+            ("digits then a name", 1, b"66\n67ABCD\n1\n",
+             ["        0AB0:   is_key_pressed 67", "model.load(#ABCD)"], []),
+            ("long name keeps 15", 2, b"66 67 ABCDEFGHIJKLMNOPQRST 1\n",
+             ["0247: request_model (#ABCDEFGHIJKLMNO)",
+              "         4@ = car.Create(#ABCDEFGHIJKLMNO, 1@, 2@, 3@)"], []),
+            ("name of any bytes", 4, b"66 67 a.b-#9 1\n",
+             ["       4@ = Actor.Create(Gang2,a.b-#9, 1@, 2@, 3@)"], []),
+            ("negative count", 1, b"66 67 ABCD -3\n", ["end"],
+             ["         4@ = Actor.Create(Prostitute, #ABCD, 1@, 2@, 3@)",
+              "         actor.RemoveReferences(4@)"]),
+        ]
+        for name, entry, answers, present, absent in cases:
+            with self.subTest(name):
+                output, script = self.run_entry(entry, answers, earlier=EARLIER)
+                self.assertIsNotNone(script)
+                self.assertEqual(output, dialogue(entry, 99, script) + MENU)
+                lines = script.split("\n")
+                for line in present:
+                    self.assertIn(line, lines)
+                for line in absent:
+                    self.assertNotIn(line, lines)
+
+    def test_name_at_end_of_input_is_empty(self):
+        output, script = self.run_entry(2, b"66 67")
+        self.assertEqual(output, dialogue(2, 3) + MENU)
+        self.assertIsNone(script)
+
+    def test_offsets_and_handles_count_up(self):
+        _, script = self.run_entry(1, b"66 67 M 3\n")
+        lines = script.split("\n")
+        for k in range(3):
+            self.assertIn("         04C4: store_coords_to 1@ 2@ 3@ from_actor $player_actor "
+                          f"with_offset {k + 1}.0 2.0 -1.0", lines)
+            self.assertIn(f"         {k + 4}@ = Actor.Create(Prostitute, #M, 1@, 2@, 3@)", lines)
+            self.assertIn(f"         actor.DestroyInstantly({k + 4}@)", lines)
+        self.assertNotIn("         7@ = Actor.Create(Prostitute, #M, 1@, 2@, 3@)", lines)
+
+    def test_offset_stays_a_whole_number_past_a_million(self):
+        _, script = self.run_entry(1, b"66 67 M 1000001\n")
+        self.assertIn("with_offset 1000000.0 2.0 -1.0\n         1000003@ =", script)
+        self.assertIn("with_offset 1000001.0 2.0 -1.0\n         1000004@ =", script)
+        self.assertEqual(script.count("Actor.Create"), 1000001)
+
+    def test_line_after_backspace_feeds_the_dialogue(self):
+        # The menu takes the first character of "66"; the second is the answer.
+        output, script = self.run_in_directory(b"\x7f66\n67\nABCD\n1\n")
+        self.assertIn("         0AB0:   is_key_pressed 6\n", script)
+        self.assertEqual(output, MENU * 2 + dialogue(1, 99, script) + MENU)
+
+    def test_one_character_line_lets_the_discard_take_the_newline(self):
+        keys, menus = choose(3)
+        output, script = self.run_in_directory(keys + b"x\n66 24\n")
+        self.assertEqual(output, menus + dialogue(3, 99, script) + MENU)
+
+    def test_leftovers_after_a_fatal_error_do_not_reach_the_next_run(self):
+        keys, menus = choose(1)
+        first = keys + b"\nabc def\n"
+        second = keys.replace(b"\x1b[B", b"") + b"\n66 67 ABCD 1\n"
+        output, script = self.run_in_directory(first + second)
+        self.assertEqual(output, menus + dialogue(1, 0) + MENU
+                         + MENU + dialogue(1, 99, script) + MENU)
+
+    def test_runs_in_a_row_start_the_offset_again(self):
+        keys, _ = choose(1)
+        _, script = self.run_in_directory(keys + b"\n66 67 M 2\n" + keys + b"\n66 67 M 1\n")
+        self.assertIn("with_offset 1.0 2.0 -1.0", script)
+        self.assertNotIn("with_offset 2.0 2.0 -1.0", script)
+
+
+if __name__ == "__main__":
+    unittest.main()
+
+
+def limited_file_size(limit):
+    """For preexec_fn: files may grow to `limit` bytes; SIGXFSZ ignored."""
+    def apply():
+        import resource
+        import signal
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return apply
+
+
+class ScriptFileSafetyTest(unittest.TestCase):
+    ANSWERS = b"\x7f\n66 67 ABCD 2\n"
+
+    def setUp(self):
+        self.directory = tempfile.mkdtemp(prefix="sg-file-")
+        self.path = os.path.join(self.directory, "gen_script-1.txt")
+
+    def run_actor(self, answers=None, preexec_fn=None):
+        status, output = run_stream(answers or self.ANSWERS, cwd=self.directory,
+                                    preexec_fn=preexec_fn)
+        self.assertEqual(status, 0)
+        return output
+
+    def expect_failure(self, output, reason):
+        self.assertEqual(output, MENU * 2 + dialogue(1, 4, "").replace(
+            "\n\n\nPress", f"\n\n\ncannot write gen_script-1.txt: {reason}\nPress") + MENU)
+
+    def write_earlier(self, mode=0o644):
+        with open(self.path, "w") as script:
+            script.write(EARLIER)
+        os.chmod(self.path, mode)
+
+    def read(self, path=None):
+        with open(path or self.path) as script:
+            return script.read()
+
+    def test_file_size_limit_keeps_the_earlier_file(self):
+        self.write_earlier()
+        output = self.run_actor(preexec_fn=limited_file_size(100))
+        self.expect_failure(output, "File too large")
+        self.assertEqual(self.read(), EARLIER)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    def test_file_size_limit_with_no_earlier_file_leaves_nothing(self):
+        output = self.run_actor(preexec_fn=limited_file_size(100))
+        self.expect_failure(output, "File too large")
+        self.assertEqual(os.listdir(self.directory), [])
+
+    def test_a_directory_in_the_way(self):
+        os.mkdir(self.path)
+        output = self.run_actor()
+        self.expect_failure(output, "Is a directory")
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        self.assertEqual(os.listdir(self.path), [])
+
+    def test_symbolic_link_stays_and_its_file_is_replaced(self):
+        os.mkdir(os.path.join(self.directory, "scripts"))
+        real = os.path.join(self.directory, "scripts", "mine.txt")
+        with open(real, "w") as script:
+            script.write(EARLIER)
+        os.symlink("scripts/mine.txt", self.path)
+        self.run_actor()
+        self.assertTrue(os.path.islink(self.path))
+        self.assertEqual(os.readlink(self.path), "scripts/mine.txt")
+        self.assertEqual(self.read(real), golden("actor_spawner"))
+        self.assertEqual(os.listdir(os.path.join(self.directory, "scripts")), ["mine.txt"])
+
+    def test_dangling_link_creates_its_file(self):
+        os.symlink("made.txt", self.path)
+        self.run_actor()
+        self.assertEqual(self.read(os.path.join(self.directory, "made.txt")),
+                         golden("actor_spawner"))
+        self.assertEqual(sorted(os.listdir(self.directory)), ["gen_script-1.txt", "made.txt"])
+
+    def test_permission_bits_are_kept(self):
+        self.write_earlier(0o600)
+        self.run_actor()
+        self.assertEqual(self.read(), golden("actor_spawner"))
+        self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o600)
+
+    def test_new_file_follows_the_umask(self):
+        def umask_027():
+            os.umask(0o027)
+        self.run_actor(preexec_fn=umask_027)
+        self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o640)
+
+    def test_earlier_file_replaced_whole(self):
+        with open(self.path, "w") as script:
+            script.write("x" * 100000)
+        self.run_actor()
+        self.assertEqual(self.read(), golden("actor_spawner"))

@@ -16,9 +16,12 @@ const SpawnQuestions ACTOR_QUESTIONS = {
     "fatal error",
 };
 
-void write_actor_script(std::ostream& out, int create_key, int delete_key,
-                        const std::string& name, int count)
+void write_actor_script(ScriptOut& out, int create_key, int delete_key, const std::string& name,
+                        int count)
 {
+    // One row of code for each row of the script; the loops stop early when the
+    // file can take no more.
+    // clang-format off
     out << "{$cleo .cs}\n" << '\n'
         << "0000:\n" << '\n'
         << "model.load(#" << name << ")" << '\n'
@@ -30,7 +33,7 @@ void write_actor_script(std::ostream& out, int create_key, int delete_key,
         << "         0AB0:   is_key_pressed " << create_key << '\n'
         << "     then" << '\n';
     off = 1;
-    for (int handle = 4, k = 0; k < count; ++k, ++handle, ++off) {
+    for (long long handle = 4, k = 0; k < count && out; ++k, ++handle, ++off) {
         out << "         04C4: store_coords_to 1@ 2@ 3@ from_actor $player_actor with_offset " << off << ".0 2.0 -1.0" << '\n'
             << "         " << handle << "@ = Actor.Create(Prostitute, #" << name << ", 1@, 2@, 3@)" << '\n';
     }
@@ -42,13 +45,14 @@ void write_actor_script(std::ostream& out, int create_key, int delete_key,
         << "     if " << '\n'
         << "        0AB0:   is_key_pressed " << delete_key << '\n'
         << "     then" << '\n';
-    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+    for (long long handle = 4, k = 0; k < count && out; ++k, ++handle) {
         out << "         actor.RemoveReferences(" << handle << "@)" << '\n'
             << "         actor.DestroyInstantly(" << handle << "@)" << '\n';
     }
     out << "        goto @label" << '\n'
         << "     end" << '\n'
         << "end" << '\n';
+    // clang-format on
 }
 
 void goto_func_1()
@@ -57,7 +61,8 @@ void goto_func_1()
     write_header("gen script > for actor create");
     if (!ask_spawn_questions(ACTOR_QUESTIONS, answers))
         return;
-    deliver_script([&](std::ostream& out) {
-        write_actor_script(out, answers.create_key, answers.delete_key, answers.name, answers.count);
+    deliver_script([&](ScriptOut& out) {
+        write_actor_script(out, answers.create_key, answers.delete_key, answers.name,
+                           answers.count);
     });
 }

@@ -43,14 +43,21 @@ void fatal_error(const char* message)
     pause_console();
 }
 
+// Shows the file line by line in cyan. Nothing else changes the colour
+// meanwhile, so it is set once, and the lines are copied in large blocks.
 void echo_script()
 {
-    std::ifstream script(SCRIPT_FILE);
-    std::string line;
-    while (std::getline(script, line)) {
+    std::ifstream script(SCRIPT_FILE, std::ios::binary);
+    static char block[1 << 16];
+    char last = '\n';
+    while (script.read(block, sizeof block) || script.gcount() > 0) {
+        std::streamsize size = script.gcount();
         set_colour(Hstd, ATTR_CYAN);
-        std::cout << line << '\n';
+        std::cout.write(block, size);
+        last = block[size - 1];
     }
+    if (last != '\n')  // a last line without its line end
+        std::cout << '\n';
 }
 
 }  // namespace
@@ -97,7 +104,8 @@ void write_header(const char* title)
 {
     std::cout << "-------------------------------" << '\n'
               << title << '\n'
-              << "-------------------------------\n" << '\n';
+              << "-------------------------------\n"
+              << '\n';
 }
 
 bool ask_number(const char* prompt, int& answer, const char* failure)
@@ -128,7 +136,7 @@ bool ask_spawn_questions(const SpawnQuestions& questions, SpawnAnswers& answers)
     return ask_number(questions.count, answers.count, "fatal error");
 }
 
-void deliver_script(const std::function<void(std::ostream&)>& write_rows)
+void deliver_script(const std::function<void(ScriptOut&)>& write_rows)
 {
     std::cout << "now generate your script...\n\n" << '\n';
     int error = write_script_file(SCRIPT_FILE, write_rows);

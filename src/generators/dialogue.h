@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "generators/script_out.h"
+
 constexpr const char* SCRIPT_FILE = "gen_script-1.txt";
 constexpr std::size_t NAME_LIMIT = 15;
 
@@ -51,9 +53,9 @@ bool ask_spawn_questions(const SpawnQuestions& questions, SpawnAnswers& answers)
 
 // Writes the script safely, echoes it in cyan and pauses; on a failed write,
 // says why instead of echoing.
-void deliver_script(const std::function<void(std::ostream&)>& write_rows);
+void deliver_script(const std::function<void(ScriptOut&)>& write_rows);
 
 // Writes the script to a new file beside `path` and puts it in place of `path`
 // only when complete and on disk. Returns 0, or the errno of the failure, when
 // the earlier file is left untouched.
-int write_script_file(const char* path, const std::function<void(std::ostream&)>& write_rows);
+int write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows);

@@ -1,8 +1,9 @@
 // The actions of menu entries 1 to 4, and the script templates they write.
 #pragma once
 
-#include <ostream>
 #include <string>
+
+#include "generators/script_out.h"
 
 void goto_func_1();  // actor spawner
 void goto_func_2();  // vehicle spawner
@@ -16,9 +17,9 @@ struct SpawnQuestions;
 extern const SpawnQuestions ACTOR_QUESTIONS;  // asked by entries 1 and 4
 
 // The templates, written row by row; each row ends with '\n'.
-void write_actor_script(std::ostream& out, int create_key, int delete_key,
-                        const std::string& name, int count);
-void write_vehicle_script(std::ostream& out, int create_key, int delete_key,
-                          const std::string& name, int count);
-void write_weapon_script(std::ostream& out, int key, int weapon);
-void write_guard_script(std::ostream& out, int create_key, const std::string& name, int count);
+void write_actor_script(ScriptOut& out, int create_key, int delete_key, const std::string& name,
+                        int count);
+void write_vehicle_script(ScriptOut& out, int create_key, int delete_key, const std::string& name,
+                          int count);
+void write_weapon_script(ScriptOut& out, int key, int weapon);
+void write_guard_script(ScriptOut& out, int create_key, const std::string& name, int count);

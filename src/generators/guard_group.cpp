@@ -6,8 +6,11 @@
 #include "generators/dialogue.h"
 #include "generators/generators.h"
 
-void write_guard_script(std::ostream& out, int create_key, const std::string& name, int count)
+void write_guard_script(ScriptOut& out, int create_key, const std::string& name, int count)
 {
+    // One row of code for each row of the script; the loops stop early when the
+    // file can take no more.
+    // clang-format off
     out << "{$cleo .cs}\n" << '\n'
         << "0000:\n" << '\n'
         << "0247: request_model (#" << name << ")" << '\n'
@@ -17,7 +20,7 @@ void write_guard_script(std::ostream& out, int create_key, const std::string& na
         << "     if " << '\n'
         << "         0AB0:   is_key_pressed " << create_key << '\n'
         << "     then" << '\n';
-    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+    for (long long handle = 4, k = 0; k < count && out; ++k, ++handle) {
         out << "        04C4: store_coords_to 1@ 2@ 3@ from_actor $PLAYER_ACTOR with_offset 0.0 0.0 0.0" << '\n'
             << "       " << handle << "@ = Actor.Create(Gang2," << name << ", 1@, 2@, 3@)" << '\n'
             << "        07AF: $PLAYER_GROUP = player $PLAYER_CHAR group" << '\n'
@@ -30,6 +33,7 @@ void write_guard_script(std::ostream& out, int create_key, const std::string& na
     }
     out << "     end" << '\n'
         << "end\n" << '\n';
+    // clang-format on
 }
 
 // The same questions as the actor spawner; the delete key is checked but the
@@ -41,7 +45,7 @@ void goto_func_4()
     write_header("gen script > for actor create");
     if (!ask_spawn_questions(ACTOR_QUESTIONS, answers))
         return;
-    deliver_script([&](std::ostream& out) {
+    deliver_script([&](ScriptOut& out) {
         write_guard_script(out, answers.create_key, answers.name, answers.count);
     });
 }

@@ -125,13 +125,12 @@ int keep_attributes(int fd, const struct stat& old)
     return 0;
 }
 
-int write_rows_to(int fd, const std::function<void(std::ostream&)>& write_rows)
+int write_rows_to(int fd, const std::function<void(ScriptOut&)>& write_rows)
 {
     FdOutput buffer(fd, 1 << 17);
-    std::ostream out(&buffer);
+    ScriptOut out(buffer);
     write_rows(out);
-    out.flush();
-    if (buffer.error() != 0)
+    if (buffer.pubsync() != 0 || buffer.error() != 0)
         return buffer.error();
     return fsync(fd) == 0 ? 0 : errno;
 }
@@ -146,7 +145,7 @@ void sync_directory(const std::string& directory)
 }
 
 int fill_new_file(const std::string& target, NewFile& file, const struct stat& old, bool exists,
-                  const std::function<void(std::ostream&)>& write_rows)
+                  const std::function<void(ScriptOut&)>& write_rows)
 {
     int error = exists ? keep_attributes(file.fd, old) : 0;
     if (error == 0)
@@ -158,7 +157,7 @@ int fill_new_file(const std::string& target, NewFile& file, const struct stat& o
 
 }  // namespace
 
-int write_script_file(const char* path, const std::function<void(std::ostream&)>& write_rows)
+int write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows)
 {
     std::string target;
     struct stat old {};

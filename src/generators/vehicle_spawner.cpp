@@ -7,9 +7,12 @@
 #include "generators/dialogue.h"
 #include "generators/generators.h"
 
-void write_vehicle_script(std::ostream& out, int create_key, int delete_key,
-                          const std::string& name, int count)
+void write_vehicle_script(ScriptOut& out, int create_key, int delete_key, const std::string& name,
+                          int count)
 {
+    // One row of code for each row of the script; the loops stop early when the
+    // file can take no more.
+    // clang-format off
     out << "{$cleo .cs}\n" << '\n'
         << "0000:\n" << '\n'
         << "0247: request_model (#" << name << ")" << '\n'
@@ -20,7 +23,7 @@ void write_vehicle_script(std::ostream& out, int create_key, int delete_key,
         << "     if " << '\n'
         << "         0AB0:   is_key_pressed " << create_key << '\n'
         << "     then" << '\n';
-    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+    for (long long handle = 4, k = 0; k < count && out; ++k, ++handle) {
         out << "         04C4: store_coords_to 1@ 2@ 3@ from_actor $player_actor with_offset -1.0 2.0 -1.0" << '\n'
             << "         " << handle << "@ = car.Create(#" << name << ", 1@, 2@, 3@)" << '\n';
     }
@@ -32,13 +35,14 @@ void write_vehicle_script(std::ostream& out, int create_key, int delete_key,
         << "     if " << '\n'
         << "        0AB0:   is_key_pressed " << delete_key << '\n'
         << "     then" << '\n';
-    for (int handle = 4, k = 0; k < count; ++k, ++handle) {
+    for (long long handle = 4, k = 0; k < count && out; ++k, ++handle) {
         out << "         car.RemoveReferences(" << handle << "@)" << '\n'
             << "         car.DestroyInstantly(" << handle << "@)" << '\n';
     }
     out << "        goto @label" << '\n'
         << "     end" << '\n'
         << "end" << '\n';
+    // clang-format on
 }
 
 void goto_func_2()
@@ -54,7 +58,7 @@ void goto_func_2()
     startup_discard();
     write_header("gen script > for car create");
     if (ask_spawn_questions(questions, answers)) {
-        deliver_script([&](std::ostream& out) {
+        deliver_script([&](ScriptOut& out) {
             write_vehicle_script(out, answers.create_key, answers.delete_key, answers.name,
                                  answers.count);
         });

@@ -4,8 +4,11 @@
 #include "generators/dialogue.h"
 #include "generators/generators.h"
 
-void write_weapon_script(std::ostream& out, int key, int weapon)
+void write_weapon_script(ScriptOut& out, int key, int weapon)
 {
+    // One row of code for each row of the script; the loops stop early when the
+    // file can take no more.
+    // clang-format off
     out << "{$cleo .cs}\n" << '\n'
         << "0000:\n" << '\n'
         << "2@ = " << weapon << '\n'
@@ -20,6 +23,7 @@ void write_weapon_script(std::ostream& out, int key, int weapon)
         << "         01B2: give_weapon_to_char $player_actor weapon 2@ ammo 99999" << '\n'
         << "     end" << '\n'
         << "end\n" << '\n';
+    // clang-format on
 }
 
 void goto_func_3()
@@ -30,5 +34,5 @@ void goto_func_3()
     if (!ask_number("give me key id to weapon giver", key, "fatal error") ||
         !ask_number("give me weapon id use number", weapon, "fatal error"))
         return;
-    deliver_script([&](std::ostream& out) { write_weapon_script(out, key, weapon); });
+    deliver_script([&](ScriptOut& out) { write_weapon_script(out, key, weapon); });
 }

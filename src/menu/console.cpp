@@ -50,7 +50,7 @@ protected:
     int_type underflow() override;
 
 private:
-    char data_[4096];
+    char data_[4096] = {};
     Mode filled_in_ = MODE_UNSET;
 };
 
@@ -92,7 +92,11 @@ void set_mode(Mode mode, bool force = false)
 {
     console_flush();
     restore_terminal();
-    std::_Exit(0);
+    // The buffers are statics of this file: detach the streams before exit
+    // runs the destructors.
+    std::cout.rdbuf(nullptr);
+    std::cin.rdbuf(nullptr);
+    std::exit(0);
 }
 
 // After fg: the shell may have changed the modes, and the colour was reset.
@@ -116,7 +120,7 @@ ReadResult InputBuffer::fill(Mode mode)
             return READ_DATA;
         }
         if (count < 0 && errno == EINTR) {
-            if (!resumed)
+            if (resumed == 0)
                 continue;
             handle_resume();
             if (mode == MODE_KEYS)
@@ -181,7 +185,7 @@ extern "C" void on_fatal_signal(int signal_number)
     restore_terminal();
     // The handler was reset on entry: raised again, the signal takes its
     // default action once this handler returns.
-    raise(signal_number);
+    (void)raise(signal_number);
 }
 
 // sigaction rather than signal(), which would turn SA_RESTART on.
@@ -192,19 +196,19 @@ void set_handler(int signal_number, void (*handler)(int), int flags)
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
+    (void)sigaction(signal_number, &action, nullptr);
 }
 
 extern "C" void on_stop_signal(int)
 {
     int saved_errno = errno;
     restore_terminal();
-    signal(SIGTSTP, SIG_DFL);
+    set_handler(SIGTSTP, SIG_DFL, 0);
     sigset_t stop_set;
     sigemptyset(&stop_set);
     sigaddset(&stop_set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
-    raise(SIGTSTP);  // stops here until fg
+    (void)sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
+    (void)kill(getpid(), SIGTSTP);  // stops here until fg
     set_handler(SIGTSTP, on_stop_signal, 0);
     resumed = 1;
     errno = saved_errno;
@@ -219,22 +223,23 @@ extern "C" void on_continue_signal(int)
 // that was ignored when the program started stays ignored.
 void install_handler(int signal_number, void (*handler)(int), int flags)
 {
-    struct sigaction current;
-    sigaction(signal_number, nullptr, &current);
-    if (current.sa_handler != SIG_IGN)
+    struct sigaction current {};
+    bool ignored =
+        sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+    if (!ignored)
         set_handler(signal_number, handler, flags);
 }
 
 void install_signal_handlers()
 {
     const int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV,
-                                 SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+                                 SIGBUS, SIGFPE,  SIGILL, SIGABRT, SIGTRAP, SIGSYS};
     for (int signal_number : fatal_signals)
         install_handler(signal_number, on_fatal_signal, SA_RESETHAND);
     install_handler(SIGTSTP, on_stop_signal, 0);
     install_handler(SIGCONT, on_continue_signal, 0);
     // A file size limit is reported as a failed write, not by being killed.
-    signal(SIGXFSZ, SIG_IGN);
+    set_handler(SIGXFSZ, SIG_IGN, 0);
 }
 
 bool term_is_dumb()
@@ -269,7 +274,7 @@ ConsoleHandle console_start()
 void console_set_control(bool control, bool colour)
 {
     control_on = control;
-    colour_on = control && colour;
+    colour_on = (control && colour) ? 1 : 0;
     current_attribute = ATTR_NORMAL;
 }
 
@@ -278,7 +283,7 @@ void set_colour(ConsoleHandle console, int attribute)
     if (attribute == current_attribute)
         return;
     current_attribute = attribute;
-    if (colour_on)
+    if (colour_on != 0)
         *console << (attribute == ATTR_CYAN ? "\x1b[36m" : "\x1b[0m");
 }
 
@@ -351,8 +356,8 @@ void console_flush()
 
 void restore_terminal()
 {
-    if (have_saved_modes)
+    if (have_saved_modes != 0)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
-    if (colour_on)
+    if (colour_on != 0)
         write_raw("\x1b[0m");
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 enum Key {
-    KEY_NONE,   // no key yet: the byte began or continued a sequence
+    KEY_NONE,  // no key yet: the byte began or continued a sequence
     KEY_UP,
     KEY_DOWN,
     KEY_BACK,

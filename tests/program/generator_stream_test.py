@@ -204,6 +204,13 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual(self.read(), EARLIER)
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
 
+    def test_failed_write_stops_at_once_whatever_the_count(self):
+        self.write_earlier()
+        output = self.run_actor(b"\x7f\n66 67 ABCD 2147483647\n",
+                                preexec_fn=limited_file_size(64 * 1024))
+        self.expect_failure(output, "File too large")
+        self.assertEqual(self.read(), EARLIER)
+
     def test_file_size_limit_with_no_earlier_file_leaves_nothing(self):
         output = self.run_actor(preexec_fn=limited_file_size(100))
         self.expect_failure(output, "File too large")

@@ -227,5 +227,74 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.check_echo(screen, "actor_spawner")
 
 
+class TerminalUnderStressTest(TerminalTestCase):
+    def test_ctrl_z_then_fg(self):
+        self.start()
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(2))
+        self.terminal.keys("C-z")
+        self.terminal.wait_for(showing("Stopped"))
+        stopped_modes = self.terminal.path("modes-stopped")
+        self.terminal.text(f"stty -g > {stopped_modes}; clear; fg")
+        self.terminal.keys("Enter")
+        # fg redraws the menu, keys still work, and the highlight is kept.
+        self.terminal.wait_for(menu_with(2))
+        with open(stopped_modes) as stopped, open(self.terminal.path("modes-before")) as before:
+            self.assertEqual(stopped.read(), before.read())
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(3))
+        self.terminal.keys("C-c")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 128 + signal.SIGINT)
+        self.assertTrue(same_modes)
+
+    def test_signals_while_the_menu_waits(self):
+        for signal_number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM):
+            with self.subTest(signal=signal_number.name):
+                self.terminal = Terminal(height=self.HEIGHT)
+                self.addCleanup(self.terminal.close)
+                self.start()
+                os.kill(self.terminal.pid(), signal_number)
+                status, same_modes = self.terminal.wait_for_end()
+                self.assertEqual(status, 128 + signal_number)
+                self.assertTrue(same_modes)
+
+    def test_ctrl_c_while_a_question_waits(self):
+        self.start()
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.text("12")
+        self.terminal.keys("C-c")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 128 + signal.SIGINT)
+        self.assertTrue(same_modes)
+
+    def test_ctrl_c_while_the_pause_waits(self):
+        self.start()
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.keys("0", "Enter")
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.terminal.keys("C-c")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 128 + signal.SIGINT)
+        self.assertTrue(same_modes)
+
+    def test_ctrl_z_at_a_question_then_fg(self):
+        self.start()
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.keys("C-z")
+        self.terminal.wait_for(showing("Stopped"))
+        self.terminal.text("fg")
+        self.terminal.keys("Enter")
+        # The shell names the job again when it resumes it.
+        self.terminal.wait_for(lambda screen: plain(screen).count("run.sh") >= 2)
+        # Back in line mode: the answer is echoed and read.
+        self.terminal.keys("66", "Enter")
+        self.terminal.wait_for(showing("give me key id to delete actor"))
+        self.assertIn("66", plain(self.terminal.screen()))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -17,13 +17,20 @@ std::string golden(const std::string& name)
     return content.str();
 }
 
+// A script written into memory.
+struct Written {
+    std::stringbuf text;
+    ScriptOut out{text};
+    std::string str() const { return text.str(); }
+};
+
 TEST(Templates, SamplesByteForByte)
 {
-    std::ostringstream actor, vehicle, weapon, guard;
-    write_actor_script(actor, 66, 67, "ABCD", 2);
-    write_vehicle_script(vehicle, 66, 67, "ABCD", 2);
-    write_weapon_script(weapon, 66, 24);
-    write_guard_script(guard, 66, "ABCD", 2);
+    Written actor, vehicle, weapon, guard;
+    write_actor_script(actor.out, 66, 67, "ABCD", 2);
+    write_vehicle_script(vehicle.out, 66, 67, "ABCD", 2);
+    write_weapon_script(weapon.out, 66, 24);
+    write_guard_script(guard.out, 66, "ABCD", 2);
     EXPECT_EQ(actor.str(), golden("actor_spawner"));
     EXPECT_EQ(vehicle.str(), golden("vehicle_spawner"));
     EXPECT_EQ(weapon.str(), golden("weapon_giver"));
@@ -34,9 +41,9 @@ TEST(Templates, SamplesByteForByte)
 TEST(Templates, CountBelowOneWritesNoRepeatedRows)
 {
     for (int count : {0, -1, -2147483647 - 1}) {
-        std::ostringstream actor, guard;
-        write_actor_script(actor, 1, 2, "M", count);
-        write_guard_script(guard, 1, "M", count);
+        Written actor, guard;
+        write_actor_script(actor.out, 1, 2, "M", count);
+        write_guard_script(guard.out, 1, "M", count);
         EXPECT_EQ(actor.str().find("@ = Actor.Create"), std::string::npos);
         EXPECT_EQ(actor.str().find("actor.RemoveReferences"), std::string::npos);
         EXPECT_NE(actor.str().find("     then\n         break\n"), std::string::npos);
@@ -46,15 +53,40 @@ TEST(Templates, CountBelowOneWritesNoRepeatedRows)
 
 TEST(Templates, GuardGroupsOfNineRows)
 {
-    std::ostringstream one, three;
-    write_guard_script(one, 1, "M", 1);
-    write_guard_script(three, 1, "M", 3);
-    auto lines = [](const std::string& text) {
-        return std::count(text.begin(), text.end(), '\n');
-    };
+    Written one, three;
+    write_guard_script(one.out, 1, "M", 1);
+    write_guard_script(three.out, 1, "M", 3);
+    auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
     EXPECT_EQ(lines(three.str()) - lines(one.str()), 18);
     EXPECT_NE(three.str().find("        0631: put_actor 6@ in_group $PLAYER_GROUP\n"),
               std::string::npos);
+}
+
+// A buffer that takes a few bytes and then refuses, like a full disk.
+class FullAfter : public std::streambuf {
+public:
+    explicit FullAfter(std::streamsize room) : room_(room) {}
+    std::streamsize taken = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize count) override
+    {
+        std::streamsize accepted = std::min(count, room_ - taken);
+        taken += accepted;
+        return accepted;
+    }
+
+private:
+    std::streamsize room_;
+};
+
+TEST(Templates, StopWritingOnceTheFileIsFull)
+{
+    FullAfter full(4096);
+    ScriptOut out(full);
+    write_actor_script(out, 1, 2, "M", 2147483647);  // would take hours to refuse row by row
+    EXPECT_FALSE(out);
+    EXPECT_EQ(full.taken, 4096);
 }
 
 }  // namespace

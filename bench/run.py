@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Runs the benchmarks and the whole-program comparisons, and prints the
+figures. Usage: python3 bench/run.py [BUILD_DIR] (default: build)."""
+
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build"))
+PROGRAM = os.path.join(BUILD, "script-generator")
+BENCH = os.path.join(BUILD, "bench", "script_bench")
+MINIMAL = os.path.join(BUILD, "bench", "minimal_writer")
+SAMPLE = os.path.join(HERE, "..", "tests", "golden", "actor_spawner.txt")
+GENERATORS = {"0": "actor", "1": "vehicle", "2": "weapon", "3": "guard"}
+
+
+def micro_benchmarks():
+    result = subprocess.run([BENCH, "--benchmark_format=json", "--benchmark_min_time=0.5"],
+                            check=True, capture_output=True, text=True)
+    runs = json.loads(result.stdout)["benchmarks"]
+    speeds = {}
+    for run in runs:
+        name = run["name"].split("/")
+        if name[0] == "draw_menu":
+            print(f"menu frame: {run['real_time']:.0f} ns, "
+                  f"{run['writes_per_frame']:.0f} write(s) per frame")
+            continue
+        speeds[(name[0], name[1], name[2])] = (run["bytes_per_second"], run["bytes"])
+    print("\nscript generation into a file, next to one write of the same bytes")
+    print(f"{'script':8} {'count':>8} {'bytes':>11} {'generate MB/s':>14} "
+          f"{'one write MB/s':>15} {'ratio':>7}")
+    for (kind, generator, count), (speed, size) in sorted(
+            speeds.items(), key=lambda item: (item[0][1], int(item[0][2]))):
+        if kind != "generate":
+            continue
+        plain = speeds[("write_in_one_go", generator, count)][0]
+        print(f"{GENERATORS[generator]:8} {count:>8} {int(size):>11} {speed / 1e6:>14.0f} "
+              f"{plain / 1e6:>15.0f} {speed / plain:>7.3f}")
+
+
+def timed(command, stdin_path, cwd, runs):
+    """Median wall time of `runs` runs of `command` with standard input from
+    `stdin_path` and standard output to /dev/null."""
+    times = []
+    for _ in range(runs):
+        with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+            start = time.perf_counter()
+            subprocess.run(command, stdin=stdin, stdout=devnull, cwd=cwd, check=True)
+            times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def peak_memory_kib(command, stdin_path, cwd):
+    """The program's own high-water mark of resident memory (VmHWM), read
+    from /proc while it runs; the last reading before it exits."""
+    peak = 0
+    with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as devnull:
+        process = subprocess.Popen(command, stdin=stdin, stdout=devnull, cwd=cwd)
+        while process.poll() is None:
+            try:
+                with open(f"/proc/{process.pid}/status") as status:
+                    for line in status:
+                        if line.startswith("VmHWM:"):
+                            peak = max(peak, int(line.split()[1]))
+            except OSError:
+                pass
+            time.sleep(0.001)
+    return peak
+
+
+def whole_runs():
+    work = tempfile.mkdtemp(prefix="sg-bench-")
+    try:
+        answers = os.path.join(work, "answers")
+        with open(answers, "wb") as data:
+            data.write(b"\x7f\n66\n67\nABCD\n2\n")
+        print("\nwhole runs, standard output to /dev/null (median)")
+        program = timed([PROGRAM], answers, work, 41)
+        minimal = timed([MINIMAL], SAMPLE, work, 41)
+        print(f"actor sample: program {program * 1e3:.2f} ms, minimal writer "
+              f"{minimal * 1e3:.2f} ms, ratio {program / minimal:.2f} (target 1.5)")
+
+        with open(answers, "wb") as data:
+            data.write(b"\x7f\n66 67 ABCD 1000000\n")
+        program = timed([PROGRAM], answers, work, 5)
+        size = os.path.getsize(os.path.join(work, "gen_script-1.txt"))
+        memory = peak_memory_kib([PROGRAM], answers, work)
+        dd = timed(["dd", "if=/dev/zero", f"of={os.path.join(work, 'dd.out')}", "bs=1M",
+                    f"count={size}", "iflag=count_bytes", "conv=fsync", "status=none"],
+                   os.devnull, work, 5)
+        print(f"1,000,000 actors ({size} bytes): program {program:.2f} s "
+              f"(peak memory {memory / 1024:.1f} MiB), dd conv=fsync {dd:.2f} s, "
+              f"ratio {program / dd:.2f} (target 2)")
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    micro_benchmarks()
+    whole_runs()

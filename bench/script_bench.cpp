@@ -70,7 +70,7 @@ void generate(benchmark::State& state)
     int generator = static_cast<int>(state.range(0));
     int count = static_cast<int>(state.range(1));
     ScratchFile file;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         FdOutput buffer(file.empty(), 1 << 17);
         write_script(generator, buffer, count);
         buffer.pubsync();
@@ -89,7 +89,7 @@ void write_in_one_go(benchmark::State& state)
     write_script(generator, script, count);
     const std::string bytes = script.str();
     ScratchFile file;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         int fd = file.empty();
         std::size_t done = 0;
         while (done < bytes.size()) {
@@ -112,7 +112,7 @@ void draw_menu(benchmark::State& state)
     std::streambuf* saved = std::cout.rdbuf(&screen);
     Hstd = &std::cout;
     console_set_control(true, true);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         item = 1 + static_cast<int>(state.iterations() % 6);
         inter();
     }

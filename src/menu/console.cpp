@@ -196,6 +196,9 @@ void set_handler(int signal_number, void (*handler)(int), int flags)
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
+    // A restore that races with the shell taking the terminal back must not
+    // stop the process halfway through its handler.
+    sigaddset(&action.sa_mask, SIGTTOU);
     (void)sigaction(signal_number, &action, nullptr);
 }
 
@@ -356,7 +359,8 @@ void console_flush()
 
 void restore_terminal()
 {
-    if (have_saved_modes != 0)
+    // In the background the modes are the foreground job's business.
+    if (have_saved_modes != 0 && tcgetpgrp(STDIN_FILENO) == getpgrp())
         tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
     if (colour_on != 0)
         write_raw("\x1b[0m");

@@ -135,6 +135,14 @@ class Terminal:
         with open(self.path("modes-before")) as before, open(self.path("modes-after")) as after:
             return status, before.read() == after.read()
 
+    def wait_for_prompt(self):
+        """Waits until the shell shows its prompt on the last line, ready to
+        read a command (what is typed before that may be lost)."""
+        def prompt_shown(screen):
+            lines = [line for line in plain(screen).split("\n") if line.strip()]
+            return bool(lines) and lines[-1].startswith("bash-") and lines[-1].rstrip()[-1] in "#$"
+        self.wait_for(prompt_shown, colours=False)
+
     def keys(self, *keys):
         self._tmux("send-keys", *keys)
 

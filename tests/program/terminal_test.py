@@ -234,11 +234,14 @@ class TerminalUnderStressTest(TerminalTestCase):
         self.terminal.wait_for(menu_with(2))
         self.terminal.keys("C-z")
         self.terminal.wait_for(showing("Stopped"))
+        self.terminal.wait_for_prompt()
         stopped_modes = self.terminal.path("modes-stopped")
         self.terminal.text(f"stty -g > {stopped_modes}; clear; fg")
         self.terminal.keys("Enter")
-        # fg redraws the menu, keys still work, and the highlight is kept.
-        self.terminal.wait_for(menu_with(2))
+        # fg redraws the menu (the shell's lines are cleared away), keys still
+        # work, and the highlight is kept.
+        self.terminal.wait_for(lambda screen: menu_with(2)(screen)
+                               and "Stopped" not in plain(screen))
         with open(stopped_modes) as stopped, open(self.terminal.path("modes-before")) as before:
             self.assertEqual(stopped.read(), before.read())
         self.terminal.keys("Down")
@@ -286,6 +289,7 @@ class TerminalUnderStressTest(TerminalTestCase):
         self.terminal.wait_for(showing("give me key id to create actor"))
         self.terminal.keys("C-z")
         self.terminal.wait_for(showing("Stopped"))
+        self.terminal.wait_for_prompt()
         self.terminal.text("fg")
         self.terminal.keys("Enter")
         # The shell names the job again when it resumes it.

@@ -101,13 +101,14 @@ class Terminal:
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def start_program(self, env=""):
+    def start_program(self, env="", ignore_hangup=False):
         """Starts the program in the foreground, from a wrapper that records
         the terminal modes before and after it, its pid and exit status."""
         wrapper = self.path("run.sh")
         with open(wrapper, "w") as script:
             script.write(
-                "trap true INT QUIT TERM\n"
+                ("trap '' HUP\n" if ignore_hangup else "")
+                + "trap true INT QUIT TERM\n"
                 f"cd {shlex.quote(self.dir)}\n"
                 "stty -g > modes-before\n"
                 f"env {env} bash -c 'echo $$ > pid; exec \"$0\"' "

@@ -252,7 +252,7 @@ class TerminalUnderStressTest(TerminalTestCase):
         self.assertTrue(same_modes)
 
     def test_signals_while_the_menu_waits(self):
-        for signal_number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM):
+        for signal_number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGSEGV):
             with self.subTest(signal=signal_number.name):
                 self.terminal = Terminal(height=self.HEIGHT)
                 self.addCleanup(self.terminal.close)
@@ -261,6 +261,25 @@ class TerminalUnderStressTest(TerminalTestCase):
                 status, same_modes = self.terminal.wait_for_end()
                 self.assertEqual(status, 128 + signal_number)
                 self.assertTrue(same_modes)
+
+    def test_hang_up_ends_the_program(self):
+        # With SIGHUP ignored (as under nohup) the closed terminal shows as a
+        # failed read, and the program must end rather than spin.
+        self.terminal.start_program(ignore_hangup=True)
+        self.terminal.wait_for(menu_with(1))
+        pid = self.terminal.pid()
+        self.terminal.close()
+        deadline = time.monotonic() + 10
+        while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
+            with open(f"/proc/{pid}/stat") as stat:
+                if stat.read().split(") ")[1].startswith("Z"):
+                    break
+            time.sleep(0.05)
+        alive = os.path.exists(f"/proc/{pid}")
+        if alive:
+            with open(f"/proc/{pid}/stat") as stat:
+                alive = not stat.read().split(") ")[1].startswith("Z")
+        self.assertFalse(alive, "the program still runs after its terminal went away")
 
     def test_ctrl_c_while_a_question_waits(self):
         self.start()

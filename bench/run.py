@@ -21,12 +21,16 @@ GENERATORS = {"0": "actor", "1": "vehicle", "2": "weapon", "3": "guard"}
 
 
 def micro_benchmarks():
-    result = subprocess.run([BENCH, "--benchmark_format=json", "--benchmark_min_time=0.5"],
+    result = subprocess.run([BENCH, "--benchmark_format=json", "--benchmark_min_time=0.5",
+                             "--benchmark_repetitions=5",
+                             "--benchmark_report_aggregates_only=true"],
                             check=True, capture_output=True, text=True)
-    runs = json.loads(result.stdout)["benchmarks"]
+    runs = [run for run in json.loads(result.stdout)["benchmarks"]
+            if run.get("aggregate_name") == "median"]
+    print("medians of 5 repetitions")
     speeds = {}
     for run in runs:
-        name = run["name"].split("/")
+        name = run["run_name"].split("/")
         if name[0] == "draw_menu":
             print(f"menu frame: {run['real_time']:.0f} ns, "
                   f"{run['writes_per_frame']:.0f} write(s) per frame")

@@ -105,7 +105,6 @@ void handle_resume()
     resumed = 0;
     set_mode(terminal_mode, true);
     current_attribute = -1;
-    redraw_wanted = true;
 }
 
 ReadResult InputBuffer::fill(Mode mode)
@@ -324,8 +323,10 @@ void wait_for_key()
         int byte = next_key_byte();
         if (byte == -1)
             end_program();
-        if (byte == -2)
+        if (byte == -2) {  // resumed: the menu is drawn again
+            redraw_wanted = true;
             return;
+        }
         Key key = decode_key(menu_decoder, static_cast<unsigned char>(byte));
         if (key == KEY_UP || key == KEY_DOWN || key == KEY_BACK) {
             pass_key = key;

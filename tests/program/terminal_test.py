@@ -176,7 +176,10 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                 self.check_echo(screen, sample)
                 with open(self.terminal.path("gen_script-1.txt")) as script:
                     self.assertEqual(script.read(), golden(sample))
-                self.terminal.keys("Space")
+                # An arrow answers the pause as one key; the menu does not move.
+                self.terminal.keys("Up")
+                self.terminal.wait_for(menu_with(entry))
+                time.sleep(0.1)
                 self.terminal.wait_for(menu_with(entry))
 
     def test_answers_typed_ahead_of_the_prompts(self):
@@ -281,26 +284,22 @@ class TerminalUnderStressTest(TerminalTestCase):
                 alive = not stat.read().split(") ")[1].startswith("Z")
         self.assertFalse(alive, "the program still runs after its terminal went away")
 
-    def test_ctrl_c_while_a_question_waits(self):
-        self.start()
-        self.terminal.keys("BSpace", "Enter")
-        self.terminal.wait_for(showing("give me key id to create actor"))
-        self.terminal.text("12")
-        self.terminal.keys("C-c")
-        status, same_modes = self.terminal.wait_for_end()
-        self.assertEqual(status, 128 + signal.SIGINT)
-        self.assertTrue(same_modes)
-
-    def test_ctrl_c_while_the_pause_waits(self):
-        self.start()
-        self.terminal.keys("BSpace", "Enter")
-        self.terminal.wait_for(showing("give me key id to create actor"))
-        self.terminal.keys("0", "Enter")
-        self.terminal.wait_for(showing(PAUSE_PROMPT))
-        self.terminal.keys("C-c")
-        status, same_modes = self.terminal.wait_for_end()
-        self.assertEqual(status, 128 + signal.SIGINT)
-        self.assertTrue(same_modes)
+    def test_ctrl_c_while_a_question_or_the_pause_waits(self):
+        # (case, what is typed at the first question, what to wait for)
+        cases = [("question", "12", "12"), ("pause", "0\n", PAUSE_PROMPT)]
+        for name, typed, shown in cases:
+            with self.subTest(name):
+                self.terminal = Terminal(height=self.HEIGHT)
+                self.addCleanup(self.terminal.close)
+                self.start()
+                self.terminal.keys("BSpace", "Enter")
+                self.terminal.wait_for(showing("give me key id to create actor"))
+                self.terminal.text(typed)
+                self.terminal.wait_for(showing(shown))
+                self.terminal.keys("C-c")
+                status, same_modes = self.terminal.wait_for_end()
+                self.assertEqual(status, 128 + signal.SIGINT)
+                self.assertTrue(same_modes)
 
     def test_ctrl_z_at_a_question_then_fg(self):
         self.start()

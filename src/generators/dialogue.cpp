@@ -141,7 +141,9 @@ void deliver_script(const std::function<void(ScriptOut&)>& write_rows)
     std::cout << "now generate your script...\n\n" << '\n';
     int error = write_script_file(SCRIPT_FILE, write_rows);
     if (error != 0)
-        std::cout << "cannot write " << SCRIPT_FILE << ": " << std::strerror(error) << '\n';
+        std::cout << "cannot write " << SCRIPT_FILE << ": "
+                  << (error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error))
+                  << '\n';
     else
         echo_script();
     pause_console();

@@ -55,7 +55,10 @@ bool ask_spawn_questions(const SpawnQuestions& questions, SpawnAnswers& answers)
 // says why instead of echoing.
 void deliver_script(const std::function<void(ScriptOut&)>& write_rows);
 
+// What write_script_file returns when `path` is a device, a pipe or a socket.
+constexpr int NOT_A_REGULAR_FILE = -1;
+
 // Writes the script to a new file beside `path` and puts it in place of `path`
-// only when complete and on disk. Returns 0, or the errno of the failure, when
-// the earlier file is left untouched.
+// only when complete and on disk. Returns 0, or the errno of the failure (or
+// NOT_A_REGULAR_FILE), when the earlier file is left untouched.
 int write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows);

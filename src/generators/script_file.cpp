@@ -39,7 +39,10 @@ int resolve_target(const char* path, std::string& target, struct stat& found, bo
         }
         if (!S_ISLNK(found.st_mode)) {
             exists = true;
-            return S_ISDIR(found.st_mode) ? EISDIR : 0;
+            if (S_ISDIR(found.st_mode))
+                return EISDIR;
+            // A device or a pipe must not be renamed over.
+            return S_ISREG(found.st_mode) ? 0 : NOT_A_REGULAR_FILE;
         }
         char link[PATH_MAX];
         ssize_t size = readlink(target.c_str(), link, sizeof link - 1);

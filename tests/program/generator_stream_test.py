@@ -223,6 +223,15 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
         self.assertEqual(os.listdir(self.path), [])
 
+    def test_link_to_a_device_leaves_the_device_alone(self):
+        os.symlink("/dev/null", self.path)
+        before = os.stat("/dev/null")
+        output = self.run_actor()
+        self.expect_failure(output, "not a regular file")
+        after = os.stat("/dev/null")
+        self.assertEqual((before.st_ino, before.st_rdev), (after.st_ino, after.st_rdev))
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
     def test_symbolic_link_stays_and_its_file_is_replaced(self):
         os.mkdir(os.path.join(self.directory, "scripts"))
         real = os.path.join(self.directory, "scripts", "mine.txt")

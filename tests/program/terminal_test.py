@@ -104,17 +104,28 @@ class TerminalGivenBackTest(TerminalTestCase):
         self.assertTrue(same_modes)
 
 
-class NoColourTest(TerminalTestCase):
-    def test_no_color_turns_off_colour_only(self):
-        self.terminal.start_program("NO_COLOR=1")
-        screen = self.terminal.wait_for(
-            lambda s: plain(s).split("\n")[:len(MENU_LINES)] == MENU_LINES)
-        self.assertEqual(cyan_lines(screen), [])
-        self.assertEqual(plain(screen), screen)
-        self.terminal.keys("Down")  # still works, and still clears: one menu on screen
-        time.sleep(0.2)
-        screen = self.terminal.screen(colours=False)
-        self.assertEqual(screen.count("Script Generator"), 1)
+class ControlSequencesTest(TerminalTestCase):
+    def test_environment_decides_colour_and_clearing(self):
+        # (environment, colour expected, clearing expected)
+        cases = [("NO_COLOR=1", False, True), ("NO_COLOR=", True, True),
+                 ("TERM=dumb", False, False), ("TERM=dumb NO_COLOR=1", False, False)]
+        for env, colour, clearing in cases:
+            with self.subTest(env):
+                self.terminal = Terminal()
+                self.addCleanup(self.terminal.close)
+                self.terminal.start_program(env)
+                screen = self.terminal.wait_for(
+                    lambda s: plain(s).split("\n")[:len(MENU_LINES)] == MENU_LINES)
+                self.assertEqual(cyan_lines(screen), [ENTRY_LINE[1]] if colour else [])
+                self.terminal.keys("Down")
+                # Without clearing, the second menu is drawn below the first.
+                expected = 1 if clearing else 2
+                self.terminal.wait_for(
+                    lambda s: plain(s).count("Script Generator") == expected
+                    and (not colour or cyan_lines(s) == [ENTRY_LINE[2]]), colours=True)
+                time.sleep(0.2)
+                self.assertEqual(plain(self.terminal.screen()).count("Script Generator"),
+                                 expected)
 
 
 PAUSE_PROMPT = "Press any key to continue . . ."

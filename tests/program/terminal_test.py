@@ -32,6 +32,12 @@ class TerminalTestCase(unittest.TestCase):
         self.terminal.start_program(env)
         return self.terminal.wait_for(menu_with(1))
 
+    def assert_ended_by(self, signal_number):
+        """The program died of the signal and gave the terminal its modes back."""
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 128 + signal_number)
+        self.assertTrue(same_modes, "the terminal modes differ from those before the program")
+
     def cpu_seconds(self, pid):
         with open(f"/proc/{pid}/schedstat") as stat:
             return int(stat.read().split()[0]) / 1e9
@@ -92,16 +98,12 @@ class TerminalGivenBackTest(TerminalTestCase):
         self.terminal.keys("Down")
         self.terminal.wait_for(menu_with(2))
         self.terminal.keys("C-c")
-        status, same_modes = self.terminal.wait_for_end()
-        self.assertEqual(status, 128 + signal.SIGINT)
-        self.assertTrue(same_modes)
+        self.assert_ended_by(signal.SIGINT)
 
     def test_sigterm_restores_modes(self):
         self.start()
         os.kill(self.terminal.pid(), signal.SIGTERM)
-        status, same_modes = self.terminal.wait_for_end()
-        self.assertEqual(status, 128 + signal.SIGTERM)
-        self.assertTrue(same_modes)
+        self.assert_ended_by(signal.SIGTERM)
 
 
 class ControlSequencesTest(TerminalTestCase):
@@ -204,9 +206,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.type_answers(["66", "24"])
         self.terminal.wait_for(showing(PAUSE_PROMPT))
         self.terminal.keys("C-c")
-        status, same_modes = self.terminal.wait_for_end()
-        self.assertEqual(status, 128 + signal.SIGINT)
-        self.assertTrue(same_modes)
+        self.assert_ended_by(signal.SIGINT)
         screen = self.terminal.wait_for(showing("PROGRAM-ENDED"))
         ended = plain(screen).split("\n").index("PROGRAM-ENDED")
         self.assertNotIn(ended, cyan_lines(screen))
@@ -261,9 +261,7 @@ class TerminalUnderStressTest(TerminalTestCase):
         self.terminal.keys("Down")
         self.terminal.wait_for(menu_with(3))
         self.terminal.keys("C-c")
-        status, same_modes = self.terminal.wait_for_end()
-        self.assertEqual(status, 128 + signal.SIGINT)
-        self.assertTrue(same_modes)
+        self.assert_ended_by(signal.SIGINT)
 
     def test_signals_while_the_menu_waits(self):
         for signal_number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGSEGV):
@@ -272,9 +270,7 @@ class TerminalUnderStressTest(TerminalTestCase):
                 self.addCleanup(self.terminal.close)
                 self.start()
                 os.kill(self.terminal.pid(), signal_number)
-                status, same_modes = self.terminal.wait_for_end()
-                self.assertEqual(status, 128 + signal_number)
-                self.assertTrue(same_modes)
+                self.assert_ended_by(signal_number)
 
     def test_hang_up_ends_the_program(self):
         # With SIGHUP ignored (as under nohup) the closed terminal shows as a
@@ -308,9 +304,7 @@ class TerminalUnderStressTest(TerminalTestCase):
                 self.terminal.text(typed)
                 self.terminal.wait_for(showing(shown))
                 self.terminal.keys("C-c")
-                status, same_modes = self.terminal.wait_for_end()
-                self.assertEqual(status, 128 + signal.SIGINT)
-                self.assertTrue(same_modes)
+                self.assert_ended_by(signal.SIGINT)
 
     def test_ctrl_z_at_a_question_then_fg(self):
         self.start()

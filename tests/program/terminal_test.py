@@ -21,6 +21,13 @@ def menu_with(entry):
     return shows
 
 
+def kill_if_alive(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
 class TerminalTestCase(unittest.TestCase):
     HEIGHT = 50
 
@@ -275,9 +282,12 @@ class TerminalUnderStressTest(TerminalTestCase):
     def test_hang_up_ends_the_program(self):
         # With SIGHUP ignored (as under nohup) the closed terminal shows as a
         # failed read, and the program must end rather than spin.
-        self.terminal.start_program(ignore_hangup=True)
+        # The leak check at exit stops the process with ptrace, and the SIGCONT
+        # that a hang-up brings can cancel that stop; skip it here.
+        self.terminal.start_program("ASAN_OPTIONS=detect_leaks=0", ignore_hangup=True)
         self.terminal.wait_for(menu_with(1))
         pid = self.terminal.pid()
+        self.addCleanup(kill_if_alive, pid)
         self.terminal.close()
         deadline = time.monotonic() + 10
         while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:

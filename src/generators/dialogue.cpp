@@ -1,6 +1,5 @@
 #include "generators/dialogue.h"
 
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>

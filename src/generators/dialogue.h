@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <istream>
-#include <ostream>
 #include <string>
 
 #include "generators/script_out.h"

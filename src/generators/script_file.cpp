@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <ostream>
 #include <string>
 
 #include "generators/dialogue.h"

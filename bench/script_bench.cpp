@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "generators/generators.h"
-#include "menu/fd_output.h"
+#include "console/output_buffer.h"
 #include "menu/menu.h"
 
 namespace {
@@ -71,7 +71,7 @@ void generate(benchmark::State& state)
     int count = static_cast<int>(state.range(1));
     ScratchFile file;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        FdOutput buffer(file.empty(), 1 << 17);
+        OutputBuffer buffer(file.empty(), 1 << 17);
         write_script(generator, buffer, count);
         buffer.pubsync();
     }
@@ -108,13 +108,14 @@ void write_in_one_go(benchmark::State& state)
 void draw_menu(benchmark::State& state)
 {
     int null_fd = open("/dev/null", O_WRONLY);
-    FdOutput screen(null_fd);
+    OutputBuffer screen(null_fd);
     std::streambuf* saved = std::cout.rdbuf(&screen);
     Hstd = &std::cout;
     console_set_control(true, true);
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         item = 1 + static_cast<int>(state.iterations() % 6);
         inter();
+        std::cout.flush();
     }
     state.counters["writes_per_frame"] = benchmark::Counter(
         static_cast<double>(screen.writes()) / static_cast<double>(state.iterations()));

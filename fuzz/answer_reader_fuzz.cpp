@@ -52,7 +52,11 @@ void check_name(const std::string& text, std::size_t from, std::size_t to, const
     for (char c : word)
         if (is_space(c))
             std::abort();
-    if (word.substr(0, NAME_LIMIT) != name)
+    // At most NAME_LIMIT bytes of the word, less at most the first three
+    // bytes of a UTF-8 character that did not fit.
+    std::string kept = word.substr(0, NAME_LIMIT);
+    if (name.size() > kept.size() || kept.compare(0, name.size(), name) != 0 ||
+        kept.size() - name.size() > 3 || (name.size() < kept.size() && word.size() <= NAME_LIMIT))
         std::abort();
 }
 

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "menu/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace {
 
 void decode(KeyDecoder& decoder, const std::uint8_t* data, std::size_t size, std::vector<Key>& keys)
 {
     for (std::size_t i = 0; i < size; ++i) {
-        Key key = decode_key(decoder, data[i]);
+        Key key = decode_key(decoder, data[i], 0);
         if (key != KEY_NONE)
             keys.push_back(key);
     }

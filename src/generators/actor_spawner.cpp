@@ -1,6 +1,7 @@
 // Menu entry 1: a script that creates actors beside the player on one key and
 // removes them on another.
 
+#include <iostream>
 #include <string>
 
 #include "generators/dialogue.h"
@@ -58,11 +59,14 @@ void write_actor_script(ScriptOut& out, int create_key, int delete_key, const st
 void goto_func_1()
 {
     SpawnAnswers answers;
-    write_header("gen script > for actor create");
-    if (!ask_spawn_questions(ACTOR_QUESTIONS, answers))
+    write_header(std::cout, "gen script > for actor create");
+    if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
-    deliver_script([&](ScriptOut& out) {
-        write_actor_script(out, answers.create_key, answers.delete_key, answers.name,
-                           answers.count);
-    });
+    // Each actor's rows name its handle three times and its offset once.
+    deliver_script(
+        std::cout,
+        [&](ScriptOut& out, int count) {
+            write_actor_script(out, answers.create_key, answers.delete_key, answers.name, count);
+        },
+        {answers.count, 3, 1});
 }

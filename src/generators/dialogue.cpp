@@ -1,10 +1,8 @@
 #include "generators/dialogue.h"
 
 #include <cstring>
-#include <fstream>
-#include <iostream>
 
-#include "menu/menu.h"
+#include "console/console.h"
 
 namespace {
 
@@ -18,6 +16,11 @@ bool is_space(int c)
 bool is_digit(int c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool is_utf8_continuation(int c)
+{
+    return (c & 0xC0) == 0x80;
 }
 
 // The first byte that is not whitespace, left unread; EOF at end of input.
@@ -35,28 +38,85 @@ bool fail_read(std::istream& in, int c)
     return false;
 }
 
-void fatal_error(const char* message)
+// When the byte after a full name continues a UTF-8 character, that
+// character's first bytes are the last of the name: drop them.
+void drop_cut_character(std::string& name, int next)
 {
-    std::cout << message << '\n';
-    std::cin.clear();
+    if (next == Traits::eof() || !is_utf8_continuation(next))
+        return;
+    std::size_t start = name.size();
+    while (start > 0 && name.size() - start < 3 && is_utf8_continuation(name[start - 1]))
+        --start;
+    if (start > 0 && (static_cast<unsigned char>(name[start - 1]) & 0xC0) == 0xC0)
+        name.resize(start - 1);
+}
+
+void fatal_error(std::istream& in, std::ostream& out, const char* message)
+{
+    out << message << '\n';
+    in.clear();
     pause_console();
 }
 
-// Shows the file line by line in cyan. Nothing else changes the colour
-// meanwhile, so it is set once, and the lines are copied in large blocks.
-void echo_script()
-{
-    std::ifstream script(SCRIPT_FILE, std::ios::binary);
-    static char block[1 << 16];
-    char last = '\n';
-    while (script.read(block, sizeof block) || script.gcount() > 0) {
-        std::streamsize size = script.gcount();
-        set_colour(Hstd, ATTR_CYAN);
-        std::cout.write(block, size);
-        last = block[size - 1];
+// Counts what a template writes, keeping nothing.
+class SizeCounter : public std::streambuf {
+public:
+    ScriptSize size;
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        size.bytes += static_cast<std::uint64_t>(count);
+        for (std::streamsize i = 0; i < count; ++i)
+            size.lines += data[i] == '\n' ? 1 : 0;
+        return count;
     }
-    if (last != '\n')  // a last line without its line end
-        std::cout << '\n';
+    int_type overflow(int_type ch) override
+    {
+        if (!Traits::eq_int_type(ch, Traits::eof())) {
+            char c = Traits::to_char_type(ch);
+            xsputn(&c, 1);
+        }
+        return Traits::not_eof(ch);
+    }
+};
+
+ScriptSize measure(const ScriptWriter& write, int count)
+{
+    SizeCounter counter;
+    ScriptOut out(counter);
+    write(out, count);
+    return counter.size;
+}
+
+// The decimal digits of all the numbers from `first` to `last` (first >= 1).
+std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
+{
+    std::uint64_t total = 0;
+    for (std::uint64_t low = 1, length = 1; low <= last; low *= 10, ++length) {
+        std::uint64_t high = low * 10 - 1;
+        std::uint64_t from = first > low ? first : low;
+        std::uint64_t to = last < high ? last : high;
+        if (from <= to)
+            total += (to - from + 1) * length;
+    }
+    return total;
+}
+
+// Shows the script line by line in cyan. Nothing else changes the colour
+// meanwhile, so it is set once; the line ends are the console's own.
+void echo_block(std::ostream& out, const char* data, std::size_t size, char& last)
+{
+    set_colour(Hstd, ATTR_CYAN);
+    const char* end = data + size;
+    while (data < end) {
+        const char* cr = static_cast<const char*>(std::memchr(data, '\r', static_cast<std::size_t>(end - data)));
+        const char* stop = cr ? cr : end;
+        out.write(data, stop - data);
+        if (stop > data)
+            last = stop[-1];
+        data = cr ? cr + 1 : end;
+    }
 }
 
 }  // namespace
@@ -87,63 +147,91 @@ void read_name_answer(std::istream& in, std::string& name)
 {
     name.clear();
     std::streambuf& input = *in.rdbuf();
-    for (int c = skip_space(input); c != Traits::eof() && !is_space(c); c = input.snextc()) {
-        if (name.size() < NAME_LIMIT)
-            name += Traits::to_char_type(c);
+    int c = skip_space(input);
+    for (; c != Traits::eof() && !is_space(c); c = input.snextc()) {
+        if (name.size() == NAME_LIMIT)
+            break;
+        name += Traits::to_char_type(c);
     }
+    drop_cut_character(name, c);
+    while (c != Traits::eof() && !is_space(c))  // the rest of the word goes
+        c = input.snextc();
 }
 
-void startup_discard()
+void startup_discard(std::istream& in)
 {
-    std::cin.get();
-    std::cin.clear();
+    in.get();
+    in.clear();
 }
 
-void write_header(const char* title)
+void write_header(std::ostream& out, const char* title)
 {
-    std::cout << "-------------------------------" << '\n'
-              << title << '\n'
-              << "-------------------------------\n"
-              << '\n';
+    out << "-------------------------------" << '\n'
+        << title << '\n'
+        << "-------------------------------\n"
+        << '\n';
 }
 
-bool ask_number(const char* prompt, int& answer, const char* failure)
+bool ask_number(std::istream& in, std::ostream& out, const char* prompt, int& answer,
+                const char* failure)
 {
-    std::cout << prompt << '\n';
-    read_int_answer(std::cin, answer);
+    out << prompt << '\n';
+    read_int_answer(in, answer);
     if (answer == 0) {
-        fatal_error(failure);
+        fatal_error(in, out, failure);
         return false;
     }
-    std::cout << "ok\n" << '\n';
+    out << "ok\n" << '\n';
     return true;
 }
 
-void ask_name(const char* prompt, std::string& name)
+void ask_name(std::istream& in, std::ostream& out, const char* prompt, std::string& name)
 {
-    std::cout << prompt << '\n';
-    read_name_answer(std::cin, name);
-    std::cout << "ok\n" << '\n';
+    out << prompt << '\n';
+    read_name_answer(in, name);
+    out << "ok\n" << '\n';
 }
 
-bool ask_spawn_questions(const SpawnQuestions& questions, SpawnAnswers& answers)
+bool ask_spawn_questions(std::istream& in, std::ostream& out, const SpawnQuestions& questions,
+                         SpawnAnswers& answers)
 {
-    if (!ask_number(questions.create_key, answers.create_key, questions.key_failure) ||
-        !ask_number(questions.delete_key, answers.delete_key, questions.key_failure))
+    if (!ask_number(in, out, questions.create_key, answers.create_key, questions.key_failure) ||
+        !ask_number(in, out, questions.delete_key, answers.delete_key, questions.key_failure))
         return false;
-    ask_name(questions.name, answers.name);
-    return ask_number(questions.count, answers.count, "fatal error");
+    ask_name(in, out, questions.name, answers.name);
+    return ask_number(in, out, questions.count, answers.count, "fatal error");
 }
 
-void deliver_script(const std::function<void(ScriptOut&)>& write_rows)
+ScriptSize script_size(const ScriptWriter& write, const ScriptShape& shape)
 {
-    std::cout << "now generate your script...\n\n" << '\n';
-    int error = write_script_file(SCRIPT_FILE, write_rows);
-    if (error != 0)
-        std::cout << "cannot write " << SCRIPT_FILE << ": "
-                  << (error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error))
-                  << '\n';
-    else
-        echo_script();
+    ScriptSize none = measure(write, 0);
+    if (shape.count < 1)
+        return none;
+    // One object's rows, less its numbers, are the same for every object.
+    ScriptSize one = measure(write, 1);
+    auto count = static_cast<std::uint64_t>(shape.count);
+    auto handle_uses = static_cast<std::uint64_t>(shape.handle_uses);
+    auto offset_uses = static_cast<std::uint64_t>(shape.offset_uses);
+    std::uint64_t fixed_per_object = one.bytes - none.bytes - handle_uses - offset_uses;
+    ScriptSize size;
+    size.bytes = none.bytes + count * fixed_per_object +
+                 handle_uses * digits_from_to(4, count + 3) +
+                 offset_uses * digits_from_to(1, count);
+    size.lines = none.lines + count * (one.lines - none.lines);
+    return size;
+}
+
+void deliver_script(std::ostream& out, const ScriptWriter& write, const ScriptShape& shape)
+{
+    out << "now generate your script...\n\n" << '\n';
+    char last = '\n';
+    std::string failure = write_script_file(
+        SCRIPT_FILE, [&](ScriptOut& rows) { write(rows, shape.count); },
+        script_size(write, shape),
+        [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
+    if (!failure.empty())
+        out << "cannot write " << SCRIPT_FILE << ": " << failure << '\n';
+    else if (last != '\n')  // a last line without its line end
+        out << '\n';
     pause_console();
 }

@@ -2,34 +2,39 @@
 // echo of that file.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <istream>
+#include <ostream>
 #include <string>
 
+#include "generators/script_file.h"
 #include "generators/script_out.h"
 
 constexpr const char* SCRIPT_FILE = "gen_script-1.txt";
-constexpr std::size_t NAME_LIMIT = 15;
+constexpr std::size_t NAME_LIMIT = 15;  // bytes
 
 // Reads an optionally signed decimal int after any whitespace. On failure (no
 // number, outside the int range, end of input) leaves `value` 0, sets the
 // stream's failure state and returns false. What follows the digits stays unread.
 bool read_int_answer(std::istream& in, int& value);
 
-// Reads one word after any whitespace, keeping its first NAME_LIMIT characters
-// and dropping the rest of the word. Empty at end of input.
+// Reads one word after any whitespace, keeping at most NAME_LIMIT bytes of it
+// and dropping the rest of the word; a UTF-8 character that does not fit
+// whole is dropped whole. Empty at end of input.
 void read_name_answer(std::istream& in, std::string& name);
 
 // Takes one character from the input (waiting for a line if none is pending).
-void startup_discard();
+void startup_discard(std::istream& in);
 
-void write_header(const char* title);
+void write_header(std::ostream& out, const char* title);
 
 // Writes the prompt and reads the answer; a zero or failed answer takes the
 // fatal-error exit with `failure` and returns false.
-bool ask_number(const char* prompt, int& answer, const char* failure);
+bool ask_number(std::istream& in, std::ostream& out, const char* prompt, int& answer,
+                const char* failure);
 
-void ask_name(const char* prompt, std::string& name);
+void ask_name(std::istream& in, std::ostream& out, const char* prompt, std::string& name);
 
 // The four questions of the generators that create objects: two keys, a
 // model name and a count.
@@ -48,16 +53,24 @@ struct SpawnAnswers {
 };
 
 // Asks the four questions in turn; false after a fatal-error exit.
-bool ask_spawn_questions(const SpawnQuestions& questions, SpawnAnswers& answers);
+bool ask_spawn_questions(std::istream& in, std::ostream& out, const SpawnQuestions& questions,
+                         SpawnAnswers& answers);
 
-// Writes the script safely, echoes it in cyan and pauses; on a failed write,
-// says why instead of echoing.
-void deliver_script(const std::function<void(ScriptOut&)>& write_rows);
+// A template: writes the whole script for `count` objects.
+using ScriptWriter = std::function<void(ScriptOut& out, int count)>;
 
-// What write_script_file returns when `path` is a device, a pipe or a socket.
-constexpr int NOT_A_REGULAR_FILE = -1;
+// How a script grows with its count: each object's rows carry its handle
+// number (4, 5, ...) `handle_uses` times and its offset (1, 2, ...)
+// `offset_uses` times; all else is the same text for every object.
+struct ScriptShape {
+    int count = 0;
+    int handle_uses = 0;
+    int offset_uses = 0;
+};
 
-// Writes the script to a new file beside `path` and puts it in place of `path`
-// only when complete and on disk. Returns 0, or the errno of the failure (or
-// NOT_A_REGULAR_FILE), when the earlier file is left untouched.
-int write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows);
+// The size of the script, worked out without writing it.
+ScriptSize script_size(const ScriptWriter& write, const ScriptShape& shape);
+
+// Announces the script, writes it safely, echoes this run's file in cyan and
+// pauses; on a failed write says why instead of echoing.
+void deliver_script(std::ostream& out, const ScriptWriter& write, const ScriptShape& shape);

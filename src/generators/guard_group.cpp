@@ -1,6 +1,7 @@
 // Menu entry 4: a script that creates actors at the player's position on a key
 // and puts them in the player's group.
 
+#include <iostream>
 #include <string>
 
 #include "generators/dialogue.h"
@@ -41,11 +42,15 @@ void write_guard_script(ScriptOut& out, int create_key, const std::string& name,
 void goto_func_4()
 {
     SpawnAnswers answers;
-    startup_discard();
-    write_header("gen script > for actor create");
-    if (!ask_spawn_questions(ACTOR_QUESTIONS, answers))
+    startup_discard(std::cin);
+    write_header(std::cout, "gen script > for actor create");
+    if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
-    deliver_script([&](ScriptOut& out) {
-        write_guard_script(out, answers.create_key, answers.name, answers.count);
-    });
+    // Each guard's rows name its handle three times.
+    deliver_script(
+        std::cout,
+        [&](ScriptOut& out, int count) {
+            write_guard_script(out, answers.create_key, answers.name, count);
+        },
+        {answers.count, 3, 0});
 }

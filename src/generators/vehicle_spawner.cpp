@@ -55,13 +55,17 @@ void goto_func_2()
         "fatal error key id",
     };
     SpawnAnswers answers;
-    startup_discard();
-    write_header("gen script > for car create");
-    if (ask_spawn_questions(questions, answers)) {
-        deliver_script([&](ScriptOut& out) {
-            write_vehicle_script(out, answers.create_key, answers.delete_key, answers.name,
-                                 answers.count);
-        });
+    startup_discard(std::cin);
+    write_header(std::cout, "gen script > for car create");
+    if (ask_spawn_questions(std::cin, std::cout, questions, answers)) {
+        // Each car's rows name its handle three times.
+        deliver_script(
+            std::cout,
+            [&](ScriptOut& out, int count) {
+                write_vehicle_script(out, answers.create_key, answers.delete_key, answers.name,
+                                     count);
+            },
+            {answers.count, 3, 0});
     }
     std::cin.clear();
 }

@@ -1,6 +1,8 @@
 // Menu entry 3: a script that gives the player a weapon each time a key is
 // pressed.
 
+#include <iostream>
+
 #include "generators/dialogue.h"
 #include "generators/generators.h"
 
@@ -30,9 +32,10 @@ void goto_func_3()
 {
     int key = 0;
     int weapon = 0;
-    startup_discard();
-    if (!ask_number("give me key id to weapon giver", key, "fatal error") ||
-        !ask_number("give me weapon id use number", weapon, "fatal error"))
+    startup_discard(std::cin);
+    if (!ask_number(std::cin, std::cout, "give me key id to weapon giver", key, "fatal error") ||
+        !ask_number(std::cin, std::cout, "give me weapon id use number", weapon, "fatal error"))
         return;
-    deliver_script([&](ScriptOut& out) { write_weapon_script(out, key, weapon); });
+    deliver_script(
+        std::cout, [&](ScriptOut& out, int) { write_weapon_script(out, key, weapon); }, {});
 }

@@ -5,7 +5,6 @@
 
 int item = 1;
 int cath = 0;
-ConsoleHandle Hstd = nullptr;
 
 void goto_func_5() {}
 void goto_func_6() {}
@@ -14,7 +13,7 @@ namespace {
 
 void move_down()
 {
-    if (key_pressed(KEY_DOWN) && cath == 0) {
+    if (key_pressed(MENU_KEY_DOWN) && cath == 0) {
         cath = 1;
         item = (item == 6) ? 1 : item + 1;
         inter();
@@ -23,7 +22,7 @@ void move_down()
 
 void move_up()
 {
-    if (key_pressed(KEY_UP) && cath == 0) {
+    if (key_pressed(MENU_KEY_UP) && cath == 0) {
         cath = 1;
         item = (item == 1) ? 6 : item - 1;
         inter();
@@ -32,7 +31,7 @@ void move_up()
 
 void release_arrows()
 {
-    if (!key_pressed(KEY_UP) && !key_pressed(KEY_DOWN))
+    if (!key_pressed(MENU_KEY_UP) && !key_pressed(MENU_KEY_DOWN))
         cath = 0;
 }
 
@@ -56,7 +55,7 @@ void run_chosen_entry()
 
 void choose()
 {
-    if (!key_pressed(KEY_BACK))
+    if (!key_pressed(MENU_KEY_BACK))
         return;
     discard_input();
     std::cin.get();  // waits for the line typed after Backspace and takes its first character
@@ -72,12 +71,15 @@ int run_menu()
     Hstd = console_start();
     inter();
     for (;;) {
-        wait_for_key();
-        if (console_resumed())
+        ConsoleEvent event = wait_for_key();
+        if (event == EVENT_END)
+            break;
+        if (event == EVENT_RESUMED)  // after a stop the screen may show anything
             inter();
         move_down();
         move_up();
         release_arrows();
         choose();
     }
+    return console_finish();
 }

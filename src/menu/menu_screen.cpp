@@ -21,7 +21,8 @@ const char* const ENTRY_TEXTS[6] = {
 
 }  // namespace
 
-// The frame goes out in one write: nothing here flushes.
+// Draws into the output buffer; the frame goes out in one write when the
+// program next waits for input.
 void inter()
 {
     clear_console();
@@ -37,5 +38,4 @@ void inter()
     }
     set_colour(Hstd, ATTR_NORMAL);
     std::cout << RULE_LINE << '\n';
-    console_flush();
 }

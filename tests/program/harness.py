@@ -12,23 +12,9 @@ import uuid
 PROGRAM = os.environ.get("SCRIPT_GENERATOR", os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "script-generator"))
 
-MENU_ENTRIES = [
-    "                          [+] for actor create    \n",
-    "                          [+] for vehicle create    \n",
-    "                          [+] for give weapon     \n",
-    "                          [+] for guard create    \n",
-    "                          [+] Memory Scaner    \n",
-    "                          [+] Dll Injector    \n",
-]
-DASH = "              ----------------------------------------"
-RULE = "_" * 71
-MENU = (DASH + "\n"
-        + "              |  Script Generator by Korvane     |\n"
-        + DASH + "\n"
-        + RULE + "\n"
-        + "                          [x]    Generate script    [x]\n\n"
-        + "".join(entry + "\n" for entry in MENU_ENTRIES)
-        + RULE + "\n")
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
+with open(os.path.join(GOLDEN, "menu.txt"), newline="") as menu_file:
+    MENU = menu_file.read()
 PAUSE = "Press any key to continue . . .\n"
 
 UP = b"\x1b[A"
@@ -213,5 +199,5 @@ def dialogue(entry, accepted, echoed=None):
 
 
 def golden(name):
-    with open(os.path.join(os.path.dirname(__file__), "..", "golden", name + ".txt")) as sample:
+    with open(os.path.join(GOLDEN, name + ".txt"), newline="") as sample:
         return sample.read()

@@ -78,6 +78,16 @@ const std::vector<NameCase> NAME_CASES = {
     {"a#b.c@\x01\xff", "a#b.c@\x01\xff", ""},
     {"", "", ""},
     {" \t\n", "", ""},
+    // At most 15 bytes, never a part of a UTF-8 character.
+    {"\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84 1",
+     "\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84\xc3\x84", " 1"},
+    {"ABCDEFGHIJKLM\xc3\x84", "ABCDEFGHIJKLM\xc3\x84", ""},
+    {"ABCDEFGHIJKLMN\xc3\x84", "ABCDEFGHIJKLMN", ""},
+    {"ABCDEFGHIJKLMN\xe2\x82\xac x", "ABCDEFGHIJKLMN", " x"},
+    {"ABCDEFGHIJKLM\xe2\x82\xac", "ABCDEFGHIJKLM", ""},
+    {"ABCDEFGHIJKL\xf0\x9f\x98\x80", "ABCDEFGHIJKL", ""},
+    {"ABCDEFGHIJK\xf0\x9f\x98\x80", "ABCDEFGHIJK\xf0\x9f\x98\x80", ""},
+    {"ABCDEFGHIJKLMNO\x80\x80", "ABCDEFGHIJKLMNO", ""},
 };
 
 TEST(ReadNameAnswer, Table)

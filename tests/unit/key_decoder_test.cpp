@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ std::vector<Key> decode_all(KeyDecoder& decoder, const std::string& bytes)
 {
     std::vector<Key> keys;
     for (unsigned char byte : bytes) {
-        Key key = decode_key(decoder, byte);
+        Key key = decode_key(decoder, byte, 0);
         if (key != KEY_NONE)
             keys.push_back(key);
     }
@@ -44,6 +44,9 @@ const std::vector<KeyCase> KEY_CASES = {
     {"broken csi then backspace", "\x1b[\x7f", {KEY_BACK}},
     {"bracket and letter alone are text", "[A", {KEY_OTHER, KEY_OTHER}},
     {"nul byte", std::string(1, '\0'), {KEY_OTHER}},
+    {"cut ss3 then down", "\x1bO\x1b[B", {KEY_DOWN}},
+    {"cut ss3 then up", "\x1bO\x1bOA", {KEY_UP}},
+    {"cut csi then down", "\x1b[1;\x1b[B", {KEY_DOWN}},
 };
 
 void PrintTo(const KeyCase& key_case, std::ostream* out)
@@ -85,12 +88,68 @@ INSTANTIATE_TEST_SUITE_P(Sequences, KeyDecoderTest, testing::ValuesIn(KEY_CASES)
 TEST(KeyDecoder, EscapeIsPendingUntilTheSequenceEnds)
 {
     KeyDecoder decoder;
-    EXPECT_EQ(decode_key(decoder, 0x1b), KEY_NONE);
+    EXPECT_EQ(decode_key(decoder, 0x1b, 0), KEY_NONE);
     EXPECT_TRUE(key_pending(decoder));
-    EXPECT_EQ(decode_key(decoder, '['), KEY_NONE);
+    EXPECT_EQ(decode_key(decoder, '[', 0), KEY_NONE);
     EXPECT_TRUE(key_pending(decoder));
-    EXPECT_EQ(decode_key(decoder, 'B'), KEY_DOWN);
+    EXPECT_EQ(decode_key(decoder, 'B', 0), KEY_DOWN);
     EXPECT_FALSE(key_pending(decoder));
+}
+
+// Bytes fed with the times they arrived at (in milliseconds), and the
+// times at which the caller found nothing more to read.
+struct TimedByte {
+    int byte;  // -1: no byte came by this time
+    long long at_ms;
+};
+
+struct TimedCase {
+    const char* name;
+    std::vector<TimedByte> input;
+    std::vector<Key> keys;
+};
+
+std::vector<Key> decode_timed(const std::vector<TimedByte>& input)
+{
+    KeyDecoder decoder;
+    std::vector<Key> keys;
+    for (const TimedByte& step : input) {
+        Key key = step.byte < 0 ? decode_timeout(decoder, step.at_ms)
+                                : decode_key(decoder, static_cast<unsigned char>(step.byte),
+                                             step.at_ms);
+        if (key != KEY_NONE)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+TEST(KeyDecoder, LoneEscapeEndsAfterTheWait)
+{
+    const long long late = ESCAPE_WAIT_MS + 1;
+    const std::vector<TimedCase> cases = {
+        {"escape alone", {{0x1b, 0}, {-1, late}}, {KEY_OTHER}},
+        {"not yet timed out", {{0x1b, 0}, {-1, ESCAPE_WAIT_MS}}, {}},
+        {"sequence in time", {{0x1b, 0}, {'[', 10}, {'B', ESCAPE_WAIT_MS}}, {KEY_DOWN}},
+        {"rest of sequence too late", {{0x1b, 0}, {'[', late}, {'B', late}},
+         {KEY_OTHER, KEY_OTHER}},
+        {"half a csi times out", {{0x1b, 100}, {'[', 101}, {-1, 100 + late}}, {KEY_OTHER}},
+        {"timeout between keys does nothing", {{'x', 0}, {-1, 1000}, {0x7f, 1001}},
+         {KEY_OTHER, KEY_BACK}},
+    };
+    for (const TimedCase& c : cases)
+        EXPECT_EQ(decode_timed(c.input), c.keys) << c.name;
+}
+
+TEST(KeyDecoder, WaitTellsHowLongTheSequenceMayTake)
+{
+    KeyDecoder decoder;
+    EXPECT_EQ(decode_wait_ms(decoder, 5), -1);
+    decode_key(decoder, 0x1b, 100);
+    EXPECT_EQ(decode_wait_ms(decoder, 100), ESCAPE_WAIT_MS + 1);
+    EXPECT_EQ(decode_wait_ms(decoder, 130), ESCAPE_WAIT_MS - 29);
+    EXPECT_EQ(decode_wait_ms(decoder, 1000), 0);
+    EXPECT_EQ(decode_timeout(decoder, 1000), KEY_OTHER);
+    EXPECT_EQ(decode_wait_ms(decoder, 1000), -1);
 }
 
 }  // namespace

@@ -2,36 +2,27 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "menu/fd_output.h"
+#include "console/output_buffer.h"
 #include "menu/menu.h"
 
 namespace {
 
-const std::string MENU_TEXT =
-    "              ----------------------------------------\n"
-    "              |  Script Generator by Korvane     |\n"
-    "              ----------------------------------------\n"
-    "_______________________________________________________________________\n"
-    "                          [x]    Generate script    [x]\n"
-    "\n"
-    "                          [+] for actor create    \n"
-    "\n"
-    "                          [+] for vehicle create    \n"
-    "\n"
-    "                          [+] for give weapon     \n"
-    "\n"
-    "                          [+] for guard create    \n"
-    "\n"
-    "                          [+] Memory Scaner    \n"
-    "\n"
-    "                          [+] Dll Injector    \n"
-    "\n"
-    "_______________________________________________________________________\n";
+// The screen every frame must show, byte for byte; the program tests share it.
+std::string menu_text()
+{
+    std::ifstream file(std::string(GOLDEN_DIR) + "/menu.txt", std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+const std::string MENU_TEXT = menu_text();
 
 const std::string CLEAR = "\x1b[H\x1b[2J\x1b[3J";
 const std::string CYAN = "\x1b[36m";
@@ -96,6 +87,7 @@ protected:
         item = highlighted;
         captured_.str("");
         inter();
+        std::cout.flush();
         return captured_.str();
     }
 
@@ -138,12 +130,13 @@ TEST(MenuFrame, IsWrittenInOneWrite)
 {
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
-    FdOutput pipe_output(ends[1]);
+    OutputBuffer pipe_output(ends[1]);
     std::streambuf* saved = std::cout.rdbuf(&pipe_output);
     Hstd = &std::cout;
     console_set_control(true, true);
     item = 4;
     inter();
+    std::cout.flush();
     std::cout.rdbuf(saved);
     console_set_control(false, false);
     item = 1;

@@ -3,20 +3,25 @@
 // on disk is renamed over the old one.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "generators/dialogue.h"
-#include "menu/fd_output.h"
+#include "console/console.h"
+#include "console/output_buffer.h"
+#include "generators/script_file.h"
 
 namespace {
 
 constexpr int MAX_LINKS = 40;
+constexpr int NOT_A_REGULAR_FILE = -1;  // a device, a pipe or a socket
 
 std::string directory_of(const std::string& path)
 {
@@ -26,8 +31,42 @@ std::string directory_of(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string base_of(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The kernel's rule for links in shared directories (such as /tmp): in a
+// sticky directory that everybody may write to, only a link of one's own or
+// of the directory's owner is followed.
+bool may_follow(const struct stat& link, const struct stat& directory)
+{
+    bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == geteuid() || link.st_uid == directory.st_uid;
+}
+
+// The link's target, with its directory made canonical so that a long chain
+// of links never makes a long path.
+int follow_link(std::string& target)
+{
+    char link[PATH_MAX];
+    ssize_t size = readlink(target.c_str(), link, sizeof link - 1);
+    if (size < 0)
+        return errno;
+    link[size] = '\0';
+    std::string next = (link[0] == '/') ? std::string(link) : directory_of(target) + "/" + link;
+    char* directory = realpath(directory_of(next).c_str(), nullptr);
+    if (directory == nullptr)
+        return errno;
+    std::string canonical = directory;
+    std::free(directory);
+    target = (canonical == "/" ? "" : canonical) + "/" + base_of(next);
+    return 0;
+}
+
 // Follows symbolic links, so that the file a link points to is replaced and
-// the link stays. Sets `found` when the final file exists.
+// the link stays. Sets `exists` when the final file exists.
 int resolve_target(const char* path, std::string& target, struct stat& found, bool& exists)
 {
     target = path;
@@ -43,21 +82,35 @@ int resolve_target(const char* path, std::string& target, struct stat& found, bo
             // A device or a pipe must not be renamed over.
             return S_ISREG(found.st_mode) ? 0 : NOT_A_REGULAR_FILE;
         }
-        char link[PATH_MAX];
-        ssize_t size = readlink(target.c_str(), link, sizeof link - 1);
-        if (size < 0)
+        struct stat directory {};
+        if (stat(directory_of(target).c_str(), &directory) != 0)
             return errno;
-        link[size] = '\0';
-        target = (link[0] == '/') ? std::string(link) : directory_of(target) + "/" + link;
+        if (!may_follow(found, directory))
+            return EACCES;
+        if (int error = follow_link(target); error != 0)
+            return error;
     }
     return ELOOP;
 }
 
+// A script that cannot fit is refused before a byte is written.
+int check_room(const std::string& directory, const ScriptSize& size)
+{
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size.bytes > limit.rlim_cur)
+        return EFBIG;
+    struct statvfs space {};
+    if (statvfs(directory.c_str(), &space) != 0)
+        return errno;
+    unsigned long long free_bytes =
+        static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
+    return size.bytes > free_bytes ? ENOSPC : 0;
+}
+
 std::string temporary_name(const std::string& target, int attempt)
 {
-    std::size_t slash = target.rfind('/');
-    std::string base = (slash == std::string::npos) ? target : target.substr(slash + 1);
-    return directory_of(target) + "/." + base + "." + std::to_string(getpid()) + "." +
+    return directory_of(target) + "/." + base_of(target) + "." + std::to_string(getpid()) + "." +
            std::to_string(attempt) + ".tmp";
 }
 
@@ -67,21 +120,27 @@ struct NewFile {
     std::string name;
 };
 
+void take_name(NewFile& file, const std::string& name)
+{
+    file.name = name;
+    set_cleanup_file(file.name.c_str());  // removed should a signal end the program
+}
+
 // An unnamed file in the target's directory where the file system allows it,
 // so that nothing is left behind if the program is killed while writing;
 // otherwise a hidden temporary name.
 int open_new_file(const std::string& target, NewFile& file)
 {
-    file.fd = open(directory_of(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    file.fd = open(directory_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (file.fd >= 0)
         return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return errno;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = temporary_name(target, attempt);
-        file.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        file.fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (file.fd >= 0) {
-            file.name = name;
+            take_name(file, name);
             return 0;
         }
         if (errno != EEXIST)
@@ -109,27 +168,27 @@ int name_new_file(const std::string& target, NewFile& file)
         std::string name = temporary_name(target, attempt);
         int error = link_as(file.fd, name);
         if (error == 0)
-            file.name = name;
+            take_name(file, name);
         else if (error != EEXIST)
             return error;
     }
     return file.name.empty() ? EEXIST : 0;
 }
 
-// Keeps the old file's permission bits and, where allowed, its owner.
+// Keeps the old file's owner where allowed, then all its permission bits:
+// a change of owner clears the set-user-ID and set-group-ID bits, so the mode
+// comes second.
 int keep_attributes(int fd, const struct stat& old)
 {
-    if (fchmod(fd, old.st_mode & 07777) != 0)
-        return errno;
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Only permitted for one's own files; the new file is then ours.
     }
-    return 0;
+    return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 int write_rows_to(int fd, const std::function<void(ScriptOut&)>& write_rows)
 {
-    FdOutput buffer(fd, 1 << 17);
+    OutputBuffer buffer(fd, 1 << 17);
     ScriptOut out(buffer);
     write_rows(out);
     if (buffer.pubsync() != 0 || buffer.error() != 0)
@@ -157,27 +216,54 @@ int fill_new_file(const std::string& target, NewFile& file, const struct stat& o
     return error;
 }
 
+// Reads the new file back through its own descriptor: another program
+// writing the same name meanwhile cannot change what this run shows.
+void read_back_file(int fd, const BlockSink& read_back)
+{
+    static char block[1 << 16];
+    off_t at = 0;
+    for (;;) {
+        ssize_t size = pread(fd, block, sizeof block, at);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size <= 0)
+            return;
+        read_back(block, static_cast<std::size_t>(size));
+        at += size;
+    }
+}
+
+std::string reason(int error)
+{
+    return error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error);
+}
+
 }  // namespace
 
-int write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows)
+std::string write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
+                              const ScriptSize& size, const BlockSink& read_back)
 {
     std::string target;
     struct stat old {};
     bool exists = false;
     int error = resolve_target(path, target, old, exists);
+    if (error == 0)
+        error = check_room(directory_of(target), size);
     NewFile file;
     if (error == 0)
         error = open_new_file(target, file);
     if (error != 0)
-        return error;
+        return reason(error);
     error = fill_new_file(target, file, old, exists, write_rows);
-    if (close(file.fd) != 0 && error == 0)
-        error = errno;
     if (error == 0 && rename(file.name.c_str(), target.c_str()) != 0)
         error = errno;
     if (error == 0)
         sync_directory(directory_of(target));
     else if (!file.name.empty())
         unlink(file.name.c_str());
-    return error;
+    set_cleanup_file(nullptr);
+    if (error == 0)
+        read_back_file(file.fd, read_back);
+    close(file.fd);  // on disk already: fsync has reported any failure
+    return error == 0 ? std::string() : reason(error);
 }

@@ -1,4 +1,4 @@
-#include "menu/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace {
 
@@ -6,10 +6,12 @@ constexpr unsigned char ESC = 0x1b;
 constexpr unsigned char DEL = 0x7f;
 constexpr unsigned char BS = 0x08;
 
-Key decode_start(KeyDecoder& decoder, unsigned char byte)
+Key decode_start(KeyDecoder& decoder, unsigned char byte, long long now_ms)
 {
+    decoder = KeyDecoder{};
     if (byte == ESC) {
         decoder.stage = KeyDecoder::ESCAPE;
+        decoder.opened_at_ms = now_ms;
         return KEY_NONE;
     }
     if (byte == DEL || byte == BS)
@@ -19,16 +21,16 @@ Key decode_start(KeyDecoder& decoder, unsigned char byte)
 
 // Final byte of ESC [ ... : only the bare forms ESC [ A and ESC [ B are arrows;
 // with parameters (modifiers, say) the sequence is another key.
-Key decode_csi(KeyDecoder& decoder, unsigned char byte)
+Key decode_csi(KeyDecoder& decoder, unsigned char byte, long long now_ms)
 {
     if (byte >= 0x20 && byte <= 0x3f) {  // parameter and intermediate bytes
         decoder.has_params = true;
         return KEY_NONE;
     }
     bool bare = !decoder.has_params;
-    decoder = KeyDecoder{};
     if (byte < 0x40 || byte > 0x7e)  // not a final byte: the sequence is broken
-        return decode_start(decoder, byte);
+        return decode_start(decoder, byte, now_ms);
+    decoder = KeyDecoder{};
     if (bare && byte == 'A')
         return KEY_UP;
     if (bare && byte == 'B')
@@ -36,8 +38,10 @@ Key decode_csi(KeyDecoder& decoder, unsigned char byte)
     return KEY_OTHER;
 }
 
-Key decode_ss3(KeyDecoder& decoder, unsigned char byte)
+Key decode_ss3(KeyDecoder& decoder, unsigned char byte, long long now_ms)
 {
+    if (byte == ESC)  // the sequence was cut short; a new one begins
+        return decode_start(decoder, byte, now_ms);
     decoder = KeyDecoder{};
     if (byte == 'A')
         return KEY_UP;
@@ -46,10 +50,17 @@ Key decode_ss3(KeyDecoder& decoder, unsigned char byte)
     return KEY_OTHER;
 }
 
+bool timed_out(const KeyDecoder& decoder, long long now_ms)
+{
+    return key_pending(decoder) && now_ms - decoder.opened_at_ms > ESCAPE_WAIT_MS;
+}
+
 }  // namespace
 
-Key decode_key(KeyDecoder& decoder, unsigned char byte)
+Key decode_key(KeyDecoder& decoder, unsigned char byte, long long now_ms)
 {
+    if (timed_out(decoder, now_ms))
+        decoder = KeyDecoder{};
     switch (decoder.stage) {
     case KeyDecoder::ESCAPE:
         if (byte == '[') {
@@ -62,16 +73,31 @@ Key decode_key(KeyDecoder& decoder, unsigned char byte)
             return KEY_NONE;
         }
         // A lone Escape key; the byte after it is a key of its own.
-        decoder = KeyDecoder{};
-        return decode_start(decoder, byte);
+        return decode_start(decoder, byte, now_ms);
     case KeyDecoder::CSI:
-        return decode_csi(decoder, byte);
+        return decode_csi(decoder, byte, now_ms);
     case KeyDecoder::SS3:
-        return decode_ss3(decoder, byte);
+        return decode_ss3(decoder, byte, now_ms);
     case KeyDecoder::START:
         break;
     }
-    return decode_start(decoder, byte);
+    return decode_start(decoder, byte, now_ms);
+}
+
+Key decode_timeout(KeyDecoder& decoder, long long now_ms)
+{
+    if (!timed_out(decoder, now_ms))
+        return KEY_NONE;
+    decoder = KeyDecoder{};
+    return KEY_OTHER;
+}
+
+long long decode_wait_ms(const KeyDecoder& decoder, long long now_ms)
+{
+    if (!key_pending(decoder))
+        return -1;
+    long long left = decoder.opened_at_ms + ESCAPE_WAIT_MS + 1 - now_ms;
+    return left > 0 ? left : 0;
 }
 
 bool key_pending(const KeyDecoder& decoder)

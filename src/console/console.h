@@ -1,0 +1,72 @@
+// The console layer: the one place that knows about terminals and consoles.
+//
+// Text goes through std::cout and std::cin as usual; console_start() puts
+// both on buffers of this layer, so keys and lines come from one input buffer
+// and output is written in large pieces. When standard input is a terminal
+// (a console), the layer switches it between key mode (no echo, key by key)
+// for the menu and the pause, and line mode (echo and editing) for the
+// questions, and gives it back as it found it on every way out.
+//
+// The layer ends nothing by itself: the end of input comes back to the
+// caller as an event, and the program ends by returning from main().
+#pragma once
+
+// The console output, as the platform names it.
+using ConsoleHandle = void*;
+
+// The console output handle, set by the menu loop from console_start().
+extern ConsoleHandle Hstd;
+
+// Text attributes: light grey on black (the console's normal colours), and
+// cyan on black.
+constexpr int ATTR_NORMAL = 7;
+constexpr int ATTR_CYAN = 3;
+
+// Sets up input, output, console modes and the handling of interruptions;
+// call once. Returns the console output handle.
+ConsoleHandle console_start();
+
+// Later text shows in this attribute (ATTR_NORMAL or ATTR_CYAN).
+void set_colour(ConsoleHandle console, int attribute);
+
+// Clears the screen; text continues at the top-left corner.
+void clear_console();
+
+// Writes the pause prompt and waits for one key pressed after it. Reads
+// nothing when standard input is not a console.
+void pause_console();
+
+enum ConsoleEvent {
+    EVENT_PASS,     // a menu pass: see key_pressed()
+    EVENT_RESUMED,  // the program was stopped and resumed: draw the screen again
+    EVENT_END,      // the input has ended (or failed): the menu loop returns
+};
+
+// Blocks until the next menu pass. A key press gives one pass in which that
+// key reads as pressed, then one in which nothing does (a terminal reports no
+// releases).
+ConsoleEvent wait_for_key();
+
+enum MenuKey { MENU_KEY_UP, MENU_KEY_DOWN, MENU_KEY_BACK };
+
+// True when `key` reads as pressed in the current pass.
+bool key_pressed(MenuKey key);
+
+// Drops input left over from an earlier line; never what was typed since.
+void discard_input();
+
+// Writes out what is buffered for the console.
+void console_flush();
+
+// A file to remove should the program be ended by a signal (or Ctrl+C) while
+// it exists; nullptr when there is none. The text must stay valid meanwhile.
+void set_cleanup_file(const char* path);
+
+// Flushes the output and gives the console back. Reports a failed read of
+// standard input or a failed write of standard output on standard error, and
+// returns the exit status for main(): 0, or 1 after such a failure.
+int console_finish();
+
+// For tests: whether clearing and colour write control sequences (or call the
+// console), whatever standard output is.
+void console_set_control(bool control, bool colour);

@@ -1,0 +1,21 @@
+// What the console layer's platform files share.
+#pragma once
+
+#include <string>
+
+constexpr char PAUSE_PROMPT[] = "Press any key to continue . . .";
+
+// TERM names a terminal that takes no control sequences.
+bool term_is_dumb();
+
+// NO_COLOR is set to a non-empty value.
+bool no_color_asked();
+
+// The platform's message for one of its error codes (errno, or a Windows
+// error), defined by each platform's file.
+std::string error_text(int code);
+
+// Writes one line on standard error for a failed read of standard input and
+// one for a failed write of standard output (codes of 0 mean none); returns
+// the exit status: 1 after a failure, else 0.
+int report_failures(int input_error, int output_error);

@@ -1,0 +1,451 @@
+// The console layer on POSIX systems: termios for the modes, control
+// sequences for colour and clearing, signals for the ways out.
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <streambuf>
+#include <string>
+
+#include "console/console.h"
+#include "console/console_common.h"
+#include "console/key_decoder.h"
+#include "console/output_buffer.h"
+
+namespace {
+
+enum Mode { MODE_UNSET, MODE_LINES, MODE_KEYS };
+enum ReadResult { READ_DATA, READ_END, READ_RESUMED, READ_TIMEOUT, READ_AGAIN };
+
+// What the signal handlers read.
+struct termios saved_modes;
+volatile sig_atomic_t modes_changed = 0;   // the program has set modes of its own
+volatile sig_atomic_t colour_written = 0;  // a colour sequence has gone out
+volatile sig_atomic_t resumed = 0;
+const char* volatile cleanup_file = nullptr;
+
+bool input_is_terminal = false;
+bool control_on = false;
+bool colour_on = false;
+Mode terminal_mode = MODE_UNSET;  // the mode the terminal is known to be in
+int current_attribute = ATTR_NORMAL;
+bool input_ended = false;  // for good: end of a pipe or file, a hang-up, an error
+int input_error = 0;
+MenuKey pass_key = MENU_KEY_UP;
+bool pass_has_key = false;
+KeyDecoder menu_decoder;
+sigset_t wait_mask;  // the signal mask while the program waits for input
+
+OutputBuffer output_buffer(STDOUT_FILENO);
+
+// The one buffer over standard input. It remembers in which mode its bytes
+// were read, so that the rest of a typed line can be told from keys.
+class InputBuffer : public std::streambuf {
+public:
+    ReadResult fill(Mode mode, long long timeout_ms = -1);
+    bool empty() const { return gptr() == egptr(); }
+    Mode filled_in() const { return filled_in_; }
+    void drop() { setg(data_, data_, data_); }
+
+protected:
+    int_type underflow() override;
+
+private:
+    ReadResult read_once(Mode mode);
+
+    char data_[4096] = {};
+    Mode filled_in_ = MODE_UNSET;
+};
+
+InputBuffer input_buffer;
+
+long long now_ms()
+{
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// The time the key decoder is fed: bytes from a pipe or a file belong
+// together however they arrive, so only a terminal's bytes are timed.
+long long input_clock()
+{
+    return input_is_terminal ? now_ms() : 0;
+}
+
+void write_raw(const char* text)
+{
+    ssize_t ignored = ::write(STDOUT_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+struct termios modes_for(Mode mode)
+{
+    struct termios modes = saved_modes;
+    if (mode == MODE_KEYS) {
+        // Byte by byte without echo; signals and output processing stay on.
+        modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+    } else {
+        modes.c_lflag |= ICANON | ECHO;
+    }
+    return modes;
+}
+
+// Puts the terminal in `mode`, keeping what has been typed ahead. Only a set
+// that went through counts: one cut short by a signal is made again, and one
+// refused (the terminal gone, say) is tried again at the next read.
+void set_mode(Mode mode)
+{
+    if (!input_is_terminal || mode == terminal_mode)
+        return;
+    struct termios modes = modes_for(mode);
+    modes_changed = 1;
+    int result;
+    do {
+        result = tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        terminal_mode = mode;
+}
+
+// After a stop the shell may have changed the modes, and the colour was reset.
+void handle_resume()
+{
+    resumed = 0;
+    Mode wanted = terminal_mode;
+    terminal_mode = MODE_UNSET;
+    set_mode(wanted == MODE_UNSET ? MODE_KEYS : wanted);
+    current_attribute = -1;
+}
+
+// Waits until standard input can be read (however its descriptor is set) or
+// a signal comes; the resume signal is let in only here, so a resume is never
+// missed between the check and the wait. Returns 1 when readable, 0 on a
+// signal, -1 on timeout.
+int wait_readable(long long timeout_ms)
+{
+    struct pollfd request = {STDIN_FILENO, POLLIN, 0};
+    struct timespec timeout {};
+    timeout.tv_sec = static_cast<time_t>(timeout_ms / 1000);
+    timeout.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000;
+    int ready = ppoll(&request, 1, timeout_ms < 0 ? nullptr : &timeout, &wait_mask);
+    if (ready > 0)
+        return 1;
+    if (ready == 0)
+        return -1;
+    return errno == EINTR ? 0 : 1;  // any other failure shows in the read
+}
+
+ReadResult InputBuffer::read_once(Mode mode)
+{
+    ssize_t count = ::read(STDIN_FILENO, data_, sizeof data_);
+    if (count > 0) {
+        setg(data_, data_, data_ + count);
+        filled_in_ = mode;
+        return READ_DATA;
+    }
+    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return READ_AGAIN;  // nothing yet: wait again
+    if (count < 0 && errno != EIO)  // EIO: the terminal hung up
+        input_error = errno;
+    // A typed end of input (Ctrl+D) answers one line read only; in key mode a
+    // terminal reads nothing only once it has hung up.
+    if (count < 0 || !input_is_terminal || mode == MODE_KEYS)
+        input_ended = true;
+    return READ_END;
+}
+
+ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
+{
+    console_flush();
+    for (;;) {
+        if (input_ended)
+            return READ_END;
+        if (resumed != 0) {
+            handle_resume();
+            if (mode == MODE_KEYS)
+                return READ_RESUMED;
+        }
+        set_mode(mode);
+        int ready = wait_readable(timeout_ms);
+        if (ready < 0)
+            return READ_TIMEOUT;
+        if (ready == 0)
+            continue;
+        ReadResult result = read_once(mode);
+        if (result != READ_AGAIN)
+            return result;
+    }
+}
+
+InputBuffer::int_type InputBuffer::underflow()
+{
+    if (fill(MODE_LINES) != READ_DATA)
+        return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+}
+
+// The next key of `decoder`: KEY_NONE stands for the end of input, and
+// `result` tells a resume from a key.
+Key next_key(KeyDecoder& decoder, ReadResult& result)
+{
+    for (;;) {
+        if (input_buffer.empty()) {
+            result = input_buffer.fill(MODE_KEYS, decode_wait_ms(decoder, input_clock()));
+            if (result == READ_TIMEOUT) {
+                Key key = decode_timeout(decoder, input_clock());
+                if (key != KEY_NONE) {
+                    result = READ_DATA;
+                    return key;
+                }
+                continue;
+            }
+            if (result != READ_DATA)
+                return KEY_NONE;
+        }
+        Key key = decode_key(decoder, static_cast<unsigned char>(input_buffer.sbumpc()),
+                             input_clock());
+        if (key != KEY_NONE) {
+            result = READ_DATA;
+            return key;
+        }
+    }
+}
+
+void remove_cleanup_file()
+{
+    const char* path = cleanup_file;
+    if (path != nullptr)
+        (void)unlink(path);
+}
+
+// Gives the terminal back. Async-signal-safe, and safe to call twice.
+void restore_terminal()
+{
+    if (modes_changed != 0) {
+        // With another job in the foreground, the modes are that job's.
+        pid_t foreground = tcgetpgrp(STDIN_FILENO);
+        if (foreground == -1 || foreground == getpgrp())
+            (void)tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+    }
+    if (colour_written != 0)
+        write_raw("\x1b[0m");
+}
+
+extern "C" void on_fatal_signal(int signal_number)
+{
+    restore_terminal();
+    remove_cleanup_file();
+    // The handler was reset on entry: raised again, the signal takes its
+    // default action once this handler returns.
+    (void)raise(signal_number);
+}
+
+// sigaction rather than signal(), which would turn SA_RESTART on.
+void set_handler(int signal_number, void (*handler)(int), int flags)
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    // A restore that races with the shell taking the terminal back must not
+    // stop the process halfway through its handler.
+    sigaddset(&action.sa_mask, SIGTTOU);
+    (void)sigaction(signal_number, &action, nullptr);
+}
+
+extern "C" void on_stop_signal(int)
+{
+    int saved_errno = errno;
+    restore_terminal();
+    set_handler(SIGTSTP, SIG_DFL, 0);
+    sigset_t stop_set;
+    sigemptyset(&stop_set);
+    sigaddset(&stop_set, SIGTSTP);
+    (void)sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
+    (void)kill(getpid(), SIGTSTP);  // stops here until fg
+    set_handler(SIGTSTP, on_stop_signal, 0);
+    resumed = 1;
+    errno = saved_errno;
+}
+
+extern "C" void on_continue_signal(int)
+{
+    resumed = 1;
+}
+
+// Installs a handler without SA_RESTART, so a blocked wait returns; a signal
+// that was ignored when the program started stays ignored (nohup).
+void install_handler(int signal_number, void (*handler)(int), int flags)
+{
+    struct sigaction current {};
+    bool ignored =
+        sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+    if (!ignored)
+        set_handler(signal_number, handler, flags);
+}
+
+// Every signal whose default action ends the process gives the terminal back
+// first.
+void install_signal_handlers()
+{
+    const int ending_signals[] = {
+        SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+        SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM,
+        SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+        SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+        SIGPWR,
+#endif
+    };
+    for (int signal_number : ending_signals)
+        install_handler(signal_number, on_fatal_signal, SA_RESETHAND);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        install_handler(signal_number, on_fatal_signal, SA_RESETHAND);
+    install_handler(SIGTSTP, on_stop_signal, 0);
+    install_handler(SIGCONT, on_continue_signal, 0);
+    // A file size limit is reported as a failed write, not by being killed.
+    set_handler(SIGXFSZ, SIG_IGN, 0);
+    // The resume signal waits outside the waits for input (see wait_readable).
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, SIGCONT);
+    (void)sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
+    sigdelset(&wait_mask, SIGCONT);
+}
+
+}  // namespace
+
+ConsoleHandle console_start()
+{
+    std::cout.rdbuf(&output_buffer);
+    std::cin.rdbuf(&input_buffer);
+    input_is_terminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved_modes) == 0;
+    bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
+    console_set_control(output_is_terminal && !term_is_dumb(), !no_color_asked());
+    install_signal_handlers();
+    return &std::cout;
+}
+
+void console_set_control(bool control, bool colour)
+{
+    control_on = control;
+    colour_on = control && colour;
+    current_attribute = ATTR_NORMAL;
+}
+
+void set_colour(ConsoleHandle console, int attribute)
+{
+    if (attribute == current_attribute)
+        return;
+    current_attribute = attribute;
+    if (colour_on) {
+        colour_written = 1;
+        *static_cast<std::ostream*>(console) << (attribute == ATTR_CYAN ? "\x1b[36m" : "\x1b[0m");
+    }
+}
+
+void clear_console()
+{
+    if (control_on)
+        std::cout << "\x1b[H\x1b[2J\x1b[3J";
+}
+
+void pause_console()
+{
+    if (!input_is_terminal) {
+        std::cout << PAUSE_PROMPT << '\n';
+        return;
+    }
+    // Only a key pressed after the prompt counts: drop what came before.
+    input_buffer.drop();
+    menu_decoder = KeyDecoder{};
+    set_mode(MODE_KEYS);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+    std::cout << PAUSE_PROMPT;
+    KeyDecoder decoder;
+    for (;;) {
+        ReadResult result = READ_DATA;
+        Key key = next_key(decoder, result);
+        if (result == READ_RESUMED) {  // back from a stop: show the prompt again
+            std::cout << '\r' << PAUSE_PROMPT;
+            continue;
+        }
+        if (key != KEY_NONE || result == READ_END)
+            break;
+    }
+    std::cout << '\n';
+}
+
+ConsoleEvent wait_for_key()
+{
+    if (pass_has_key) {  // the release pass after a press
+        pass_has_key = false;
+        return EVENT_PASS;
+    }
+    for (;;) {
+        console_flush();
+        if (output_buffer.error() != 0)
+            return EVENT_END;
+        ReadResult result = READ_DATA;
+        Key key = next_key(menu_decoder, result);
+        if (result == READ_RESUMED)
+            return EVENT_RESUMED;
+        if (result == READ_END)
+            return EVENT_END;
+        if (key == KEY_UP || key == KEY_DOWN || key == KEY_BACK) {
+            pass_key = key == KEY_UP ? MENU_KEY_UP : key == KEY_DOWN ? MENU_KEY_DOWN : MENU_KEY_BACK;
+            pass_has_key = true;
+            return EVENT_PASS;
+        }
+    }
+}
+
+bool key_pressed(MenuKey key)
+{
+    return pass_has_key && pass_key == key;
+}
+
+void discard_input()
+{
+    if (input_is_terminal && input_buffer.filled_in() == MODE_LINES)
+        input_buffer.drop();
+}
+
+void console_flush()
+{
+    std::cout.flush();
+}
+
+void set_cleanup_file(const char* path)
+{
+    cleanup_file = path;
+}
+
+std::string error_text(int code)
+{
+    return std::strerror(code);
+}
+
+int console_finish()
+{
+    console_flush();
+    restore_terminal();
+    int output_error = output_buffer.error();
+    // The buffers are statics of this file: detach the streams before the
+    // destructors run.
+    std::cout.rdbuf(nullptr);
+    std::cin.rdbuf(nullptr);
+    return report_failures(input_error, output_error);
+}

@@ -1,0 +1,40 @@
+// Turns the bytes a terminal (or a pipe) sends into the few keys the menu
+// knows. A pure function of the bytes and of the times they arrive at.
+#pragma once
+
+enum Key {
+    KEY_NONE,  // no key yet: the byte began or continued a sequence
+    KEY_UP,
+    KEY_DOWN,
+    KEY_BACK,
+    KEY_OTHER,  // any other key or sequence; the menu drops it
+};
+
+// How long the rest of an escape sequence may take to arrive; an Escape
+// followed by nothing for longer is the Escape key on its own.
+constexpr long long ESCAPE_WAIT_MS = 50;
+
+// Where the decoder stands inside an escape sequence. Value-initialised means
+// "between keys".
+struct KeyDecoder {
+    enum Stage { START, ESCAPE, CSI, SS3 } stage = START;
+    bool has_params = false;      // a CSI sequence carried parameter bytes
+    long long opened_at_ms = 0;   // when the open sequence began
+};
+
+// Feeds one byte that arrived at `now_ms`; returns the key it completes, or
+// KEY_NONE while a sequence is still open. A byte that comes after the
+// sequence it would continue has timed out starts afresh.
+Key decode_key(KeyDecoder& decoder, unsigned char byte, long long now_ms);
+
+// Called when no byte has come: ends a sequence that has waited longer than
+// ESCAPE_WAIT_MS and returns KEY_OTHER for it (a lone Escape); otherwise
+// KEY_NONE.
+Key decode_timeout(KeyDecoder& decoder, long long now_ms);
+
+// Milliseconds the caller may wait for the next byte before calling
+// decode_timeout; -1 when no sequence is open (wait as long as it takes).
+long long decode_wait_ms(const KeyDecoder& decoder, long long now_ms);
+
+// True while a sequence is open (after ESC, ESC [ or ESC O).
+bool key_pending(const KeyDecoder& decoder);

@@ -93,9 +93,16 @@ int resolve_target(const char* path, std::string& target, struct stat& found, bo
     return ELOOP;
 }
 
-// A script that cannot fit is refused before a byte is written.
+// A script that cannot fit is refused before a byte is written, and so is
+// one for a directory that has been removed (the current one, say), where
+// the kernel would refuse the new file with a misleading reason.
 int check_room(const std::string& directory, const ScriptSize& size)
 {
+    struct stat folder {};
+    if (stat(directory.c_str(), &folder) != 0)
+        return errno;
+    if (folder.st_nlink == 0)
+        return ENOENT;
     struct rlimit limit {};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         size.bytes > limit.rlim_cur)

@@ -4,6 +4,7 @@ pipes, and in a real terminal inside a private tmux server."""
 import os
 import re
 import shlex
+import shutil
 import subprocess
 import tempfile
 import time
@@ -22,17 +23,31 @@ DOWN = b"\x1b[B"
 BACK = b"\x7f"
 
 
-def run_stream(data, cwd=None, env=None, timeout=60, preexec_fn=None):
-    """Runs the program with `data` as its standard input and returns
-    (exit status, standard output as text)."""
+def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin=None,
+                stdout=subprocess.PIPE, prefix=()):
+    """Runs the program (after the command words `prefix`, if any) with `data`
+    or the file `stdin` as its standard input; returns the CompletedProcess."""
     full_env = dict(os.environ)
     full_env.pop("NO_COLOR", None)
     if env:
         full_env.update(env)
-    result = subprocess.run([PROGRAM], input=data, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, cwd=cwd, env=full_env,
-                            timeout=timeout, preexec_fn=preexec_fn)
+    return subprocess.run([*prefix, PROGRAM], input=None if stdin is not None else data,
+                          stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, cwd=cwd,
+                          env=full_env, timeout=timeout, preexec_fn=preexec_fn)
+
+
+def run_stream(data, cwd=None, env=None, timeout=60, preexec_fn=None):
+    """Runs the program with `data` as its standard input and returns
+    (exit status, standard output as text)."""
+    result = run_program(data, cwd=cwd, env=env, timeout=timeout, preexec_fn=preexec_fn)
     return result.returncode, result.stdout.decode("latin-1")
+
+
+def temporary_directory(test, prefix="sg-"):
+    """A new directory that is removed when `test` ends, pass or fail."""
+    directory = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, directory, ignore_errors=True)
+    return directory
 
 
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
@@ -71,10 +86,14 @@ class Terminal:
     def __init__(self, width=100, height=50):
         self.socket = "sg-test-" + uuid.uuid4().hex[:10]
         self.dir = tempfile.mkdtemp(prefix="sg-term-")
-        self._tmux("new-session", "-d", "-x", str(width), "-y", str(height),
-                   "env -u NO_COLOR TERM=xterm-256color bash --norc --noprofile")
-        self._tmux("set-option", "-g", "remain-on-exit", "on")
-        self.wait_for(lambda screen: "$" in screen or "#" in screen)
+        try:
+            self._tmux("new-session", "-d", "-x", str(width), "-y", str(height),
+                       "env -u NO_COLOR TERM=xterm-256color bash --norc --noprofile")
+            self._tmux("set-option", "-g", "remain-on-exit", "on")
+            self.wait_for(lambda screen: "$" in screen or "#" in screen)
+        except BaseException:
+            self.close()
+            raise
 
     def _tmux(self, *args):
         return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
@@ -83,13 +102,16 @@ class Terminal:
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                        stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.dir, ignore_errors=True)
 
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def start_program(self, env="", ignore_hangup=False):
+    def start_program(self, env="", ignore_hangup=False, launcher=""):
         """Starts the program in the foreground, from a wrapper that records
-        the terminal modes before and after it, its pid and exit status."""
+        the terminal modes before and after it, its pid and exit status. The
+        wrapper is a shell without job control: unlike an interactive shell,
+        it does not repair the terminal after the program."""
         wrapper = self.path("run.sh")
         with open(wrapper, "w") as script:
             script.write(
@@ -97,7 +119,7 @@ class Terminal:
                 + "trap true INT QUIT TERM\n"
                 f"cd {shlex.quote(self.dir)}\n"
                 "stty -g > modes-before\n"
-                f"env {env} bash -c 'echo $$ > pid; exec \"$0\"' "
+                f"env {env} bash -c 'echo $$ > pid; exec {launcher} \"$0\"' "
                 f"{shlex.quote(os.path.abspath(PROGRAM))}\n"
                 "echo $? > status\n"
                 "stty -g > modes-after\n"

@@ -48,6 +48,9 @@ class MenuStreamTest(unittest.TestCase):
         # The choice still goes ahead; the loop then ends at end of input.
         self.assert_frames(DOWN * 4 + BACK, 1 + 4 + 1)
 
+    def test_escape_inside_a_sequence_starts_a_new_one(self):
+        self.assert_frames(b"\x1bO" + DOWN + b"\x1b[1;" + UP + b"\x1bO\x1bOB", 4)
+
     def test_end_of_input_inside_an_escape_sequence(self):
         self.assert_frames(DOWN + b"\x1b[", 2)
 

@@ -1,0 +1,387 @@
+"""Faults a hostile or unlucky user can cause: jobs moved between foreground
+and background, signals, shared directories, full disks, odd standard input
+and output, and two copies writing at once."""
+
+import fcntl
+import os
+import select
+import signal
+import subprocess
+import threading
+import time
+import unittest
+
+from harness import (MENU, PROGRAM, Terminal, cyan_lines, dialogue, golden, plain, run_program,
+                     temporary_directory)
+from terminal_test import ENTRY_LINE, PAUSE_PROMPT, TerminalTestCase, menu_with, showing
+
+NO_TMPFILE = os.environ.get("SCRIPT_GENERATOR_NO_TMPFILE")
+EARLIER = "an earlier script\n"
+ACTOR_CHOICE = b"\x7f\n"
+
+
+def shell_ready(terminal):
+    """Waits for an interactive shell's prompt on the last line."""
+    terminal.wait_for_prompt()
+
+
+class JobControlTest(TerminalTestCase):
+    """The program run straight from an interactive shell with job control:
+    after every fg the keys act at once and the screen is drawn again."""
+
+    def run_from_shell(self, suffix=""):
+        self.terminal.text(f"cd {self.terminal.dir}; clear; {PROGRAM}{suffix}")
+        self.terminal.keys("Enter")
+
+    def fg(self):
+        shell_ready(self.terminal)
+        self.terminal.text("clear; fg")
+        self.terminal.keys("Enter")
+
+    def assert_keys_act(self, now, then):
+        # Only a redraw clears the shell's lines away.
+        self.terminal.wait_for(lambda s: menu_with(now)(s) and "fg" not in plain(s))
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(then))
+        self.assertNotIn("^[", plain(self.terminal.screen()))
+
+    def test_fg_after_a_start_in_the_background(self):
+        self.run_from_shell(" &")
+        self.terminal.wait_for(lambda s: "Script Generator" in plain(s))
+        self.terminal.keys("Enter")  # the shell reports the stopped job
+        self.terminal.wait_for(showing("Stopped"))
+        self.fg()
+        self.assert_keys_act(1, 2)
+
+    def test_ctrl_z_bg_fg(self):
+        self.run_from_shell()
+        self.terminal.wait_for(menu_with(1))
+        self.terminal.keys("C-z")
+        self.terminal.wait_for(showing("Stopped"))
+        shell_ready(self.terminal)
+        self.terminal.text("bg")
+        self.terminal.keys("Enter")
+        shell_ready(self.terminal)
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(lambda s: plain(s).count("Stopped") >= 2)
+        self.fg()
+        self.assert_keys_act(1, 2)
+
+    def test_ctrl_z_while_output_is_held(self):
+        self.run_from_shell()
+        self.terminal.wait_for(menu_with(1))
+        self.terminal.keys("C-s")
+        self.terminal.keys("Down")
+        self.terminal.keys("C-z")
+        self.terminal.keys("C-q")
+        self.terminal.wait_for(showing("Stopped"))
+        self.fg()
+        self.assert_keys_act(2, 3)
+
+    def test_fg_at_the_pause_shows_the_prompt_again(self):
+        self.run_from_shell()
+        self.terminal.wait_for(menu_with(1))
+        self.terminal.keys("Up", "Up", "Up", "Up")
+        self.terminal.wait_for(menu_with(3))
+        self.terminal.keys("BSpace", "Enter", "Enter")
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.terminal.keys("0", "Enter")
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.terminal.keys("C-z")
+        self.terminal.wait_for(showing("Stopped"))
+        self.fg()
+        self.terminal.wait_for(lambda s: PAUSE_PROMPT in plain(s) and "Stopped" not in plain(s))
+        self.terminal.keys("Space")
+        self.terminal.wait_for(menu_with(3))
+
+
+class SignalsGiveTheTerminalBackTest(TerminalTestCase):
+    def test_every_signal_that_ends_the_program(self):
+        numbers = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM,
+                   signal.SIGPROF, signal.SIGXCPU, signal.SIGIO, signal.SIGPWR,
+                   signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]
+        for number in numbers:
+            with self.subTest(signal=int(number)):
+                self.terminal = Terminal()
+                self.addCleanup(self.terminal.close)
+                self.start()
+                os.kill(self.terminal.pid(), number)
+                self.assert_ended_by(number)
+
+    def test_terminal_that_is_not_the_controlling_one(self):
+        self.terminal.start_program(launcher="setsid -w")
+        self.terminal.wait_for(menu_with(1))
+        pid = self.terminal.pid()
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(2))  # key mode is set
+        os.kill(pid, signal.SIGTERM)
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 128 + signal.SIGTERM)
+        self.assertTrue(same_modes, "the terminal modes differ from those before the program")
+
+
+def read_until(stream, text, timeout=10.0):
+    """Reads a process's output until `text` has come; returns all of it."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while text not in data:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            raise AssertionError(f"never saw {text!r}; got {data[-300:]!r}")
+        chunk = os.read(stream.fileno(), 65536)
+        if not chunk:
+            raise AssertionError(f"output ended before {text!r}; got {data[-300:]!r}")
+        data += chunk
+    return data
+
+
+class StandardInputAndOutputTest(unittest.TestCase):
+    def test_non_blocking_pipe_is_waited_for(self):
+        directory = temporary_directory(self)
+        read_end, write_end = os.pipe()
+        os.set_blocking(read_end, False)
+        process = subprocess.Popen([PROGRAM], stdin=read_end, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, cwd=directory)
+        self.addCleanup(process.kill)
+        os.close(read_end)
+        shown = read_until(process.stdout, MENU.encode()[-80:])
+        time.sleep(0.1)  # the menu has been drawn and the program waits
+        self.assertIsNone(process.poll(), "the program ended without input")
+        os.write(write_end, ACTOR_CHOICE + b"66 67 ABCD 2\n")
+        os.close(write_end)
+        rest, errors = process.communicate(timeout=30)
+        self.assertEqual(process.returncode, 0)
+        self.assertEqual((shown + rest).decode(),
+                         MENU * 2 + dialogue(1, 99, golden("actor_spawner")) + MENU)
+        self.assertEqual(errors, b"")
+
+    def test_failures_are_reported(self):
+        directory = temporary_directory(self)
+        full = open("/dev/full", "wb")
+        self.addCleanup(full.close)
+        folder = os.open(directory, os.O_RDONLY)
+        self.addCleanup(os.close, folder)
+        # (case, arguments for run_program, status, standard error)
+        cases = [
+            ("input a directory", dict(stdin=folder), 1,
+             "script-generator: cannot read standard input: Is a directory\n"),
+            ("input closed", dict(preexec_fn=lambda: os.close(0)), 1,
+             "script-generator: cannot read standard input: Bad file descriptor\n"),
+            ("output full", dict(data=b"\x1b[B\x1b[B", stdout=full), 1,
+             "script-generator: write error: No space left on device\n"),
+            ("end of input is no failure", dict(data=b"\x1b[B"), 0, ""),
+        ]
+        for name, arguments, status, errors in cases:
+            with self.subTest(name):
+                result = run_program(cwd=directory, **arguments)
+                self.assertEqual(result.returncode, status)
+                self.assertEqual(result.stderr.decode(), errors)
+
+
+class ScriptFileHardeningTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = temporary_directory(self)
+        self.path = os.path.join(self.directory, "gen_script-1.txt")
+
+    def failure_output(self, reason):
+        return (MENU * 2 + dialogue(1, 4, "").replace(
+            "\n\n\nPress", f"\n\n\ncannot write gen_script-1.txt: {reason}\nPress") + MENU)
+
+    def run_actor(self, count=2, **arguments):
+        result = run_program(ACTOR_CHOICE + f"66 67 ABCD {count}\n".encode(),
+                             cwd=arguments.pop("cwd", self.directory), **arguments)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.decode("latin-1")
+
+    def read(self, path):
+        with open(path) as script:
+            return script.read()
+
+    def test_planted_link_in_a_shared_sticky_directory(self):
+        user, other = 4101, 4102
+        os.chmod(self.directory, 0o755)
+        shared = os.path.join(self.directory, "shared")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        home = os.path.join(self.directory, "home")
+        os.mkdir(home)
+        os.chown(home, user, user)
+        private = os.path.join(home, "private.txt")
+        with open(private, "w") as secret:
+            secret.write(EARLIER)
+        os.chown(private, user, user)
+        as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
+        link = os.path.join(shared, "gen_script-1.txt")
+        # (owner of the link, followed)
+        for owner, followed in [(other, False), (user, True), (0, True)]:
+            with self.subTest(link_owner=owner):
+                with open(private, "w") as secret:
+                    secret.write(EARLIER)
+                os.symlink(private, link)
+                try:
+                    os.lchown(link, owner, owner)
+                    output = self.run_actor(cwd=shared, prefix=as_user)
+                    if followed:
+                        self.assertEqual(self.read(private), golden("actor_spawner"))
+                    else:
+                        self.assertEqual(output, self.failure_output("Permission denied"))
+                        self.assertEqual(self.read(private), EARLIER)
+                    self.assertTrue(os.path.islink(link))
+                    self.assertEqual(sorted(os.listdir(shared)), ["gen_script-1.txt"])
+                finally:
+                    os.unlink(link)
+
+    def test_all_permission_bits_are_kept(self):
+        with open(self.path, "w") as script:
+            script.write(EARLIER)
+        os.chown(self.path, 4101, 4101)
+        os.chmod(self.path, 0o6750)
+        self.run_actor()
+        found = os.stat(self.path)
+        self.assertEqual(found.st_mode & 0o7777, 0o6750)
+        self.assertEqual((found.st_uid, found.st_gid), (4101, 4101))
+        self.assertEqual(self.read(self.path), golden("actor_spawner"))
+
+    def test_script_that_cannot_fit_is_refused_before_writing(self):
+        small = os.path.join(self.directory, "small")
+        os.mkdir(small)
+        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", small],
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("cannot mount a small file system here")
+        self.addCleanup(subprocess.run, ["umount", small])
+        with open(os.path.join(small, "gen_script-1.txt"), "w") as script:
+            script.write(EARLIER)
+
+        def watch_usage(stop, peak):
+            while not stop.is_set():
+                usage = os.statvfs(small)
+                peak[0] = max(peak[0], (usage.f_blocks - usage.f_bfree) * usage.f_frsize)
+                time.sleep(0.001)
+        # (count, reason): about 510 GB, and 2.4 MB, which is just too much
+        for count, reason in [(2147483647, "No space left on device"),
+                              (10000, "No space left on device")]:
+            with self.subTest(count=count):
+                stop, peak = threading.Event(), [0]
+                watcher = threading.Thread(target=watch_usage, args=(stop, peak))
+                watcher.start()
+                output = self.run_actor(count, cwd=small, timeout=20)
+                stop.set()
+                watcher.join()
+                self.assertEqual(output, self.failure_output(reason))
+                self.assertEqual(self.read(os.path.join(small, "gen_script-1.txt")), EARLIER)
+                self.assertEqual(os.listdir(small), ["gen_script-1.txt"])
+                self.assertLess(peak[0], 64 * 1024, "the program wrote before refusing")
+        # A script that fits is written there as usual.
+        self.run_actor(1000, cwd=small)
+        self.assertTrue(self.read(os.path.join(small, "gen_script-1.txt")).startswith("{$cleo"))
+
+    def test_size_limit_is_checked_before_writing(self):
+        import resource
+
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+        with open(self.path, "w") as script:
+            script.write(EARLIER)
+        result = subprocess.run(["strace", "-f", "-e", "trace=write", "-o",
+                                 os.path.join(self.directory, "..trace"), PROGRAM],
+                                input=ACTOR_CHOICE + b"66 67 ABCD 100\n", capture_output=True,
+                                cwd=self.directory, preexec_fn=limit, timeout=30)
+        self.assertEqual(result.stdout.decode(), self.failure_output("File too large"))
+        with open(os.path.join(self.directory, "..trace")) as trace:
+            writes = [line for line in trace if line.split(" ", 1)[1].startswith("write(")]
+        self.assertFalse([w for w in writes if not w.split("(", 1)[1].startswith("1,")],
+                         "the program wrote to a file before refusing")
+        self.assertEqual(self.read(self.path), EARLIER)
+
+    def test_echo_shows_this_runs_script(self):
+        # Two copies write in one directory at the same time; each shows its own.
+        counts = [1, 2]
+        for round_number in range(100):
+            processes = [subprocess.Popen([PROGRAM], stdin=subprocess.PIPE,
+                                          stdout=subprocess.PIPE, cwd=self.directory)
+                         for _ in counts]
+            for process, count in zip(processes, counts):
+                process.stdin.write(ACTOR_CHOICE + f"66 67 M{count} {count}\n".encode())
+                process.stdin.close()
+            for process, count in zip(processes, counts):
+                output = process.stdout.read().decode()
+                process.wait()
+                echoed = output.split("now generate your script...\n\n\n")[1]
+                self.assertIn(f"model.load(#M{count})", echoed.split(PAUSE_PROMPT)[0],
+                              f"round {round_number}")
+                process.stdout.close()
+
+    def test_true_reasons(self):
+        with self.subTest("directory removed while the menu waits"):
+            gone = os.path.join(self.directory, "gone")
+            os.mkdir(gone)
+            process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       cwd=gone)
+            self.addCleanup(process.kill)
+            shown = read_until(process.stdout, MENU.encode()[-80:])
+            os.rmdir(gone)
+            output, _ = process.communicate(ACTOR_CHOICE + b"66 67 ABCD 2\n", timeout=30)
+            self.assertEqual((shown + output).decode(),
+                             self.failure_output("No such file or directory"))
+        with self.subTest("a chain of long links"):
+            hops = 24
+            names = [f"d{n:02d}" + "x" * 200 for n in range(hops + 1)]
+            for name in names:
+                os.mkdir(os.path.join(self.directory, name))
+            for n in range(hops):
+                os.symlink(f"../{names[n + 1]}/link", os.path.join(self.directory, names[n], "link"))
+            final = os.path.join(self.directory, names[hops], "link")
+            os.symlink(f"../{names[hops]}/script.txt", final)
+            os.symlink(f"{names[0]}/link", self.path)
+            self.run_actor()
+            self.assertEqual(self.read(os.path.join(self.directory, names[hops], "script.txt")),
+                             golden("actor_spawner"))
+
+
+@unittest.skipUnless(NO_TMPFILE, "the helper library is not built")
+class WithoutUnnamedFilesTest(unittest.TestCase):
+    """Where the file system has no unnamed temporary files, the named
+    temporary file never outlives the program."""
+
+    def setUp(self):
+        self.directory = temporary_directory(self)
+        self.env = {"LD_PRELOAD": NO_TMPFILE,
+                    "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+
+    def test_killed_while_writing(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                env = dict(os.environ, **self.env)
+                process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE,
+                                           stdout=subprocess.DEVNULL, cwd=self.directory, env=env)
+                self.addCleanup(process.kill)
+                process.stdin.write(ACTOR_CHOICE + b"66 67 ABCD 20000000\n")
+                process.stdin.flush()
+                deadline = time.monotonic() + 20
+                while time.monotonic() < deadline:
+                    hidden = [n for n in os.listdir(self.directory) if n.endswith(".tmp")]
+                    if hidden and os.path.getsize(os.path.join(self.directory, hidden[0])) > 1 << 20:
+                        break
+                    time.sleep(0.005)
+                else:
+                    self.fail("the temporary file never grew")
+                process.send_signal(number)
+                self.assertEqual(process.wait(timeout=20), -number)
+                self.assertEqual(os.listdir(self.directory), [])
+
+    def test_failed_write_leaves_nothing(self):
+        # The disk fails the flush that puts the script on disk.
+        with open(os.path.join(self.directory, "gen_script-1.txt"), "w") as script:
+            script.write(EARLIER)
+        result = run_program(ACTOR_CHOICE + b"66 67 ABCD 2\n", cwd=self.directory,
+                             env=dict(self.env, SG_FAIL_FSYNC="1"))
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"cannot write gen_script-1.txt: Input/output error\n", result.stdout)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        with open(os.path.join(self.directory, "gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), EARLIER)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -8,6 +8,40 @@
 
 ConsoleHandle Hstd = nullptr;
 
+namespace {
+
+MenuKey pass_key = MENU_KEY_UP;
+bool pass_has_key = false;
+
+}  // namespace
+
+ConsoleEvent wait_for_key()
+{
+    if (pass_has_key) {  // the release pass after a press
+        pass_has_key = false;
+        return EVENT_PASS;
+    }
+    for (;;) {
+        console_flush();
+        if (output_failed())
+            return EVENT_END;
+        Key key = KEY_NONE;
+        ConsoleEvent event = next_menu_key(key);
+        if (event != EVENT_PASS)
+            return event;
+        if (key == KEY_UP || key == KEY_DOWN || key == KEY_BACK) {
+            pass_key = key == KEY_UP ? MENU_KEY_UP : key == KEY_DOWN ? MENU_KEY_DOWN : MENU_KEY_BACK;
+            pass_has_key = true;
+            return EVENT_PASS;
+        }
+    }
+}
+
+bool key_pressed(MenuKey key)
+{
+    return pass_has_key && pass_key == key;
+}
+
 bool term_is_dumb()
 {
     const char* term = std::getenv("TERM");

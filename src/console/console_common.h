@@ -5,6 +5,9 @@
 
 constexpr char PAUSE_PROMPT[] = "Press any key to continue . . .";
 
+#include "console/console.h"
+#include "console/key_decoder.h"
+
 // TERM names a terminal that takes no control sequences.
 bool term_is_dumb();
 
@@ -19,3 +22,11 @@ std::string error_text(int code);
 // one for a failed write of standard output (codes of 0 mean none); returns
 // the exit status: 1 after a failure, else 0.
 int report_failures(int input_error, int output_error);
+
+// The platform's part of wait_for_key(): blocks until the next key for the
+// menu (KEY_OTHER for one the menu drops), or until the program was resumed
+// or the input ended.
+ConsoleEvent next_menu_key(Key& key);
+
+// A write of standard output has failed.
+bool output_failed();

@@ -37,8 +37,6 @@ Mode terminal_mode = MODE_UNSET;  // the mode the terminal is known to be in
 int current_attribute = ATTR_NORMAL;
 bool input_ended = false;  // for good: end of a pipe or file, a hang-up, an error
 int input_error = 0;
-MenuKey pass_key = MENU_KEY_UP;
-bool pass_has_key = false;
 KeyDecoder menu_decoder;
 sigset_t wait_mask;  // the signal mask while the program waits for input
 
@@ -388,33 +386,19 @@ void pause_console()
     std::cout << '\n';
 }
 
-ConsoleEvent wait_for_key()
+ConsoleEvent next_menu_key(Key& key)
 {
-    if (pass_has_key) {  // the release pass after a press
-        pass_has_key = false;
-        return EVENT_PASS;
-    }
-    for (;;) {
-        console_flush();
-        if (output_buffer.error() != 0)
-            return EVENT_END;
-        ReadResult result = READ_DATA;
-        Key key = next_key(menu_decoder, result);
-        if (result == READ_RESUMED)
-            return EVENT_RESUMED;
-        if (result == READ_END)
-            return EVENT_END;
-        if (key == KEY_UP || key == KEY_DOWN || key == KEY_BACK) {
-            pass_key = key == KEY_UP ? MENU_KEY_UP : key == KEY_DOWN ? MENU_KEY_DOWN : MENU_KEY_BACK;
-            pass_has_key = true;
-            return EVENT_PASS;
-        }
-    }
+    discard_input();  // the rest of a typed line is no key
+    ReadResult result = READ_DATA;
+    key = next_key(menu_decoder, result);
+    if (result == READ_RESUMED)
+        return EVENT_RESUMED;
+    return result == READ_END ? EVENT_END : EVENT_PASS;
 }
 
-bool key_pressed(MenuKey key)
+bool output_failed()
 {
-    return pass_has_key && pass_key == key;
+    return output_buffer.error() != 0;
 }
 
 void discard_input()

@@ -283,16 +283,34 @@ class ScriptFileHardeningTest(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
         with open(self.path, "w") as script:
             script.write(EARLIER)
-        result = subprocess.run(["strace", "-f", "-e", "trace=write", "-o",
-                                 os.path.join(self.directory, "..trace"), PROGRAM],
+        trace_path = os.path.join(self.directory, "..trace")
+        result = subprocess.run(["strace", "-f", "-e", "trace=openat,open,write", "-o", trace_path,
+                                 PROGRAM],
                                 input=ACTOR_CHOICE + b"66 67 ABCD 100\n", capture_output=True,
-                                cwd=self.directory, preexec_fn=limit, timeout=30)
+                                cwd=self.directory, preexec_fn=limit, timeout=30,
+                                # the leak check cannot run under strace
+                                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
         self.assertEqual(result.stdout.decode(), self.failure_output("File too large"))
-        with open(os.path.join(self.directory, "..trace")) as trace:
-            writes = [line for line in trace if line.split(" ", 1)[1].startswith("write(")]
-        self.assertFalse([w for w in writes if not w.split("(", 1)[1].startswith("1,")],
-                         "the program wrote to a file before refusing")
+        with open(trace_path) as trace:
+            lines = trace.readlines()
+        os.unlink(trace_path)
+        # Refused before a new file was even made, so nothing can have been written.
+        new_files = [line for line in lines if "O_TMPFILE" in line or ".tmp" in line]
+        self.assertEqual(new_files, [], "the program made a new file before refusing")
         self.assertEqual(self.read(self.path), EARLIER)
+        self.assertTrue(any("O_TMPFILE" in line for line in self.trace_of_a_script_that_fits()),
+                        "the trace no longer shows how the program makes its new file")
+
+    def trace_of_a_script_that_fits(self):
+        trace_path = os.path.join(self.directory, "..trace")
+        subprocess.run(["strace", "-f", "-e", "trace=openat,open", "-o", trace_path, PROGRAM],
+                       input=ACTOR_CHOICE + b"66 67 ABCD 1\n", capture_output=True,
+                       cwd=self.directory, timeout=30,
+                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+        with open(trace_path) as trace:
+            lines = trace.readlines()
+        os.unlink(trace_path)
+        return lines
 
     def test_echo_shows_this_runs_script(self):
         # Two copies write in one directory at the same time; each shows its own.

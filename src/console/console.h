@@ -11,6 +11,8 @@
 // caller as an event, and the program ends by returning from main().
 #pragma once
 
+#include <string>
+
 // The console output, as the platform names it.
 using ConsoleHandle = void*;
 
@@ -61,6 +63,10 @@ void console_flush();
 // A file to remove should the program be ended by a signal (or Ctrl+C) while
 // it exists; nullptr when there is none. The text must stay valid meanwhile.
 void set_cleanup_file(const char* path);
+
+// The platform's message for one of its error codes (errno, or a Windows
+// error).
+std::string error_text(int code);
 
 // Flushes the output and gives the console back. Reports a failed read of
 // standard input or a failed write of standard output on standard error, and

@@ -14,10 +14,6 @@ bool term_is_dumb();
 // NO_COLOR is set to a non-empty value.
 bool no_color_asked();
 
-// The platform's message for one of its error codes (errno, or a Windows
-// error), defined by each platform's file.
-std::string error_text(int code);
-
 // Writes one line on standard error for a failed read of standard input and
 // one for a failed write of standard output (codes of 0 mean none); returns
 // the exit status: 1 after a failure, else 0.

@@ -5,7 +5,6 @@
 OutputBuffer::OutputBuffer(NativeFile file, std::size_t capacity, bool crlf)
     : file_(file), crlf_(crlf), buffer_(capacity)
 {
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
 }
 
 OutputBuffer::~OutputBuffer()
@@ -23,8 +22,8 @@ bool OutputBuffer::write_out(const char* data, std::size_t size)
 
 bool OutputBuffer::drain()
 {
-    std::size_t pending = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    std::size_t pending = used_;
+    used_ = 0;
     if (pending == 0)
         return error_ == 0;
     return write_out(buffer_.data(), pending);
@@ -34,18 +33,14 @@ bool OutputBuffer::drain()
 // than the whole buffer goes straight out.
 bool OutputBuffer::put_bytes(const char* data, std::size_t size)
 {
-    std::size_t room = static_cast<std::size_t>(epptr() - pptr());
-    if (size <= room) {
-        std::memcpy(pptr(), data, size);
-        pbump(static_cast<int>(size));
-        return true;
+    if (size > buffer_.size() - used_) {
+        if (!drain())
+            return false;
+        if (size >= buffer_.size())
+            return write_out(data, size);
     }
-    if (!drain())
-        return false;
-    if (size >= buffer_.size())
-        return write_out(data, size);
-    std::memcpy(pptr(), data, size);
-    pbump(static_cast<int>(size));
+    std::memcpy(buffer_.data() + used_, data, size);
+    used_ += size;
     return true;
 }
 

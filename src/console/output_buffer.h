@@ -1,5 +1,7 @@
 // A buffered output stream buffer over a file of the platform. Bytes are kept
 // until the buffer is full or the stream is flushed, then written in one piece.
+// It keeps no put area of the stream's, so every byte, a single line feed
+// too, passes through it.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +42,7 @@ private:
 
     NativeFile file_;
     bool crlf_;
+    std::size_t used_ = 0;  // bytes waiting in buffer_
     int error_ = 0;
     std::size_t writes_ = 0;
     std::vector<char> buffer_;

@@ -242,7 +242,7 @@ void read_back_file(int fd, const BlockSink& read_back)
 
 std::string reason(int error)
 {
-    return error == NOT_A_REGULAR_FILE ? "not a regular file" : std::strerror(error);
+    return error == NOT_A_REGULAR_FILE ? "not a regular file" : error_text(error);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 """The generators driven through pipes: exact transcripts and files."""
 
 import os
-import tempfile
+import subprocess
 import unittest
 
-from harness import MENU, choose, dialogue, golden, run_stream
+from harness import (ACCESS_DENIED, MENU, PROGRAM, WINDOWS, choose, dialogue, golden, posix_only, read_script, run_stream,
+                     temporary_directory)
 
 SAMPLES = {1: "actor_spawner", 2: "vehicle_spawner", 3: "weapon_giver", 4: "guard_group"}
 SAMPLE_ANSWERS = {1: b"66\n67\nABCD\n2\n", 2: b"66\n67\nABCD\n2\n",
@@ -12,19 +13,21 @@ SAMPLE_ANSWERS = {1: b"66\n67\nABCD\n2\n", 2: b"66\n67\nABCD\n2\n",
 EARLIER = "an earlier script\n"
 
 
+def write_text(path, text):
+    """Writes a file as the platform's text, with its line ends."""
+    with open(path, "w", newline="\r\n" if WINDOWS else "\n") as written:
+        written.write(text)
+
+
 class GeneratorStreamTest(unittest.TestCase):
     def run_in_directory(self, data, earlier=None):
-        directory = tempfile.mkdtemp(prefix="sg-stream-")
+        directory = temporary_directory(self, "sg-stream-")
         path = os.path.join(directory, "gen_script-1.txt")
         if earlier is not None:
-            with open(path, "w") as script:
-                script.write(earlier)
+            write_text(path, earlier)
         status, output = run_stream(data, cwd=directory)
         self.assertEqual(status, 0)
-        script = None
-        if os.path.exists(path):
-            with open(path, newline="") as written:
-                script = written.read()
+        script = read_script(path) if os.path.exists(path) else None
         self.assertEqual(sorted(os.listdir(directory)),
                          ["gen_script-1.txt"] if script is not None else [])
         return output, script
@@ -157,9 +160,6 @@ class GeneratorStreamTest(unittest.TestCase):
         self.assertNotIn("with_offset 2.0 2.0 -1.0", script)
 
 
-if __name__ == "__main__":
-    unittest.main()
-
 
 def limited_file_size(limit):
     """For preexec_fn: files may grow to `limit` bytes; SIGXFSZ ignored."""
@@ -175,7 +175,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
     ANSWERS = b"\x7f\n66 67 ABCD 2\n"
 
     def setUp(self):
-        self.directory = tempfile.mkdtemp(prefix="sg-file-")
+        self.directory = temporary_directory(self, "sg-file-")
         self.path = os.path.join(self.directory, "gen_script-1.txt")
 
     def run_actor(self, answers=None, preexec_fn=None):
@@ -189,14 +189,13 @@ class ScriptFileSafetyTest(unittest.TestCase):
             "\n\n\nPress", f"\n\n\ncannot write gen_script-1.txt: {reason}\nPress") + MENU)
 
     def write_earlier(self, mode=0o644):
-        with open(self.path, "w") as script:
-            script.write(EARLIER)
+        write_text(self.path, EARLIER)
         os.chmod(self.path, mode)
 
     def read(self, path=None):
-        with open(path or self.path) as script:
-            return script.read()
+        return read_script(path or self.path)
 
+    @posix_only
     def test_file_size_limit_keeps_the_earlier_file(self):
         self.write_earlier()
         output = self.run_actor(preexec_fn=limited_file_size(100))
@@ -204,6 +203,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual(self.read(), EARLIER)
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
 
+    @posix_only
     def test_failed_write_stops_at_once_whatever_the_count(self):
         self.write_earlier()
         output = self.run_actor(b"\x7f\n66 67 ABCD 2147483647\n",
@@ -211,6 +211,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.expect_failure(output, "File too large")
         self.assertEqual(self.read(), EARLIER)
 
+    @posix_only
     def test_file_size_limit_with_no_earlier_file_leaves_nothing(self):
         output = self.run_actor(preexec_fn=limited_file_size(100))
         self.expect_failure(output, "File too large")
@@ -219,10 +220,11 @@ class ScriptFileSafetyTest(unittest.TestCase):
     def test_a_directory_in_the_way(self):
         os.mkdir(self.path)
         output = self.run_actor()
-        self.expect_failure(output, "Is a directory")
+        self.expect_failure(output, ACCESS_DENIED if WINDOWS else "Is a directory")
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
         self.assertEqual(os.listdir(self.path), [])
 
+    @posix_only
     def test_link_to_a_device_leaves_the_device_alone(self):
         os.symlink("/dev/null", self.path)
         before = os.stat("/dev/null")
@@ -232,6 +234,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual((before.st_ino, before.st_rdev), (after.st_ino, after.st_rdev))
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
 
+    @posix_only
     def test_symbolic_link_stays_and_its_file_is_replaced(self):
         os.mkdir(os.path.join(self.directory, "scripts"))
         real = os.path.join(self.directory, "scripts", "mine.txt")
@@ -244,6 +247,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual(self.read(real), golden("actor_spawner"))
         self.assertEqual(os.listdir(os.path.join(self.directory, "scripts")), ["mine.txt"])
 
+    @posix_only
     def test_dangling_link_creates_its_file(self):
         os.symlink("made.txt", self.path)
         self.run_actor()
@@ -251,20 +255,55 @@ class ScriptFileSafetyTest(unittest.TestCase):
                          golden("actor_spawner"))
         self.assertEqual(sorted(os.listdir(self.directory)), ["gen_script-1.txt", "made.txt"])
 
+    @posix_only
     def test_permission_bits_are_kept(self):
         self.write_earlier(0o600)
         self.run_actor()
         self.assertEqual(self.read(), golden("actor_spawner"))
         self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o600)
 
+    @posix_only
     def test_new_file_follows_the_umask(self):
         def umask_027():
             os.umask(0o027)
         self.run_actor(preexec_fn=umask_027)
         self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o640)
 
+    @unittest.skipUnless(WINDOWS, "the read-only attribute of Windows")
+    def test_read_only_file_is_refused_and_kept(self):
+        self.write_earlier()
+        subprocess.run(["wine", "cmd", "/c", "attrib", "+r", "gen_script-1.txt"],
+                       cwd=self.directory, check=True, capture_output=True)
+        self.addCleanup(os.chmod, self.path, 0o644)
+        output = self.run_actor()
+        self.expect_failure(output, ACCESS_DENIED)
+        self.assertEqual(self.read(), EARLIER)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    @posix_only
+    def test_script_is_on_disk_before_it_is_renamed(self):
+        self.write_earlier()
+        trace = os.path.join(self.directory, "..trace")
+        self.addCleanup(os.unlink, trace)
+        subprocess.run(["strace", "-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2",
+                        "-o", trace, PROGRAM], input=self.ANSWERS, capture_output=True,
+                       cwd=self.directory, timeout=30, check=True,
+                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
+        with open(trace) as lines:
+            calls = [line.split(" ", 1)[1] for line in lines]
+        new_file = next(c for c in calls if "O_TMPFILE" in c)
+        fd = new_file.rsplit("= ", 1)[1].strip()
+        synced = [n for n, c in enumerate(calls) if c.startswith((f"fsync({fd})", f"fdatasync({fd})"))]
+        renamed = [n for n, c in enumerate(calls) if c.startswith("rename") and "gen_script-1.txt" in c]
+        self.assertTrue(synced and renamed, calls)
+        self.assertLess(synced[0], renamed[0], "the script is renamed before it is on disk")
+        self.assertEqual(self.read(), golden("actor_spawner"))
+
     def test_earlier_file_replaced_whole(self):
-        with open(self.path, "w") as script:
-            script.write("x" * 100000)
+        write_text(self.path, "x" * 100000)
         self.run_actor()
         self.assertEqual(self.read(), golden("actor_spawner"))
+
+
+if __name__ == "__main__":
+    unittest.main()

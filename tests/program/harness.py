@@ -8,10 +8,34 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 import uuid
 
 PROGRAM = os.environ.get("SCRIPT_GENERATOR", os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "script-generator"))
+# The Windows build runs under Wine; its text ends lines with CR LF.
+WINDOWS = os.environ.get("SCRIPT_GENERATOR_PLATFORM") == "windows"
+COMMAND = ["wine", PROGRAM] if WINDOWS else [PROGRAM]
+posix_only = unittest.skipIf(WINDOWS, "a POSIX system's behaviour")
+# The system's message for ERROR_ACCESS_DENIED as Wine words it (Windows
+# itself says "Access is denied.").
+ACCESS_DENIED = "Access denied."
+
+
+def text_of(data):
+    """Bytes the program wrote, as text with line feeds for line ends. The
+    Windows build's lines must all end with carriage return and line feed."""
+    text = data.decode("latin-1")
+    if WINDOWS:
+        if "\n" in text.replace("\r\n", ""):
+            raise AssertionError("a line ends without a carriage return: " + repr(text[-200:]))
+        text = text.replace("\r\n", "\n")
+    return text
+
+
+def read_script(path):
+    with open(path, "rb") as script:
+        return text_of(script.read())
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
 with open(os.path.join(GOLDEN, "menu.txt"), newline="") as menu_file:
@@ -31,7 +55,7 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
     full_env.pop("NO_COLOR", None)
     if env:
         full_env.update(env)
-    return subprocess.run([*prefix, PROGRAM], input=None if stdin is not None else data,
+    return subprocess.run([*prefix, *COMMAND], input=None if stdin is not None else data,
                           stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, cwd=cwd,
                           env=full_env, timeout=timeout, preexec_fn=preexec_fn)
 
@@ -40,7 +64,7 @@ def run_stream(data, cwd=None, env=None, timeout=60, preexec_fn=None):
     """Runs the program with `data` as its standard input and returns
     (exit status, standard output as text)."""
     result = run_program(data, cwd=cwd, env=env, timeout=timeout, preexec_fn=preexec_fn)
-    return result.returncode, result.stdout.decode("latin-1")
+    return result.returncode, text_of(result.stdout)
 
 
 def temporary_directory(test, prefix="sg-"):
@@ -159,7 +183,9 @@ class Terminal:
         self._tmux("send-keys", "-l", text)
 
     def screen(self, colours=True):
-        args = ["capture-pane", "-p"] + (["-e"] if colours else [])
+        """The screen as tmux shows it, with the trailing spaces the program
+        wrote kept (-N)."""
+        args = ["capture-pane", "-p", "-N"] + (["-e"] if colours else [])
         return self._tmux(*args)
 
     def wait_for(self, predicate, timeout=10.0, colours=True):

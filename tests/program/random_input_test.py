@@ -10,7 +10,8 @@ import signal
 import tempfile
 import unittest
 
-from harness import BACK, DOWN, UP, run_stream
+from generator_stream_test import write_text
+from harness import BACK, DOWN, UP, read_script, run_stream
 
 RUNS = int(os.environ.get("RANDOM_INPUT_RUNS", "300"))
 SEED = int(os.environ.get("RANDOM_INPUT_SEED", "20261215"))
@@ -78,9 +79,7 @@ class RandomInputTest(unittest.TestCase):
         if not names:
             self.assertFalse(had_earlier, context)
             return
-        with open(os.path.join(directory, "gen_script-1.txt"), newline="",
-                  encoding="latin-1") as written:
-            script = written.read()
+        script = read_script(os.path.join(directory, "gen_script-1.txt"))
         if script == EARLIER:
             return
         # A complete script: whole from its first row to its last, and the one
@@ -100,15 +99,14 @@ class RandomInputTest(unittest.TestCase):
             try:
                 path = os.path.join(directory, "gen_script-1.txt")
                 if had_earlier:
-                    with open(path, "w") as earlier:
-                        earlier.write(EARLIER)
+                    write_text(path, EARLIER)
                 status, output = run_stream(data, cwd=directory, timeout=30,
                                             preexec_fn=small_file_limit)
                 self.assertEqual(status, 0, f"run {run}, seed {SEED}, input {data!r}")
                 self.check_directory(directory, had_earlier, output, data)
                 if not os.path.exists(path):
                     outcomes["nothing"] += 1
-                elif open(path, encoding="latin-1").read() == EARLIER:
+                elif read_script(path) == EARLIER:
                     outcomes["earlier"] += 1
                 else:
                     outcomes["script"] += 1

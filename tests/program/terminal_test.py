@@ -8,7 +8,7 @@ import unittest
 
 from harness import GENERATORS, MENU, Terminal, cyan_lines, golden, plain
 
-MENU_LINES = [line.rstrip() for line in MENU.split("\n")[:-1]]
+MENU_LINES = MENU.split("\n")[:-1]  # exactly as written, trailing spaces too
 ENTRY_LINE = {n: 6 + 2 * (n - 1) for n in range(1, 7)}
 
 
@@ -76,11 +76,9 @@ class MenuInTerminalTest(TerminalTestCase):
         self.start()
         self.terminal.keys("Up", "Up")
         self.terminal.wait_for(menu_with(5))
-        # Backspace and Enter typed in one go.
-        self.terminal.keys("BSpace", "Enter")
-        time.sleep(0.2)
-        self.terminal.wait_for(menu_with(5))
-        self.terminal.keys("Down")
+        # Backspace and Enter typed in one go; the Down after them moves the
+        # highlight only once the choice has been made.
+        self.terminal.keys("BSpace", "Enter", "Down")
         self.terminal.wait_for(menu_with(6))
         self.terminal.keys("BSpace")
         self.terminal.text("x")
@@ -120,21 +118,24 @@ class ControlSequencesTest(TerminalTestCase):
                  ("TERM=dumb", False, False), ("TERM=dumb NO_COLOR=1", False, False)]
         for env, colour, clearing in cases:
             with self.subTest(env):
-                self.terminal = Terminal()
+                self.terminal = Terminal(height=80)  # room for three menus
                 self.addCleanup(self.terminal.close)
                 self.terminal.start_program(env)
                 screen = self.terminal.wait_for(
                     lambda s: plain(s).split("\n")[:len(MENU_LINES)] == MENU_LINES)
                 self.assertEqual(cyan_lines(screen), [ENTRY_LINE[1]] if colour else [])
+                # Without clearing, each menu is drawn below the one before.
+                # The second Down shows that the first drew exactly one menu.
                 self.terminal.keys("Down")
-                # Without clearing, the second menu is drawn below the first.
-                expected = 1 if clearing else 2
                 self.terminal.wait_for(
-                    lambda s: plain(s).count("Script Generator") == expected
-                    and (not colour or cyan_lines(s) == [ENTRY_LINE[2]]), colours=True)
-                time.sleep(0.2)
-                self.assertEqual(plain(self.terminal.screen()).count("Script Generator"),
-                                 expected)
+                    lambda s: plain(s).count("Script Generator") == (1 if clearing else 2))
+                self.terminal.keys("Down")
+                screen = self.terminal.wait_for(
+                    lambda s: plain(s).count("Script Generator") == (1 if clearing else 3)
+                    and (not colour or cyan_lines(s) == [ENTRY_LINE[3]]))
+                if not clearing:
+                    self.assertEqual(plain(screen).split("\n")[len(MENU_LINES):2 * len(MENU_LINES)],
+                                     MENU_LINES)
 
 
 PAUSE_PROMPT = "Press any key to continue . . ."
@@ -174,8 +175,8 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         cyan = set(cyan_lines(screen))
         start = lines.index("now generate your script...")
         script_lines = golden(sample)[:-1].split("\n")
-        echoed = [line.rstrip() for line in lines[start + 3:start + 3 + len(script_lines)]]
-        self.assertEqual(echoed, [line.rstrip() for line in script_lines])
+        echoed = lines[start + 3:start + 3 + len(script_lines)]
+        self.assertEqual(echoed, script_lines)
         for number in range(start + 3, start + 3 + len(script_lines)):
             if lines[number].strip():
                 self.assertIn(number, cyan, lines[number])
@@ -196,11 +197,12 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                 self.check_echo(screen, sample)
                 with open(self.terminal.path("gen_script-1.txt")) as script:
                     self.assertEqual(script.read(), golden(sample))
-                # An arrow answers the pause as one key; the menu does not move.
+                # An arrow answers the pause as one key: the menu comes back on the
+                # same entry, and only the next Down moves it.
                 self.terminal.keys("Up")
                 self.terminal.wait_for(menu_with(entry))
-                time.sleep(0.1)
-                self.terminal.wait_for(menu_with(entry))
+                self.terminal.keys("Down")
+                self.terminal.wait_for(menu_with(entry + 1))
 
     def test_answers_typed_ahead_of_the_prompts(self):
         self.choose(2, typed_ahead=["66", "Enter", "67", "Enter", "ABCD", "Enter", "2", "Enter"])
@@ -228,11 +230,13 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.keys("Space")
         self.terminal.wait_for(menu_with(1))
         self.terminal.keys("BSpace", "Enter")
-        screen = self.terminal.wait_for(showing("give me key id to create actor"))
-        time.sleep(0.3)  # the question must still be waiting, not answered by "def 66"
-        self.assertEqual(plain(self.terminal.screen()), plain(screen))
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        # Had "def 66" reached this run, it would fail the first question.
         self.type_answers(["66", "67", "M", "1"])
-        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
+        second_run = plain(screen).split(MENU_LINES[-1])[-1]
+        self.assertNotIn("fatal error", second_run)
+        self.assertIn("         0AB0:   is_key_pressed 66", second_run)
 
     def test_ctrl_d_fails_one_question_only(self):
         self.choose(1)

@@ -1,0 +1,104 @@
+// The menu screen on a terminal: control sequences for clearing and colour.
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "console/output_buffer.h"
+#include "menu_fixture.h"
+
+namespace {
+
+const std::string CLEAR = "\x1b[H\x1b[2J\x1b[3J";
+const std::string CYAN = "\x1b[36m";
+const std::string NORMAL = "\x1b[0m";
+
+// A screen drawn with control sequences, split into its text and, per line,
+// whether any of that line's text showed in cyan.
+struct Screen {
+    std::string text;
+    std::vector<bool> cyan_lines;
+    bool starts_with_clear = false;
+    bool ends_normal = true;
+};
+
+Screen parse(const std::string& output)
+{
+    Screen screen;
+    std::size_t at = 0;
+    if (output.compare(0, CLEAR.size(), CLEAR) == 0) {
+        screen.starts_with_clear = true;
+        at = CLEAR.size();
+    }
+    bool cyan = false;
+    bool line_cyan = false;
+    while (at < output.size()) {
+        if (output.compare(at, CYAN.size(), CYAN) == 0) {
+            cyan = true;
+            at += CYAN.size();
+        } else if (output.compare(at, NORMAL.size(), NORMAL) == 0) {
+            cyan = false;
+            at += NORMAL.size();
+        } else {
+            char c = output[at++];
+            screen.text += c;
+            if (c == '\n') {
+                screen.cyan_lines.push_back(line_cyan);
+                line_cyan = false;
+            } else {
+                line_cyan = line_cyan || cyan;
+            }
+        }
+    }
+    screen.ends_normal = !cyan;
+    return screen;
+}
+
+TEST_F(MenuScreenTest, OnlyTheHighlightedEntryIsCyan)
+{
+    console_set_control(true, true);
+    for (int highlighted = 1; highlighted <= 6; ++highlighted) {
+        Screen screen = parse(draw(highlighted));
+        EXPECT_TRUE(screen.starts_with_clear);
+        EXPECT_EQ(screen.text, MENU_TEXT);
+        EXPECT_TRUE(screen.ends_normal) << "colour left cyan after item " << highlighted;
+        // Entry n is line 6 + 2(n-1), counting from 0.
+        for (std::size_t line = 0; line < screen.cyan_lines.size(); ++line) {
+            bool is_highlighted_entry = line == 6 + 2 * static_cast<std::size_t>(highlighted - 1);
+            EXPECT_EQ(screen.cyan_lines[line], is_highlighted_entry)
+                << "item " << highlighted << ", line " << line;
+        }
+    }
+}
+
+TEST_F(MenuScreenTest, NoColourStillClears)
+{
+    console_set_control(true, false);
+    std::string output = draw(3);
+    EXPECT_EQ(output, CLEAR + MENU_TEXT);
+}
+
+TEST(MenuFrame, IsWrittenInOneWrite)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    OutputBuffer pipe_output(ends[1]);
+    std::streambuf* saved = std::cout.rdbuf(&pipe_output);
+    Hstd = &std::cout;
+    console_set_control(true, true);
+    item = 4;
+    inter();
+    std::cout.flush();
+    std::cout.rdbuf(saved);
+    console_set_control(false, false);
+    item = 1;
+    EXPECT_EQ(pipe_output.writes(), 1u);
+    char received[4096];
+    ssize_t size = read(ends[0], received, sizeof received);
+    close(ends[0]);
+    close(ends[1]);
+    ASSERT_GT(size, 0);
+    EXPECT_EQ(parse(std::string(received, static_cast<std::size_t>(size))).text, MENU_TEXT);
+}
+
+}  // namespace

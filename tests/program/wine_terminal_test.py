@@ -1,0 +1,144 @@
+"""The Windows build in a real terminal: Wine gives it a console on a tmux
+pane, so the screen, the keys and the terminal given back can be checked as
+on Linux."""
+
+import glob
+import subprocess
+import time
+import unittest
+
+from harness import (ACCESS_DENIED, GENERATORS, WINDOWS, Terminal, cyan_lines, golden, plain,
+                     read_script)
+from terminal_test import ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, SAMPLES, showing
+
+# A console's screen holds a character in every cell, so a space written at
+# the end of a line cannot be told from an empty cell, and Wine draws
+# neither: lines compare without their trailing spaces here.
+CONSOLE_MENU_LINES = [line.rstrip() for line in MENU_LINES]
+
+
+def menu_with(entry):
+    """A predicate: the screen shows the menu, with only `entry` in cyan."""
+    def shows(screen):
+        lines = [line.rstrip() for line in plain(screen).split("\n")]
+        return (lines[:len(CONSOLE_MENU_LINES)] == CONSOLE_MENU_LINES
+                and cyan_lines(screen) == [ENTRY_LINE[entry]])
+    return shows
+
+# Ctrl+C ends a console program with STATUS_CONTROL_C_EXIT (0xC000013A);
+# Wine passes its low byte on as the exit status.
+CONTROL_C_STATUS = 0xC000013A & 0xFF
+
+
+def process_cpu_seconds(pid):
+    """Processor time of all the threads of a process."""
+    total = 0
+    for task in glob.glob(f"/proc/{pid}/task/*/schedstat"):
+        try:
+            with open(task) as stat:
+                total += int(stat.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e9
+
+
+@unittest.skipUnless(WINDOWS, "the Windows build under Wine")
+class WineTerminalTest(unittest.TestCase):
+    def start(self, height=50):
+        self.terminal = Terminal(height=height)
+        self.addCleanup(self.terminal.close)
+        self.terminal.start_program(launcher="wine")
+        return self.terminal.wait_for(menu_with(1))
+
+    def choose(self, entry):
+        for _ in range(entry - 1):
+            self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(entry))
+        enters = ["Enter"] * (2 if GENERATORS[entry]["discard"] else 1)
+        self.terminal.keys("BSpace", *enters)
+
+    def type_answers(self, answers):
+        keys = []
+        for answer in answers:
+            keys += [answer, "Enter"]
+        self.terminal.keys(*keys)
+
+    def test_menu_and_arrows(self):
+        screen = self.start()
+        lines = [line.rstrip() for line in plain(screen).split("\n")]
+        self.assertEqual(lines[:len(CONSOLE_MENU_LINES)], CONSOLE_MENU_LINES)
+        self.assertEqual(cyan_lines(screen), [ENTRY_LINE[1]])
+        steps = [("Down", 2), ("Up", 1), ("Up", 6), ("Down", 1), ("Down", 2), ("Down", 3)]
+        for key, entry in steps:
+            self.terminal.keys(key)
+            self.terminal.wait_for(menu_with(entry))
+        # Backspace and Enter in one go choose entry 3, which then takes one
+        # more line; Up and Down after the pause show the menu came back.
+        self.terminal.keys("BSpace", "Enter", "Enter")
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+
+    def test_each_generator_end_to_end(self):
+        for entry, (sample, answers) in SAMPLES.items():
+            with self.subTest(sample):
+                self.start(height=150)
+                self.choose(entry)
+                self.terminal.wait_for(showing(GENERATORS[entry]["questions"][0][0]))
+                self.type_answers(answers)
+                screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
+                self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
+                                 golden(sample))
+                lines = plain(screen).split("\n")
+                start = lines.index("now generate your script...") + 3
+                script_lines = golden(sample)[:-1].split("\n")
+                cyan = set(cyan_lines(screen))
+                for number, line in enumerate(script_lines):
+                    self.assertEqual(lines[start + number].rstrip(), line.rstrip())
+                    if line.strip():
+                        self.assertIn(start + number, cyan, line)
+                # The pause waits for a key: it takes this Down, and the menu
+                # comes back on the same entry; the next Down moves it.
+                self.terminal.keys("Down")
+                self.terminal.wait_for(menu_with(entry))
+                self.terminal.keys("Down")
+                self.terminal.wait_for(menu_with(entry + 1))
+
+    def test_read_only_script_file_is_refused_and_kept(self):
+        self.terminal = Terminal()
+        self.addCleanup(self.terminal.close)
+        path = self.terminal.path("gen_script-1.txt")
+        with open(path, "w", newline="\r\n") as earlier:
+            earlier.write("an earlier script\n")
+        subprocess.run(["wine", "cmd", "/c", "attrib", "+r", "gen_script-1.txt"],
+                       cwd=self.terminal.dir, check=True, capture_output=True)
+        self.terminal.start_program(launcher="wine")
+        self.terminal.wait_for(menu_with(1))
+        self.choose(3)
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.type_answers(["66", "24"])
+        screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.assertIn(f"cannot write gen_script-1.txt: {ACCESS_DENIED}", plain(screen))
+        self.assertEqual(read_script(path), "an earlier script\n")
+
+    def test_ctrl_c_ends_it_and_the_terminal_is_given_back(self):
+        self.start()
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(2))
+        self.terminal.keys("C-c")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, CONTROL_C_STATUS)
+        self.assertTrue(same_modes, "the terminal modes differ from those before the program")
+
+    def test_idle_menu_uses_no_processor(self):
+        self.start()
+        pid = self.terminal.pid()  # the program's own process, not Wine's server
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(2))
+        before = process_cpu_seconds(pid)
+        started = time.monotonic()
+        time.sleep(3.0)  # a measuring window, not a wait for a state
+        used = process_cpu_seconds(pid) - before
+        self.assertLess(used / (time.monotonic() - started), 0.01)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "generators/generators.h"
 #include "console/output_buffer.h"
+#include "generators/generators.h"
 #include "menu/menu.h"
 
 namespace {

@@ -30,7 +30,9 @@ ConsoleEvent wait_for_key()
         if (event != EVENT_PASS)
             return event;
         if (key == KEY_UP || key == KEY_DOWN || key == KEY_BACK) {
-            pass_key = key == KEY_UP ? MENU_KEY_UP : key == KEY_DOWN ? MENU_KEY_DOWN : MENU_KEY_BACK;
+            pass_key = key == KEY_UP     ? MENU_KEY_UP
+                       : key == KEY_DOWN ? MENU_KEY_DOWN
+                                         : MENU_KEY_BACK;
             pass_has_key = true;
             return EVENT_PASS;
         }

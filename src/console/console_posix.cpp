@@ -151,7 +151,7 @@ ReadResult InputBuffer::read_once(Mode mode)
         return READ_DATA;
     }
     if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return READ_AGAIN;  // nothing yet: wait again
+        return READ_AGAIN;          // nothing yet: wait again
     if (count < 0 && errno != EIO)  // EIO: the terminal hung up
         input_error = errno;
     // A typed end of input (Ctrl+D) answers one line read only; in key mode a
@@ -209,8 +209,8 @@ Key next_key(KeyDecoder& decoder, ReadResult& result)
             if (result != READ_DATA)
                 return KEY_NONE;
         }
-        Key key = decode_key(decoder, static_cast<unsigned char>(input_buffer.sbumpc()),
-                             input_clock());
+        Key key =
+            decode_key(decoder, static_cast<unsigned char>(input_buffer.sbumpc()), input_clock());
         if (key != KEY_NONE) {
             result = READ_DATA;
             return key;
@@ -297,9 +297,8 @@ void install_handler(int signal_number, void (*handler)(int), int flags)
 void install_signal_handlers()
 {
     const int ending_signals[] = {
-        SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
-        SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM,
-        SIGPROF, SIGIO,   SIGSYS,
+        SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
+        SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
 #ifdef SIGSTKFLT
         SIGSTKFLT,
 #endif

@@ -73,7 +73,7 @@ void set_mode(Mode mode)
     if (!input_is_console || mode == console_mode)
         return;
     DWORD modes = saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                          ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
+                                                         ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
     // Ctrl+C stays a signal in both modes.
     modes |= ENABLE_PROCESSED_INPUT;
     if (mode == MODE_LINES)
@@ -330,14 +330,13 @@ void set_cleanup_file(const char* path)
 std::string error_text(int code)
 {
     char* text = nullptr;
-    DWORD size = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                    FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, static_cast<DWORD>(code), 0,
-                                reinterpret_cast<char*>(&text), 0, nullptr);
+    DWORD size = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
     std::string message = size > 0 ? std::string(text, size) : "error " + std::to_string(code);
     LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' '))
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
     return message;
 }

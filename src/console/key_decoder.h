@@ -18,8 +18,8 @@ constexpr long long ESCAPE_WAIT_MS = 50;
 // "between keys".
 struct KeyDecoder {
     enum Stage { START, ESCAPE, CSI, SS3 } stage = START;
-    bool has_params = false;      // a CSI sequence carried parameter bytes
-    long long opened_at_ms = 0;   // when the open sequence began
+    bool has_params = false;     // a CSI sequence carried parameter bytes
+    long long opened_at_ms = 0;  // when the open sequence began
 };
 
 // Feeds one byte that arrived at `now_ms`; returns the key it completes, or

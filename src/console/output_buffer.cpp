@@ -48,8 +48,8 @@ bool OutputBuffer::put_crlf(const char* data, std::size_t size)
 {
     while (size > 0) {
         const void* found = std::memchr(data, '\n', size);
-        std::size_t line = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data)
-                                 : size;
+        std::size_t line =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
         if (!put_bytes(data, line))
             return false;
         if (found == nullptr)

@@ -63,10 +63,10 @@ void goto_func_1()
     if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
     // Each actor's rows name its handle three times and its offset once.
-    deliver_script(
-        std::cout,
-        [&](ScriptOut& out, int count) {
-            write_actor_script(out, answers.create_key, answers.delete_key, answers.name, count);
-        },
-        {answers.count, 3, 1});
+    deliver_script(std::cout,
+                   [&](ScriptOut& out, int count) {
+                       write_actor_script(out, answers.create_key, answers.delete_key, answers.name,
+                                          count);
+                   },
+                   {answers.count, 3, 1});
 }

@@ -110,7 +110,8 @@ void echo_block(std::ostream& out, const char* data, std::size_t size, char& las
     set_colour(Hstd, ATTR_CYAN);
     const char* end = data + size;
     while (data < end) {
-        const char* cr = static_cast<const char*>(std::memchr(data, '\r', static_cast<std::size_t>(end - data)));
+        const char* cr =
+            static_cast<const char*>(std::memchr(data, '\r', static_cast<std::size_t>(end - data)));
         const char* stop = cr ? cr : end;
         out.write(data, stop - data);
         if (stop > data)
@@ -226,8 +227,7 @@ void deliver_script(std::ostream& out, const ScriptWriter& write, const ScriptSh
     out << "now generate your script...\n\n" << '\n';
     char last = '\n';
     std::string failure = write_script_file(
-        SCRIPT_FILE, [&](ScriptOut& rows) { write(rows, shape.count); },
-        script_size(write, shape),
+        SCRIPT_FILE, [&](ScriptOut& rows) { write(rows, shape.count); }, script_size(write, shape),
         [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
     if (!failure.empty())
         out << "cannot write " << SCRIPT_FILE << ": " << failure << '\n';

@@ -47,10 +47,9 @@ void goto_func_4()
     if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
     // Each guard's rows name its handle three times.
-    deliver_script(
-        std::cout,
-        [&](ScriptOut& out, int count) {
-            write_guard_script(out, answers.create_key, answers.name, count);
-        },
-        {answers.count, 3, 0});
+    deliver_script(std::cout,
+                   [&](ScriptOut& out, int count) {
+                       write_guard_script(out, answers.create_key, answers.name, count);
+                   },
+                   {answers.count, 3, 0});
 }

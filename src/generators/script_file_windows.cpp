@@ -130,9 +130,9 @@ void read_back_file(const char* path, const FileIdentity& written, const BlockSi
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return;
-    static char block[1 << 16];
-    DWORD size = 0;
     if (identity_of(handle) == written) {
+        static char block[1 << 16];
+        DWORD size = 0;
         while (ReadFile(handle, block, sizeof block, &size, nullptr) && size > 0)
             read_back(block, size);
     }

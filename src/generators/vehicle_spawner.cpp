@@ -59,13 +59,12 @@ void goto_func_2()
     write_header(std::cout, "gen script > for car create");
     if (ask_spawn_questions(std::cin, std::cout, questions, answers)) {
         // Each car's rows name its handle three times.
-        deliver_script(
-            std::cout,
-            [&](ScriptOut& out, int count) {
-                write_vehicle_script(out, answers.create_key, answers.delete_key, answers.name,
-                                     count);
-            },
-            {answers.count, 3, 0});
+        deliver_script(std::cout,
+                       [&](ScriptOut& out, int count) {
+                           write_vehicle_script(out, answers.create_key, answers.delete_key,
+                                                answers.name, count);
+                       },
+                       {answers.count, 3, 0});
     }
     std::cin.clear();
 }

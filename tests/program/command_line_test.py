@@ -1,12 +1,15 @@
 """Arguments, installation and the package."""
 
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import tempfile
 import unittest
+import zipfile
 
-from harness import COMMAND, PROGRAM, posix_only, temporary_directory, text_of
+from harness import COMMAND, PROGRAM, WINDOWS, posix_only, temporary_directory, text_of
 
 BUILD = os.environ.get("SCRIPT_GENERATOR_BUILD", os.path.dirname(PROGRAM))
 
@@ -58,6 +61,58 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(files, [])
 
 
+MANUAL_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                             "script-generator.1.in")
+
+
+def manual_section(text, name):
+    """The lines of a manual section, from its heading to the next one."""
+    lines = text.split("\n")
+    start = lines.index(f".SH {name}") + 1
+    end = next(n for n in range(start, len(lines)) if lines[n].startswith(".SH "))
+    return lines[start:end]
+
+
+class KeysTest(unittest.TestCase):
+    def test_keys_lists_the_key_codes(self):
+        result, files = run("--keys")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.stderr, "")
+        self.assertEqual(files, [])
+        lines = result.stdout.split("\n")
+        self.assertEqual(lines[-1], "")
+        self.assertTrue(all(len(line) <= 80 for line in lines))
+        text = " ".join(result.stdout.split())
+        # A few well-known codes, read as a user would.
+        for name, code in [("Backspace", 8), ("Enter", 13), ("Esc", 27), ("Space", 32),
+                           ("A", 65), ("Z", 90), ("0", 48), ("F1", 112), ("F12", 123),
+                           ("F24", 135), ("Num 0", 96), ("Left Shift", 160), ("Right Alt", 165),
+                           ("Up", 38), ("Down", 40), ("Delete", 46), ("; :", 186), ("' \"", 222)]:
+            self.assertRegex(text, rf"(^| ){re.escape(name)} {code}( |$)")
+
+    def test_manual_key_codes_are_the_programs(self):
+        with open(MANUAL_SOURCE) as page:
+            section = manual_section(page.read(), "KEY CODES")
+        table = section[section.index(".nf") + 1:section.index(".fi")]
+        result, _ = run("--keys")
+        self.assertEqual("\n".join(line.replace("\\e", "\\") for line in table) + "\n",
+                         result.stdout)
+
+    def test_help_and_manual_say_what_each_entry_waits_for(self):
+        result, _ = run("--help")
+        help_text = " ".join(result.stdout.split())
+        self.assertIn("Entry 1 (actor) asks its questions at once", help_text)
+        self.assertIn("show nothing until one more Enter", help_text)
+        self.assertIn("--keys", help_text)
+        with open(MANUAL_SOURCE) as page:
+            manual = page.read()
+        description = " ".join(" ".join(manual_section(manual, "DESCRIPTION")).split())
+        self.assertIn("Entry 1 (actor script) asks its first question at once", description)
+        self.assertIn("show nothing until one more line is entered", description)
+        examples = "\n".join(manual_section(manual, "EXAMPLES"))
+        self.assertIn("printf '\\ex7f\\en66\\en67\\enABCD\\en2\\en' | script-generator", examples)
+
+
 @posix_only
 class InstallTest(unittest.TestCase):
     def test_install_puts_program_and_manual_in_place(self):
@@ -65,28 +120,60 @@ class InstallTest(unittest.TestCase):
         subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
                        capture_output=True)
         program = os.path.join(prefix, "bin", "script-generator")
-        manual = os.path.join(prefix, "share", "man", "man1", "script-generator.1")
+        manual = os.path.join(prefix, "share", "man", "man1", "script-generator.1.gz")
         self.assertTrue(os.access(program, os.X_OK))
-        with open(manual) as page:
+        with gzip.open(manual, "rt") as page:
             text = page.read()
         self.assertIn(".TH SCRIPT-GENERATOR 1", text)
-        for needed in ("EXIT STATUS", "NO_COLOR", "gen_script-1.txt", "renamed", "\\-\\-version"):
+        for needed in ("EXIT STATUS", "EXAMPLES", "KEY CODES", "NO_COLOR", "gen_script-1.txt",
+                       "renamed", "\\-\\-version", "\\-\\-keys"):
             self.assertIn(needed, text)
         self.assertNotIn("@PROJECT_VERSION@", text)
+        for name in ("copyright", "changelog.gz"):
+            self.assertTrue(os.path.exists(os.path.join(prefix, "share", "doc", "script-generator",
+                                                        name)), name)
         result = subprocess.run([program, "--version"], capture_output=True, check=True)
         self.assertTrue(result.stdout.startswith(b"script-generator "))
 
     @unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb is not installed")
-    def test_debian_package_holds_program_and_manual(self):
+    def test_debian_package(self):
         output = temporary_directory(self, "sg-package-")
         subprocess.run(["cpack", "-G", "DEB", "-B", output], cwd=BUILD, check=True,
                        capture_output=True)
         packages = [name for name in os.listdir(output) if name.endswith(".deb")]
         self.assertEqual(len(packages), 1)
-        contents = subprocess.run(["dpkg-deb", "-c", os.path.join(output, packages[0])],
+        package = os.path.join(output, packages[0])
+        contents = subprocess.run(["dpkg-deb", "-c", package],
                                   capture_output=True, text=True, check=True).stdout
-        self.assertIn("./usr/bin/script-generator", contents)
-        self.assertIn("./usr/share/man/man1/script-generator.1", contents)
+        for path in ("./usr/bin/script-generator", "./usr/share/man/man1/script-generator.1.gz",
+                     "./usr/share/doc/script-generator/copyright",
+                     "./usr/share/doc/script-generator/changelog.gz"):
+            self.assertIn(path, contents)
+        if not shutil.which("lintian"):
+            self.skipTest("lintian is not installed")
+        checked = subprocess.run(["lintian", "--fail-on", "error,warning", package],
+                                 capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertNotRegex(checked.stdout, r"(?m)^[EW]: ")
+
+
+@unittest.skipUnless(WINDOWS, "the Windows build")
+class WindowsPackageTest(unittest.TestCase):
+    def test_program_imports_only_dlls_every_windows_has(self):
+        dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", PROGRAM],
+                              capture_output=True, text=True, check=True).stdout
+        dlls = sorted(line.split(":", 1)[1].strip() for line in dump.split("\n")
+                      if "DLL Name:" in line)
+        self.assertEqual(dlls, ["KERNEL32.dll", "msvcrt.dll"])
+
+    def test_zip_holds_program_readme_and_licence(self):
+        output = temporary_directory(self, "sg-zip-")
+        subprocess.run(["cpack", "-G", "ZIP", "-B", output], cwd=BUILD, check=True,
+                       capture_output=True)
+        version = os.environ.get("SCRIPT_GENERATOR_VERSION", "1.0.0")
+        with zipfile.ZipFile(os.path.join(output, f"script-generator-{version}-win64.zip")) as zipped:
+            self.assertEqual(sorted(zipped.namelist()),
+                             ["LICENSE", "README.md", "script-generator.exe"])
 
 
 if __name__ == "__main__":

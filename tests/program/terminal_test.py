@@ -253,6 +253,14 @@ class GeneratorsInTerminalTest(TerminalTestCase):
 
 
 class TerminalUnderStressTest(TerminalTestCase):
+    HEIGHT = 100
+
+    def type_answers(self, answers):
+        keys = []
+        for answer in answers:
+            keys += [answer, "Enter"]
+        self.terminal.keys(*keys)
+
     def test_ctrl_z_then_fg(self):
         self.start()
         self.terminal.keys("Down")
@@ -327,14 +335,14 @@ class TerminalUnderStressTest(TerminalTestCase):
         self.terminal.keys("C-z")
         self.terminal.wait_for(showing("Stopped"))
         self.terminal.wait_for_prompt()
-        self.terminal.text("fg")
-        self.terminal.keys("Enter")
-        # The shell names the job again when it resumes it.
-        self.terminal.wait_for(lambda screen: plain(screen).count("run.sh") >= 2)
-        # Back in line mode: the answer is echoed and read.
-        self.terminal.keys("66", "Enter")
+        # fg, and the answer typed ahead in the same burst: going back to
+        # line mode must keep what was typed meanwhile.
+        self.terminal.keys("fg", "Enter", "66", "Enter")
         self.terminal.wait_for(showing("give me key id to delete actor"))
-        self.assertIn("66", plain(self.terminal.screen()))
+        self.type_answers(["67", "M", "1"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        with open(self.terminal.path("gen_script-1.txt")) as script:
+            self.assertIn("         0AB0:   is_key_pressed 66\n", script.read())
 
 
 if __name__ == "__main__":

@@ -114,9 +114,9 @@ std::vector<Key> decode_timed(const std::vector<TimedByte>& input)
     KeyDecoder decoder;
     std::vector<Key> keys;
     for (const TimedByte& step : input) {
-        Key key = step.byte < 0 ? decode_timeout(decoder, step.at_ms)
-                                : decode_key(decoder, static_cast<unsigned char>(step.byte),
-                                             step.at_ms);
+        Key key = step.byte < 0
+                      ? decode_timeout(decoder, step.at_ms)
+                      : decode_key(decoder, static_cast<unsigned char>(step.byte), step.at_ms);
         if (key != KEY_NONE)
             keys.push_back(key);
     }
@@ -130,10 +130,12 @@ TEST(KeyDecoder, LoneEscapeEndsAfterTheWait)
         {"escape alone", {{0x1b, 0}, {-1, late}}, {KEY_OTHER}},
         {"not yet timed out", {{0x1b, 0}, {-1, ESCAPE_WAIT_MS}}, {}},
         {"sequence in time", {{0x1b, 0}, {'[', 10}, {'B', ESCAPE_WAIT_MS}}, {KEY_DOWN}},
-        {"rest of sequence too late", {{0x1b, 0}, {'[', late}, {'B', late}},
+        {"rest of sequence too late",
+         {{0x1b, 0}, {'[', late}, {'B', late}},
          {KEY_OTHER, KEY_OTHER}},
         {"half a csi times out", {{0x1b, 100}, {'[', 101}, {-1, 100 + late}}, {KEY_OTHER}},
-        {"timeout between keys does nothing", {{'x', 0}, {-1, 1000}, {0x7f, 1001}},
+        {"timeout between keys does nothing",
+         {{'x', 0}, {-1, 1000}, {0x7f, 1001}},
          {KEY_OTHER, KEY_BACK}},
     };
     for (const TimedCase& c : cases)

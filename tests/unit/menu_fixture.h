@@ -47,4 +47,3 @@ protected:
     std::ostringstream captured_;
     std::streambuf* saved_ = nullptr;
 };
-

@@ -115,15 +115,15 @@ TEST(ScriptSizes, MatchWhatIsWritten)
     const std::vector<Template> templates = {
         {"actor",
          [](ScriptOut& out, int count) { write_actor_script(out, 66, -67, "ABCD", count); }, 3, 1},
-        {"vehicle",
-         [](ScriptOut& out, int count) { write_vehicle_script(out, 1, 2, "A", count); }, 3, 0},
+        {"vehicle", [](ScriptOut& out, int count) { write_vehicle_script(out, 1, 2, "A", count); },
+         3, 0},
         {"weapon", [](ScriptOut& out, int) { write_weapon_script(out, -2147483647 - 1, 24); }, 0,
          0},
         {"guard", [](ScriptOut& out, int count) { write_guard_script(out, 7, "", count); }, 3, 0},
     };
     for (const Template& t : templates) {
-        for (int count : {-5, 0, 1, 2, 5, 6, 7, 9, 10, 11, 95, 96, 97, 99, 100, 101, 996, 997,
-                          1000, 9996, 9997, 10001, 99997, 100000}) {
+        for (int count : {-5, 0,  1,   2,   5,   6,   7,    9,    10,   11,    95,    96,
+                          97, 99, 100, 101, 996, 997, 1000, 9996, 9997, 10001, 99997, 100000}) {
             ScriptSize expected = written_size(t.write, count);
             ScriptSize measured = script_size(t.write, {count, t.handle_uses, t.offset_uses});
             EXPECT_EQ(measured.bytes, expected.bytes) << t.name << ", count " << count;

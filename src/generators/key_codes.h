@@ -1,0 +1,18 @@
+// The key ids the scripts' is_key_pressed takes: the Windows virtual-key
+// codes of the keys a player is likely to bind.
+#pragma once
+
+#include <ostream>
+
+struct KeyCode {
+    const char* name;
+    int code;
+};
+
+// The keys, in the order of their codes.
+extern const KeyCode KEY_CODES[];
+extern const int KEY_CODE_COUNT;
+
+// Writes the table in columns that fit 80 columns, a name and its code in
+// each cell, read down the columns.
+void write_key_table(std::ostream& out);

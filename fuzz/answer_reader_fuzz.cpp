@@ -52,12 +52,25 @@ void check_name(const std::string& text, std::size_t from, std::size_t to, const
     for (char c : word)
         if (is_space(c))
             std::abort();
-    // At most NAME_LIMIT bytes of the word, less at most the first three
-    // bytes of a UTF-8 character that did not fit.
+    // The first NAME_LIMIT bytes of the word, less the first bytes of a UTF-8
+    // character that runs past them: a lead byte whose character is longer
+    // than what is left, and continuation bytes from it up to the first byte
+    // past the limit.
     std::string kept = word.substr(0, NAME_LIMIT);
-    if (name.size() > kept.size() || kept.compare(0, name.size(), name) != 0 ||
-        kept.size() - name.size() > 3 || (name.size() < kept.size() && word.size() <= NAME_LIMIT))
+    if (name.size() > kept.size() || kept.compare(0, name.size(), name) != 0)
         std::abort();
+    if (name.size() == kept.size())
+        return;
+    auto lead = static_cast<unsigned char>(kept[name.size()]);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF7   ? 4
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xC0                 ? 2
+                                                        : 1;
+    if (word.size() <= NAME_LIMIT || name.size() + length <= NAME_LIMIT)
+        std::abort();
+    for (std::size_t i = name.size() + 1; i <= NAME_LIMIT; ++i)
+        if ((static_cast<unsigned char>(word[i]) & 0xC0) != 0x80)
+            std::abort();
 }
 
 }  // namespace

@@ -38,17 +38,31 @@ bool fail_read(std::istream& in, int c)
     return false;
 }
 
-// When the byte after a full name continues a UTF-8 character, that
-// character's first bytes are the last of the name: drop them.
+// The length of the UTF-8 character that `lead` begins; 1 for any other byte.
+std::size_t utf8_length(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    return lead >= 0xC0 ? 2 : 1;
+}
+
+// When the byte after a full name continues a UTF-8 character whose first
+// bytes end the name, those bytes go: the character did not fit whole.
+// Bytes that are not UTF-8 are kept as they are.
 void drop_cut_character(std::string& name, int next)
 {
     if (next == Traits::eof() || !is_utf8_continuation(next))
         return;
-    std::size_t start = name.size();
-    while (start > 0 && name.size() - start < 3 && is_utf8_continuation(name[start - 1]))
-        --start;
-    if (start > 0 && (static_cast<unsigned char>(name[start - 1]) & 0xC0) == 0xC0)
-        name.resize(start - 1);
+    std::size_t lead = name.size();
+    while (lead > 0 && name.size() - lead < 3 && is_utf8_continuation(name[lead - 1]))
+        --lead;
+    if (lead == 0)
+        return;
+    --lead;
+    if (lead + utf8_length(static_cast<unsigned char>(name[lead])) > name.size())
+        name.resize(lead);
 }
 
 void fatal_error(std::istream& in, std::ostream& out, const char* message)

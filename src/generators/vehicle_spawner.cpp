@@ -66,5 +66,4 @@ void goto_func_2()
                        },
                        {answers.count, 3, 0});
     }
-    std::cin.clear();
 }

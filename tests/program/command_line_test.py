@@ -151,8 +151,11 @@ class InstallTest(unittest.TestCase):
             self.assertIn(path, contents)
         if not shutil.which("lintian"):
             self.skipTest("lintian is not installed")
+        # lintian leaves cache files in its temporary directory.
+        scratch = temporary_directory(self, "sg-lintian-")
         checked = subprocess.run(["lintian", "--fail-on", "error,warning", package],
-                                 capture_output=True, text=True)
+                                 capture_output=True, text=True,
+                                 env=dict(os.environ, TMPDIR=scratch))
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
         self.assertNotRegex(checked.stdout, r"(?m)^[EW]: ")
 

@@ -1,6 +1,7 @@
 """The generators driven through pipes: exact transcripts and files."""
 
 import os
+import re
 import subprocess
 import unittest
 
@@ -290,7 +291,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
                        cwd=self.directory, timeout=30, check=True,
                        env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
         with open(trace) as lines:
-            calls = [line.split(" ", 1)[1] for line in lines]
+            calls = [re.sub(r"^\d+\s+", "", line) for line in lines]  # without the pid
         new_file = next(c for c in calls if "O_TMPFILE" in c)
         fd = new_file.rsplit("= ", 1)[1].strip()
         synced = [n for n, c in enumerate(calls) if c.startswith((f"fsync({fd})", f"fdatasync({fd})"))]

@@ -144,9 +144,9 @@ class StandardInputAndOutputTest(unittest.TestCase):
                                    stderr=subprocess.PIPE, cwd=directory)
         self.addCleanup(process.kill)
         os.close(read_end)
+        # Had the program taken the empty pipe for its end, it would be gone
+        # and the answers below would find nobody.
         shown = read_until(process.stdout, MENU.encode()[-80:])
-        time.sleep(0.1)  # the menu has been drawn and the program waits
-        self.assertIsNone(process.poll(), "the program ended without input")
         os.write(write_end, ACTOR_CHOICE + b"66 67 ABCD 2\n")
         os.close(write_end)
         rest, errors = process.communicate(timeout=30)

@@ -114,6 +114,7 @@ class Terminal:
             self._tmux("new-session", "-d", "-x", str(width), "-y", str(height),
                        "env -u NO_COLOR TERM=xterm-256color bash --norc --noprofile")
             self._tmux("set-option", "-g", "remain-on-exit", "on")
+            self.socket_path = self._tmux("display-message", "-p", "#{socket_path}").strip()
             self.wait_for(lambda screen: "$" in screen or "#" in screen)
         except BaseException:
             self.close()
@@ -126,6 +127,9 @@ class Terminal:
     def close(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                        stderr=subprocess.DEVNULL)
+        # The server does not always remove its socket when it is killed.
+        if getattr(self, "socket_path", None) and os.path.exists(self.socket_path):
+            os.unlink(self.socket_path)
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def path(self, name):

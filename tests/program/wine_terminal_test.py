@@ -119,6 +119,23 @@ class WineTerminalTest(unittest.TestCase):
         self.assertIn(f"cannot write gen_script-1.txt: {ACCESS_DENIED}", plain(screen))
         self.assertEqual(read_script(path), "an earlier script\n")
 
+    def test_ctrl_z_then_enter_fails_one_question_only(self):
+        self.start(height=100)
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.keys("C-z", "Enter")
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.assertIn("fatal error", plain(self.terminal.screen()))
+        self.terminal.keys("Space")
+        self.terminal.wait_for(menu_with(1))
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.wait_for(lambda s: plain(s).count("give me key id to create actor") == 1
+                               and "fatal error" not in plain(s))
+        self.type_answers(["66", "67", "ABCD", "2"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
+                         golden("actor_spawner"))
+
     def test_ctrl_c_ends_it_and_the_terminal_is_given_back(self):
         self.start()
         self.terminal.keys("Down")

@@ -88,6 +88,9 @@ const std::vector<NameCase> NAME_CASES = {
     {"ABCDEFGHIJKL\xf0\x9f\x98\x80", "ABCDEFGHIJKL", ""},
     {"ABCDEFGHIJK\xf0\x9f\x98\x80", "ABCDEFGHIJK\xf0\x9f\x98\x80", ""},
     {"ABCDEFGHIJKLMNO\x80\x80", "ABCDEFGHIJKLMNO", ""},
+    // Bytes that are not UTF-8: a whole character, then stray continuations.
+    {"ABCDEFGHIJKL\xd5\xbb\xbb\xbb\xbb", "ABCDEFGHIJKL\xd5\xbb\xbb", ""},
+    {"ABCDEFGHIJKLMN\xff\x80", "ABCDEFGHIJKLMN\xff", ""},
 };
 
 TEST(ReadNameAnswer, Table)

@@ -39,6 +39,11 @@ ConsoleEvent wait_for_key()
     }
 }
 
+void console_flush()
+{
+    std::cout.flush();
+}
+
 bool key_pressed(MenuKey key)
 {
     return pass_has_key && pass_key == key;

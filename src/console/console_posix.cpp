@@ -406,11 +406,6 @@ void discard_input()
         input_buffer.drop();
 }
 
-void console_flush()
-{
-    std::cout.flush();
-}
-
 void set_cleanup_file(const char* path)
 {
     cleanup_file = path;

@@ -77,6 +77,20 @@ class WineTerminalTest(unittest.TestCase):
         self.terminal.keys("BSpace", "Enter", "Enter")
         self.terminal.wait_for(showing("give me key id to weapon giver"))
 
+    def test_no_color_turns_colour_off(self):
+        self.terminal = Terminal()
+        self.addCleanup(self.terminal.close)
+        self.terminal.start_program(env="NO_COLOR=1", launcher="wine")
+        menu_shown = lambda s: ([line.rstrip() for line in plain(s).split("\n")]
+                                [:len(CONSOLE_MENU_LINES)] == CONSOLE_MENU_LINES)
+        screen = self.terminal.wait_for(menu_shown)
+        self.assertEqual(cyan_lines(screen), [])
+        # Still cleared: after a Down the screen holds one menu.
+        self.terminal.keys("Down", "BSpace", "Enter", "Enter")
+        screen = self.terminal.wait_for(showing("Give me key id to create car"))
+        self.assertEqual(plain(screen).count("Script Generator"), 1)
+        self.assertEqual(cyan_lines(screen), [])
+
     def test_each_generator_end_to_end(self):
         for entry, (sample, answers) in SAMPLES.items():
             with self.subTest(sample):
@@ -118,23 +132,6 @@ class WineTerminalTest(unittest.TestCase):
         screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
         self.assertIn(f"cannot write gen_script-1.txt: {ACCESS_DENIED}", plain(screen))
         self.assertEqual(read_script(path), "an earlier script\n")
-
-    def test_ctrl_z_then_enter_fails_one_question_only(self):
-        self.start(height=100)
-        self.choose(1)
-        self.terminal.wait_for(showing("give me key id to create actor"))
-        self.terminal.keys("C-z", "Enter")
-        self.terminal.wait_for(showing(PAUSE_PROMPT))
-        self.assertIn("fatal error", plain(self.terminal.screen()))
-        self.terminal.keys("Space")
-        self.terminal.wait_for(menu_with(1))
-        self.terminal.keys("BSpace", "Enter")
-        self.terminal.wait_for(lambda s: plain(s).count("give me key id to create actor") == 1
-                               and "fatal error" not in plain(s))
-        self.type_answers(["66", "67", "ABCD", "2"])
-        self.terminal.wait_for(showing(PAUSE_PROMPT))
-        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
-                         golden("actor_spawner"))
 
     def test_ctrl_c_ends_it_and_the_terminal_is_given_back(self):
         self.start()

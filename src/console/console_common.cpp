@@ -10,10 +10,39 @@ ConsoleHandle Hstd = nullptr;
 
 namespace {
 
+bool control_on = false;
+bool colour_on = false;
+int current_attribute = ATTR_NORMAL;
 MenuKey pass_key = MENU_KEY_UP;
 bool pass_has_key = false;
 
 }  // namespace
+
+void console_set_control(bool control, bool colour)
+{
+    control_on = control;
+    colour_on = control && colour;
+    current_attribute = ATTR_NORMAL;
+}
+
+void set_colour(ConsoleHandle console, int attribute)
+{
+    if (attribute == current_attribute)
+        return;
+    current_attribute = attribute;
+    if (colour_on)
+        apply_colour(console, attribute);
+}
+
+bool clearing_on()
+{
+    return control_on;
+}
+
+void forget_colour()
+{
+    current_attribute = -1;
+}
 
 ConsoleEvent wait_for_key()
 {

@@ -19,6 +19,17 @@ bool no_color_asked();
 // the exit status: 1 after a failure, else 0.
 int report_failures(int input_error, int output_error);
 
+// The platform's part of set_colour(): later text shows in `attribute`.
+// Called only when colour is on and the attribute changes.
+void apply_colour(ConsoleHandle console, int attribute);
+
+// Clearing (and colour, unless turned off) is in effect.
+bool clearing_on();
+
+// The colour the console shows is not known any more (after a stop): the
+// next set_colour() applies its attribute whatever it is.
+void forget_colour();
+
 // The platform's part of wait_for_key(): blocks until the next key for the
 // menu (KEY_OTHER for one the menu drops), or until the program was resumed
 // or the input ended.

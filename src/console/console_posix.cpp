@@ -31,11 +31,8 @@ volatile sig_atomic_t resumed = 0;
 const char* volatile cleanup_file = nullptr;
 
 bool input_is_terminal = false;
-bool control_on = false;
-bool colour_on = false;
 Mode terminal_mode = MODE_UNSET;  // the mode the terminal is known to be in
-int current_attribute = ATTR_NORMAL;
-bool input_ended = false;  // for good: end of a pipe or file, a hang-up, an error
+bool input_ended = false;         // for good: end of a pipe or file, a hang-up, an error
 int input_error = 0;
 KeyDecoder menu_decoder;
 sigset_t wait_mask;  // the signal mask while the program waits for input
@@ -121,7 +118,7 @@ void handle_resume()
     Mode wanted = terminal_mode;
     terminal_mode = MODE_UNSET;
     set_mode(wanted == MODE_UNSET ? MODE_KEYS : wanted);
-    current_attribute = -1;
+    forget_colour();
 }
 
 // Waits until standard input can be read (however its descriptor is set) or
@@ -335,27 +332,15 @@ ConsoleHandle console_start()
     return &std::cout;
 }
 
-void console_set_control(bool control, bool colour)
+void apply_colour(ConsoleHandle console, int attribute)
 {
-    control_on = control;
-    colour_on = control && colour;
-    current_attribute = ATTR_NORMAL;
-}
-
-void set_colour(ConsoleHandle console, int attribute)
-{
-    if (attribute == current_attribute)
-        return;
-    current_attribute = attribute;
-    if (colour_on) {
-        colour_written = 1;
-        *static_cast<std::ostream*>(console) << (attribute == ATTR_CYAN ? "\x1b[36m" : "\x1b[0m");
-    }
+    colour_written = 1;
+    *static_cast<std::ostream*>(console) << (attribute == ATTR_CYAN ? "\x1b[36m" : "\x1b[0m");
 }
 
 void clear_console()
 {
-    if (control_on)
+    if (clearing_on())
         std::cout << "\x1b[H\x1b[2J\x1b[3J";
 }
 

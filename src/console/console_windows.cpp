@@ -27,10 +27,7 @@ bool input_is_console = false;
 bool output_is_console = false;
 DWORD saved_input_mode = 0;
 DWORD saved_output_mode = 0;
-bool control_on = false;
-bool colour_on = false;
 Mode console_mode = MODE_UNSET;
-int current_attribute = ATTR_NORMAL;
 bool input_ended = false;
 int input_error = 0;
 KeyDecoder menu_decoder;  // for the bytes of a pipe or a file
@@ -247,27 +244,15 @@ ConsoleHandle console_start()
     return output_handle;
 }
 
-void console_set_control(bool control, bool colour)
+void apply_colour(ConsoleHandle console, int attribute)
 {
-    control_on = control;
-    colour_on = control && colour;
-    current_attribute = ATTR_NORMAL;
-}
-
-void set_colour(ConsoleHandle console, int attribute)
-{
-    if (attribute == current_attribute)
-        return;
-    current_attribute = attribute;
-    if (colour_on) {
-        console_flush();  // the text so far keeps the colour it was written in
-        SetConsoleTextAttribute(static_cast<HANDLE>(console), static_cast<WORD>(attribute));
-    }
+    console_flush();  // the text so far keeps the colour it was written in
+    SetConsoleTextAttribute(static_cast<HANDLE>(console), static_cast<WORD>(attribute));
 }
 
 void clear_console()
 {
-    if (!control_on)
+    if (!clearing_on())
         return;
     console_flush();
     CONSOLE_SCREEN_BUFFER_INFO screen;

@@ -46,7 +46,7 @@ DWORD open_new_file(const char* path, NewFile& file)
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = std::string(path) + "." + std::to_string(GetCurrentProcessId()) + "." +
                            std::to_string(attempt) + ".tmp";
-        // Shared for deleting, so that it can be renamed and removed while open.
+        // Shared for deleting, so that the Ctrl+C handler can remove it while open.
         file.handle = CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);

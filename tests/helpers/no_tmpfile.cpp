@@ -14,13 +14,13 @@ namespace {
 
 using OpenFunction = int (*)(const char*, int, ...);
 
-int open_without_tmpfile(const char* name, const char* path, int flags, mode_t mode)
+int open_without_tmpfile(const char* path, int flags, mode_t mode)
 {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
     }
-    auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, name));
+    auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
     return real(path, flags, mode);
 }
 
@@ -38,17 +38,11 @@ extern "C" int open(const char* path, int flags, ...)
     va_start(arguments, flags);
     mode_t mode = mode_argument(flags, arguments);
     va_end(arguments);
-    return open_without_tmpfile("open", path, flags, mode);
+    return open_without_tmpfile(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...)
-{
-    va_list arguments;
-    va_start(arguments, flags);
-    mode_t mode = mode_argument(flags, arguments);
-    va_end(arguments);
-    return open_without_tmpfile("open64", path, flags, mode);
-}
+// The same function under its large-file name.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int fsync(int fd)
 {

@@ -20,11 +20,6 @@ EARLIER = "an earlier script\n"
 ACTOR_CHOICE = b"\x7f\n"
 
 
-def shell_ready(terminal):
-    """Waits for an interactive shell's prompt on the last line."""
-    terminal.wait_for_prompt()
-
-
 class JobControlTest(TerminalTestCase):
     """The program run straight from an interactive shell with job control:
     after every fg the keys act at once and the screen is drawn again."""
@@ -34,7 +29,7 @@ class JobControlTest(TerminalTestCase):
         self.terminal.keys("Enter")
 
     def fg(self):
-        shell_ready(self.terminal)
+        self.terminal.wait_for_prompt()
         self.terminal.text("clear; fg")
         self.terminal.keys("Enter")
 
@@ -58,10 +53,10 @@ class JobControlTest(TerminalTestCase):
         self.terminal.wait_for(menu_with(1))
         self.terminal.keys("C-z")
         self.terminal.wait_for(showing("Stopped"))
-        shell_ready(self.terminal)
+        self.terminal.wait_for_prompt()
         self.terminal.text("bg")
         self.terminal.keys("Enter")
-        shell_ready(self.terminal)
+        self.terminal.wait_for_prompt()
         self.terminal.keys("Enter")
         self.terminal.wait_for(lambda s: plain(s).count("Stopped") >= 2)
         self.fg()

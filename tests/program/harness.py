@@ -183,6 +183,13 @@ class Terminal:
     def keys(self, *keys):
         self._tmux("send-keys", *keys)
 
+    def type_lines(self, lines):
+        """Types each line and Enter, all in one go."""
+        keys = []
+        for line in lines:
+            keys += [line, "Enter"]
+        self.keys(*keys)
+
     def text(self, text):
         self._tmux("send-keys", "-l", text)
 

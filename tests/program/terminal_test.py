@@ -162,12 +162,6 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         enters = ["Enter"] * (2 if GENERATORS[entry]["discard"] else 1)
         self.terminal.keys("BSpace", *enters, *typed_ahead)
 
-    def type_answers(self, answers):
-        keys = []
-        for answer in answers:
-            keys += [answer, "Enter"]
-        self.terminal.keys(*keys)
-
     def check_echo(self, screen, sample):
         """Every line of the script is on screen in cyan, and so is the pause
         prompt; the dialogue above is not."""
@@ -192,7 +186,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                 self.choose(entry)
                 first_prompt = GENERATORS[entry]["questions"][0][0]
                 self.terminal.wait_for(showing(first_prompt))
-                self.type_answers(answers)
+                self.terminal.type_lines(answers)
                 screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
                 self.check_echo(screen, sample)
                 with open(self.terminal.path("gen_script-1.txt")) as script:
@@ -212,7 +206,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
     def test_ctrl_c_at_the_cyan_pause_gives_back_modes_and_colour(self):
         self.choose(3)
         self.terminal.wait_for(showing("give me key id to weapon giver"))
-        self.type_answers(["66", "24"])
+        self.terminal.type_lines(["66", "24"])
         self.terminal.wait_for(showing(PAUSE_PROMPT))
         self.terminal.keys("C-c")
         self.assert_ended_by(signal.SIGINT)
@@ -232,7 +226,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.keys("BSpace", "Enter")
         self.terminal.wait_for(showing("give me key id to create actor"))
         # Had "def 66" reached this run, it would fail the first question.
-        self.type_answers(["66", "67", "M", "1"])
+        self.terminal.type_lines(["66", "67", "M", "1"])
         screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
         second_run = plain(screen).split(MENU_LINES[-1])[-1]
         self.assertNotIn("fatal error", second_run)
@@ -247,20 +241,13 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.wait_for(menu_with(1))
         self.terminal.keys("BSpace", "Enter")
         self.terminal.wait_for(showing("give me key id to create actor"))
-        self.type_answers(["66", "67", "ABCD", "2"])
+        self.terminal.type_lines(["66", "67", "ABCD", "2"])
         screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
         self.check_echo(screen, "actor_spawner")
 
 
 class TerminalUnderStressTest(TerminalTestCase):
     HEIGHT = 100
-
-    def type_answers(self, answers):
-        keys = []
-        for answer in answers:
-            keys += [answer, "Enter"]
-        self.terminal.keys(*keys)
-
     def test_ctrl_z_then_fg(self):
         self.start()
         self.terminal.keys("Down")
@@ -339,7 +326,7 @@ class TerminalUnderStressTest(TerminalTestCase):
         # line mode must keep what was typed meanwhile.
         self.terminal.keys("fg", "Enter", "66", "Enter")
         self.terminal.wait_for(showing("give me key id to delete actor"))
-        self.type_answers(["67", "M", "1"])
+        self.terminal.type_lines(["67", "M", "1"])
         self.terminal.wait_for(showing(PAUSE_PROMPT))
         with open(self.terminal.path("gen_script-1.txt")) as script:
             self.assertIn("         0AB0:   is_key_pressed 66\n", script.read())

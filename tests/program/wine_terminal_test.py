@@ -57,12 +57,6 @@ class WineTerminalTest(unittest.TestCase):
         enters = ["Enter"] * (2 if GENERATORS[entry]["discard"] else 1)
         self.terminal.keys("BSpace", *enters)
 
-    def type_answers(self, answers):
-        keys = []
-        for answer in answers:
-            keys += [answer, "Enter"]
-        self.terminal.keys(*keys)
-
     def test_menu_and_arrows(self):
         screen = self.start()
         lines = [line.rstrip() for line in plain(screen).split("\n")]
@@ -97,7 +91,7 @@ class WineTerminalTest(unittest.TestCase):
                 self.start(height=150)
                 self.choose(entry)
                 self.terminal.wait_for(showing(GENERATORS[entry]["questions"][0][0]))
-                self.type_answers(answers)
+                self.terminal.type_lines(answers)
                 screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
                 self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
                                  golden(sample))
@@ -128,7 +122,7 @@ class WineTerminalTest(unittest.TestCase):
         self.terminal.wait_for(menu_with(1))
         self.choose(3)
         self.terminal.wait_for(showing("give me key id to weapon giver"))
-        self.type_answers(["66", "24"])
+        self.terminal.type_lines(["66", "24"])
         screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
         self.assertIn(f"cannot write gen_script-1.txt: {ACCESS_DENIED}", plain(screen))
         self.assertEqual(read_script(path), "an earlier script\n")

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "console/output_buffer.h"
-#include "generators/generators.h"
+#include "entries.h"
 #include "menu/menu.h"
+#include "testing.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void draw_menu(benchmark::State& state)
         std::cout.flush();
     }
     state.counters["writes_per_frame"] = benchmark::Counter(
-        static_cast<double>(screen.writes()) / static_cast<double>(state.iterations()));
+        static_cast<double>(writes_made(screen)) / static_cast<double>(state.iterations()));
     std::cout.rdbuf(saved);
     close(null_fd);
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "generators/dialogue.h"
+#include "answer_reader.h"
 
 namespace {
 

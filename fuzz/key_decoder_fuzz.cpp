@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "key_decoder.h"
 
 namespace {
 

@@ -1,71 +1,128 @@
-#include "console/console_common.h"
+#include "console_common.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-
-#include "console/console.h"
 
 ConsoleHandle Hstd = nullptr;
 
 namespace {
 
-bool control_on = false;
-bool colour_on = false;
-int current_attribute = ATTR_NORMAL;
-MenuKey pass_key = MENU_KEY_UP;
-bool pass_has_key = false;
+// Read by the signal handlers (the control handler's thread on Windows).
+std::atomic<const char*> cleanup_path{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free,
+              "a signal handler may read only a lock-free value");
+
+struct ColourState {
+    bool control_on = false;
+    bool colour_on = false;
+    int current_attribute = ATTR_NORMAL;
+};
+ColourState colours;
+
+// The key of the current menu pass, if any.
+struct Pass {
+    MenuKey key = MENU_KEY_UP;
+    bool has_key = false;
+};
+Pass pass;
 
 }  // namespace
 
-void console_set_control(bool control, bool colour)
+void InputBuffer::end(int error)
 {
-    control_on = control;
-    colour_on = control && colour;
-    current_attribute = ATTR_NORMAL;
+    ended_ = true;
+    if (error_ == 0)
+        error_ = error;
+}
+
+ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
+{
+    console_flush();
+    if (ended_)
+        return READ_END;
+    std::size_t count = 0;
+    ReadResult result = read_input(data_, sizeof data_, count, mode, timeout_ms);
+    if (result == READ_DATA) {
+        setg(data_, data_, data_ + count);
+        filled_in_ = mode;
+    }
+    return result;
+}
+
+InputBuffer::int_type InputBuffer::underflow()
+{
+    if (fill(MODE_LINES) != READ_DATA)
+        return traits_type::eof();
+    return traits_type::to_int_type(*gptr());
+}
+
+InputBuffer& input_buffer()
+{
+    static InputBuffer buffer;
+    return buffer;
+}
+
+void attach_streams()
+{
+    std::cout.rdbuf(&output_buffer());
+    std::cin.rdbuf(&input_buffer());
+}
+
+void set_control(bool control, bool colour)
+{
+    colours.control_on = control;
+    colours.colour_on = control && colour;
+    colours.current_attribute = ATTR_NORMAL;
 }
 
 void set_colour(ConsoleHandle console, int attribute)
 {
-    if (attribute == current_attribute)
+    if (attribute == colours.current_attribute)
         return;
-    current_attribute = attribute;
-    if (colour_on)
+    colours.current_attribute = attribute;
+    if (colours.colour_on)
         apply_colour(console, attribute);
 }
 
 bool clearing_on()
 {
-    return control_on;
+    return colours.control_on;
 }
 
 void forget_colour()
 {
-    current_attribute = -1;
+    colours.current_attribute = -1;
 }
 
 ConsoleEvent wait_for_key()
 {
-    if (pass_has_key) {  // the release pass after a press
-        pass_has_key = false;
+    if (pass.has_key) {  // the release pass after a press
+        pass.has_key = false;
         return EVENT_PASS;
     }
     for (;;) {
         console_flush();
-        if (output_failed())
+        if (output_buffer().error() != 0)
             return EVENT_END;
         Key key = KEY_NONE;
         ConsoleEvent event = next_menu_key(key);
         if (event != EVENT_PASS)
             return event;
         if (key == KEY_UP || key == KEY_DOWN || key == KEY_BACK) {
-            pass_key = key == KEY_UP     ? MENU_KEY_UP
+            pass.key = key == KEY_UP     ? MENU_KEY_UP
                        : key == KEY_DOWN ? MENU_KEY_DOWN
                                          : MENU_KEY_BACK;
-            pass_has_key = true;
+            pass.has_key = true;
             return EVENT_PASS;
         }
     }
+}
+
+bool key_pressed(MenuKey key)
+{
+    return pass.has_key && pass.key == key;
 }
 
 void console_flush()
@@ -73,9 +130,20 @@ void console_flush()
     std::cout.flush();
 }
 
-bool key_pressed(MenuKey key)
+void discard_input()
 {
-    return pass_has_key && pass_key == key;
+    if (input_is_interactive() && input_buffer().filled_in() == MODE_LINES)
+        input_buffer().drop();
+}
+
+void set_cleanup_file(const char* path)
+{
+    cleanup_path.store(path);
+}
+
+const char* cleanup_file()
+{
+    return cleanup_path.load();
 }
 
 bool term_is_dumb()
@@ -90,8 +158,15 @@ bool no_color_asked()
     return no_color != nullptr && no_color[0] != '\0';
 }
 
-int report_failures(int input_error, int output_error)
+int console_finish()
 {
+    console_flush();
+    restore_console();
+    int input_error = input_buffer().error();
+    int output_error = output_buffer().error();
+    // The buffers are statics: detach the streams before the destructors run.
+    std::cout.rdbuf(nullptr);
+    std::cin.rdbuf(nullptr);
     if (input_error != 0)
         std::cerr << "script-generator: cannot read standard input: " << error_text(input_error)
                   << '\n';

@@ -1,12 +1,66 @@
-// What the console layer's platform files share.
+// What the console layer's platform files share: the input buffer, the
+// colour state, the clean-up file, the ending, and the platform parts they
+// call.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <streambuf>
+
+#include "console/console.h"
+#include "console/output_buffer.h"
+#include "key_decoder.h"
 
 constexpr char PAUSE_PROMPT[] = "Press any key to continue . . .";
 
-#include "console/console.h"
-#include "console/key_decoder.h"
+enum Mode { MODE_UNSET, MODE_LINES, MODE_KEYS };
+enum ReadResult { READ_DATA, READ_END, READ_RESUMED, READ_TIMEOUT, READ_AGAIN };
+
+// The one buffer over standard input. Keys and lines come from it alike; it
+// remembers in which mode its bytes were read, so that the rest of a typed
+// line can be told from keys. How it fills is the platform's part.
+class InputBuffer : public std::streambuf {
+public:
+    // Waits for more input in `mode`; `timeout_ms` of -1 waits as long as it
+    // takes.
+    ReadResult fill(Mode mode, long long timeout_ms = -1);
+    bool empty() const { return gptr() == egptr(); }
+    Mode filled_in() const { return filled_in_; }
+    void drop() { setg(data_, data_, data_); }
+
+    // The input has ended for good: the end of a pipe or a file, a hang-up,
+    // or a failure with the platform's `error` code.
+    void end(int error = 0);
+    bool ended() const { return ended_; }
+    int error() const { return error_; }
+
+protected:
+    int_type underflow() override;
+
+private:
+    char data_[4096] = {};
+    Mode filled_in_ = MODE_UNSET;
+    bool ended_ = false;
+    int error_ = 0;
+};
+
+InputBuffer& input_buffer();
+
+// The platform's part of InputBuffer::fill(): reads at most `capacity` bytes
+// into `data` and sets `count`; READ_DATA when some came.
+ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
+                      long long timeout_ms);
+
+// Standard output's buffer, the platform's.
+OutputBuffer& output_buffer();
+
+// Puts std::cout and std::cin on the layer's buffers.
+void attach_streams();
+
+// Standard input is a terminal (a console) rather than a pipe or a file.
+bool input_is_interactive();
+
+// Gives the terminal (the console) back as it was; safe to call twice.
+void restore_console();
 
 // TERM names a terminal that takes no control sequences.
 bool term_is_dumb();
@@ -14,17 +68,15 @@ bool term_is_dumb();
 // NO_COLOR is set to a non-empty value.
 bool no_color_asked();
 
-// Writes one line on standard error for a failed read of standard input and
-// one for a failed write of standard output (codes of 0 mean none); returns
-// the exit status: 1 after a failure, else 0.
-int report_failures(int input_error, int output_error);
+// Whether clearing and colour are in effect, from what standard output is.
+void set_control(bool control, bool colour);
+
+// Clearing (and colour, unless turned off) is in effect.
+bool clearing_on();
 
 // The platform's part of set_colour(): later text shows in `attribute`.
 // Called only when colour is on and the attribute changes.
 void apply_colour(ConsoleHandle console, int attribute);
-
-// Clearing (and colour, unless turned off) is in effect.
-bool clearing_on();
 
 // The colour the console shows is not known any more (after a stop): the
 // next set_colour() applies its attribute whatever it is.
@@ -32,8 +84,13 @@ void forget_colour();
 
 // The platform's part of wait_for_key(): blocks until the next key for the
 // menu (KEY_OTHER for one the menu drops), or until the program was resumed
-// or the input ended.
+// or the input ended. Input left over from a typed line is dropped first.
 ConsoleEvent next_menu_key(Key& key);
 
-// A write of standard output has failed.
-bool output_failed();
+// Drops input left over from an earlier typed line; never what was typed
+// since.
+void discard_input();
+
+// The file set_cleanup_file() names, or nullptr; safe to read from a signal
+// handler and from another thread.
+const char* cleanup_file();

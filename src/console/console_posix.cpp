@@ -14,51 +14,29 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_common.h"
-#include "console/key_decoder.h"
 #include "console/output_buffer.h"
+#include "console_common.h"
+#include "key_decoder.h"
 
 namespace {
 
-enum Mode { MODE_UNSET, MODE_LINES, MODE_KEYS };
-enum ReadResult { READ_DATA, READ_END, READ_RESUMED, READ_TIMEOUT, READ_AGAIN };
-
-// What the signal handlers read.
-struct termios saved_modes;
-volatile sig_atomic_t modes_changed = 0;   // the program has set modes of its own
-volatile sig_atomic_t colour_written = 0;  // a colour sequence has gone out
-volatile sig_atomic_t resumed = 0;
-const char* volatile cleanup_file = nullptr;
-
-bool input_is_terminal = false;
-Mode terminal_mode = MODE_UNSET;  // the mode the terminal is known to be in
-bool input_ended = false;         // for good: end of a pipe or file, a hang-up, an error
-int input_error = 0;
-KeyDecoder menu_decoder;
-sigset_t wait_mask;  // the signal mask while the program waits for input
-
-OutputBuffer output_buffer(STDOUT_FILENO);
-
-// The one buffer over standard input. It remembers in which mode its bytes
-// were read, so that the rest of a typed line can be told from keys.
-class InputBuffer : public std::streambuf {
-public:
-    ReadResult fill(Mode mode, long long timeout_ms = -1);
-    bool empty() const { return gptr() == egptr(); }
-    Mode filled_in() const { return filled_in_; }
-    void drop() { setg(data_, data_, data_); }
-
-protected:
-    int_type underflow() override;
-
-private:
-    ReadResult read_once(Mode mode);
-
-    char data_[4096] = {};
-    Mode filled_in_ = MODE_UNSET;
+// What the signal handlers read: set before they are installed, or of a type
+// they may touch.
+struct SignalShared {
+    struct termios saved_modes {};
+    volatile sig_atomic_t modes_changed = 0;   // the program has set modes of its own
+    volatile sig_atomic_t colour_written = 0;  // a colour sequence has gone out
+    volatile sig_atomic_t resumed = 0;
 };
+SignalShared shared;
 
-InputBuffer input_buffer;
+struct TerminalState {
+    bool input_is_terminal = false;
+    Mode mode = MODE_UNSET;  // the mode the terminal is known to be in
+    KeyDecoder menu_decoder;
+    sigset_t wait_mask{};  // the signal mask while the program waits for input
+};
+TerminalState terminal;
 
 long long now_ms()
 {
@@ -71,7 +49,7 @@ long long now_ms()
 // together however they arrive, so only a terminal's bytes are timed.
 long long input_clock()
 {
-    return input_is_terminal ? now_ms() : 0;
+    return terminal.input_is_terminal ? now_ms() : 0;
 }
 
 void write_raw(const char* text)
@@ -82,7 +60,7 @@ void write_raw(const char* text)
 
 struct termios modes_for(Mode mode)
 {
-    struct termios modes = saved_modes;
+    struct termios modes = shared.saved_modes;
     if (mode == MODE_KEYS) {
         // Byte by byte without echo; signals and output processing stay on.
         modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -99,24 +77,24 @@ struct termios modes_for(Mode mode)
 // refused (the terminal gone, say) is tried again at the next read.
 void set_mode(Mode mode)
 {
-    if (!input_is_terminal || mode == terminal_mode)
+    if (!terminal.input_is_terminal || mode == terminal.mode)
         return;
     struct termios modes = modes_for(mode);
-    modes_changed = 1;
+    shared.modes_changed = 1;
     int result;
     do {
         result = tcsetattr(STDIN_FILENO, TCSANOW, &modes);
     } while (result != 0 && errno == EINTR);
     if (result == 0)
-        terminal_mode = mode;
+        terminal.mode = mode;
 }
 
 // After a stop the shell may have changed the modes, and the colour was reset.
 void handle_resume()
 {
-    resumed = 0;
-    Mode wanted = terminal_mode;
-    terminal_mode = MODE_UNSET;
+    shared.resumed = 0;
+    Mode wanted = terminal.mode;
+    terminal.mode = MODE_UNSET;
     set_mode(wanted == MODE_UNSET ? MODE_KEYS : wanted);
     forget_colour();
 }
@@ -131,7 +109,7 @@ int wait_readable(long long timeout_ms)
     struct timespec timeout {};
     timeout.tv_sec = static_cast<time_t>(timeout_ms / 1000);
     timeout.tv_nsec = static_cast<long>(timeout_ms % 1000) * 1000000;
-    int ready = ppoll(&request, 1, timeout_ms < 0 ? nullptr : &timeout, &wait_mask);
+    int ready = ppoll(&request, 1, timeout_ms < 0 ? nullptr : &timeout, &terminal.wait_mask);
     if (ready > 0)
         return 1;
     if (ready == 0)
@@ -139,32 +117,32 @@ int wait_readable(long long timeout_ms)
     return errno == EINTR ? 0 : 1;  // any other failure shows in the read
 }
 
-ReadResult InputBuffer::read_once(Mode mode)
+ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode mode)
 {
-    ssize_t count = ::read(STDIN_FILENO, data_, sizeof data_);
-    if (count > 0) {
-        setg(data_, data_, data_ + count);
-        filled_in_ = mode;
+    ssize_t size = ::read(STDIN_FILENO, data, capacity);
+    if (size > 0) {
+        count = static_cast<std::size_t>(size);
         return READ_DATA;
     }
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-        return READ_AGAIN;          // nothing yet: wait again
-    if (count < 0 && errno != EIO)  // EIO: the terminal hung up
-        input_error = errno;
+    if (size < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return READ_AGAIN;  // nothing yet: wait again
     // A typed end of input (Ctrl+D) answers one line read only; in key mode a
-    // terminal reads nothing only once it has hung up.
-    if (count < 0 || !input_is_terminal || mode == MODE_KEYS)
-        input_ended = true;
+    // terminal reads nothing only once it has hung up (EIO, which is no
+    // failure to report).
+    if (size < 0 || !terminal.input_is_terminal || mode == MODE_KEYS)
+        input_buffer().end(size < 0 && errno != EIO ? errno : 0);
     return READ_END;
 }
 
-ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
+}  // namespace
+
+ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
+                      long long timeout_ms)
 {
-    console_flush();
     for (;;) {
-        if (input_ended)
+        if (input_buffer().ended())
             return READ_END;
-        if (resumed != 0) {
+        if (shared.resumed != 0) {
             handle_resume();
             if (mode == MODE_KEYS)
                 return READ_RESUMED;
@@ -175,26 +153,21 @@ ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
             return READ_TIMEOUT;
         if (ready == 0)
             continue;
-        ReadResult result = read_once(mode);
+        ReadResult result = read_once(data, capacity, count, mode);
         if (result != READ_AGAIN)
             return result;
     }
 }
 
-InputBuffer::int_type InputBuffer::underflow()
-{
-    if (fill(MODE_LINES) != READ_DATA)
-        return traits_type::eof();
-    return traits_type::to_int_type(*gptr());
-}
+namespace {
 
 // The next key of `decoder`: KEY_NONE stands for the end of input, and
 // `result` tells a resume from a key.
 Key next_key(KeyDecoder& decoder, ReadResult& result)
 {
     for (;;) {
-        if (input_buffer.empty()) {
-            result = input_buffer.fill(MODE_KEYS, decode_wait_ms(decoder, input_clock()));
+        if (input_buffer().empty()) {
+            result = input_buffer().fill(MODE_KEYS, decode_wait_ms(decoder, input_clock()));
             if (result == READ_TIMEOUT) {
                 Key key = decode_timeout(decoder, input_clock());
                 if (key != KEY_NONE) {
@@ -207,7 +180,7 @@ Key next_key(KeyDecoder& decoder, ReadResult& result)
                 return KEY_NONE;
         }
         Key key =
-            decode_key(decoder, static_cast<unsigned char>(input_buffer.sbumpc()), input_clock());
+            decode_key(decoder, static_cast<unsigned char>(input_buffer().sbumpc()), input_clock());
         if (key != KEY_NONE) {
             result = READ_DATA;
             return key;
@@ -217,7 +190,7 @@ Key next_key(KeyDecoder& decoder, ReadResult& result)
 
 void remove_cleanup_file()
 {
-    const char* path = cleanup_file;
+    const char* path = cleanup_file();
     if (path != nullptr)
         (void)unlink(path);
 }
@@ -225,13 +198,13 @@ void remove_cleanup_file()
 // Gives the terminal back. Async-signal-safe, and safe to call twice.
 void restore_terminal()
 {
-    if (modes_changed != 0) {
+    if (shared.modes_changed != 0) {
         // With another job in the foreground, the modes are that job's.
         pid_t foreground = tcgetpgrp(STDIN_FILENO);
         if (foreground == -1 || foreground == getpgrp())
-            (void)tcsetattr(STDIN_FILENO, TCSANOW, &saved_modes);
+            (void)tcsetattr(STDIN_FILENO, TCSANOW, &shared.saved_modes);
     }
-    if (colour_written != 0)
+    if (shared.colour_written != 0)
         write_raw("\x1b[0m");
 }
 
@@ -269,13 +242,13 @@ extern "C" void on_stop_signal(int)
     (void)sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
     (void)kill(getpid(), SIGTSTP);  // stops here until fg
     set_handler(SIGTSTP, on_stop_signal, 0);
-    resumed = 1;
+    shared.resumed = 1;
     errno = saved_errno;
 }
 
 extern "C" void on_continue_signal(int)
 {
-    resumed = 1;
+    shared.resumed = 1;
 }
 
 // Installs a handler without SA_RESTART, so a blocked wait returns; a signal
@@ -315,26 +288,42 @@ void install_signal_handlers()
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGCONT);
-    (void)sigprocmask(SIG_BLOCK, &blocked, &wait_mask);
-    sigdelset(&wait_mask, SIGCONT);
+    (void)sigprocmask(SIG_BLOCK, &blocked, &terminal.wait_mask);
+    sigdelset(&terminal.wait_mask, SIGCONT);
 }
 
 }  // namespace
 
+OutputBuffer& output_buffer()
+{
+    static OutputBuffer buffer(STDOUT_FILENO);
+    return buffer;
+}
+
+bool input_is_interactive()
+{
+    return terminal.input_is_terminal;
+}
+
+void restore_console()
+{
+    restore_terminal();
+}
+
 ConsoleHandle console_start()
 {
-    std::cout.rdbuf(&output_buffer);
-    std::cin.rdbuf(&input_buffer);
-    input_is_terminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &saved_modes) == 0;
+    attach_streams();
+    terminal.input_is_terminal =
+        isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &shared.saved_modes) == 0;
     bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
-    console_set_control(output_is_terminal && !term_is_dumb(), !no_color_asked());
+    set_control(output_is_terminal && !term_is_dumb(), !no_color_asked());
     install_signal_handlers();
     return &std::cout;
 }
 
 void apply_colour(ConsoleHandle console, int attribute)
 {
-    colour_written = 1;
+    shared.colour_written = 1;
     *static_cast<std::ostream*>(console) << (attribute == ATTR_CYAN ? "\x1b[36m" : "\x1b[0m");
 }
 
@@ -346,13 +335,13 @@ void clear_console()
 
 void pause_console()
 {
-    if (!input_is_terminal) {
+    if (!terminal.input_is_terminal) {
         std::cout << PAUSE_PROMPT << '\n';
         return;
     }
     // Only a key pressed after the prompt counts: drop what came before.
-    input_buffer.drop();
-    menu_decoder = KeyDecoder{};
+    input_buffer().drop();
+    terminal.menu_decoder = KeyDecoder{};
     set_mode(MODE_KEYS);
     tcflush(STDIN_FILENO, TCIFLUSH);
     std::cout << PAUSE_PROMPT;
@@ -374,41 +363,13 @@ ConsoleEvent next_menu_key(Key& key)
 {
     discard_input();  // the rest of a typed line is no key
     ReadResult result = READ_DATA;
-    key = next_key(menu_decoder, result);
+    key = next_key(terminal.menu_decoder, result);
     if (result == READ_RESUMED)
         return EVENT_RESUMED;
     return result == READ_END ? EVENT_END : EVENT_PASS;
 }
 
-bool output_failed()
-{
-    return output_buffer.error() != 0;
-}
-
-void discard_input()
-{
-    if (input_is_terminal && input_buffer.filled_in() == MODE_LINES)
-        input_buffer.drop();
-}
-
-void set_cleanup_file(const char* path)
-{
-    cleanup_file = path;
-}
-
 std::string error_text(int code)
 {
     return std::strerror(code);
-}
-
-int console_finish()
-{
-    console_flush();
-    restore_terminal();
-    int output_error = output_buffer.error();
-    // The buffers are statics of this file: detach the streams before the
-    // destructors run.
-    std::cout.rdbuf(nullptr);
-    std::cin.rdbuf(nullptr);
-    return report_failures(input_error, output_error);
 }

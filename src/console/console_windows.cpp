@@ -9,136 +9,92 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/console_common.h"
-#include "console/key_decoder.h"
 #include "console/output_buffer.h"
+#include "console_common.h"
+#include "key_decoder.h"
 
 namespace {
-
-enum Mode { MODE_UNSET, MODE_LINES, MODE_KEYS };
-enum ReadResult { READ_DATA, READ_END };
 
 constexpr DWORD EXIT_BY_CTRL_C = 0xC000013A;  // how a console program ended by Ctrl+C exits
 constexpr char CTRL_Z = 0x1a;
 
-HANDLE input_handle = INVALID_HANDLE_VALUE;
-HANDLE output_handle = INVALID_HANDLE_VALUE;
-bool input_is_console = false;
-bool output_is_console = false;
-DWORD saved_input_mode = 0;
-DWORD saved_output_mode = 0;
-Mode console_mode = MODE_UNSET;
-bool input_ended = false;
-int input_error = 0;
-KeyDecoder menu_decoder;  // for the bytes of a pipe or a file
-const char* volatile cleanup_file = nullptr;
-
-// Text ends its lines with carriage return and line feed, as a Windows
-// console program's text does.
-OutputBuffer& output_buffer()
-{
-    static OutputBuffer buffer(reinterpret_cast<NativeFile>(GetStdHandle(STD_OUTPUT_HANDLE)),
-                               1 << 16, true);
-    return buffer;
-}
-
-// The one buffer over standard input: lines typed at the console, or the
-// bytes of a pipe or a file as they are. It remembers in which mode its
-// bytes were read, so that the rest of a typed line can be told from keys.
-class InputBuffer : public std::streambuf {
-public:
-    ReadResult fill(Mode mode);
-    bool empty() const { return gptr() == egptr(); }
-    Mode filled_in() const { return filled_in_; }
-    void drop() { setg(data_, data_, data_); }
-
-protected:
-    int_type underflow() override;
-
-private:
-    ReadResult read_console_line();
-    ReadResult read_bytes();
-
-    char data_[4096] = {};
-    Mode filled_in_ = MODE_UNSET;
+// Set before the control handler is, and only read by it afterwards.
+struct ConsoleState {
+    HANDLE input = INVALID_HANDLE_VALUE;
+    HANDLE output = INVALID_HANDLE_VALUE;
+    bool input_is_console = false;
+    bool output_is_console = false;
+    DWORD saved_input_mode = 0;
+    DWORD saved_output_mode = 0;
+    Mode mode = MODE_UNSET;
+    KeyDecoder menu_decoder;  // for the bytes of a pipe or a file
 };
-
-InputBuffer input_buffer;
+ConsoleState console;
 
 void set_mode(Mode mode)
 {
-    if (!input_is_console || mode == console_mode)
+    if (!console.input_is_console || mode == console.mode)
         return;
-    DWORD modes = saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+    DWORD modes = console.saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
                                                          ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
     // Ctrl+C stays a signal in both modes.
     modes |= ENABLE_PROCESSED_INPUT;
     if (mode == MODE_LINES)
         modes |= ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
-    if (SetConsoleMode(input_handle, modes))
-        console_mode = mode;
+    if (SetConsoleMode(console.input, modes))
+        console.mode = mode;
 }
 
 // A typed line, with the console's line end made a line feed. Ctrl+Z at the
 // start of a line is the end of input for that read only.
-ReadResult InputBuffer::read_console_line()
+ReadResult read_console_line(char* data, std::size_t capacity, std::size_t& count)
 {
-    DWORD count = 0;
-    if (!ReadConsoleA(input_handle, data_, sizeof data_, &count, nullptr)) {
-        input_error = static_cast<int>(GetLastError());
-        input_ended = true;
+    DWORD size = 0;
+    if (!ReadConsoleA(console.input, data, static_cast<DWORD>(capacity), &size, nullptr)) {
+        input_buffer().end(static_cast<int>(GetLastError()));
         return READ_END;
     }
-    if (count == 0 || data_[0] == CTRL_Z)
+    if (size == 0 || data[0] == CTRL_Z)
         return READ_END;
     DWORD kept = 0;
-    for (DWORD i = 0; i < count; ++i) {
-        if (data_[i] == '\r' && i + 1 < count && data_[i + 1] == '\n')
+    for (DWORD i = 0; i < size; ++i) {
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
             continue;
-        data_[kept++] = data_[i];
+        data[kept++] = data[i];
     }
-    setg(data_, data_, data_ + kept);
-    filled_in_ = MODE_LINES;
+    count = kept;
     return READ_DATA;
 }
 
 // The bytes of a pipe or a file, untranslated.
-ReadResult InputBuffer::read_bytes()
+ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count)
 {
-    DWORD count = 0;
-    if (!ReadFile(input_handle, data_, sizeof data_, &count, nullptr)) {
+    DWORD size = 0;
+    if (!ReadFile(console.input, data, static_cast<DWORD>(capacity), &size, nullptr)) {
         DWORD error = GetLastError();
-        if (error != ERROR_BROKEN_PIPE && error != ERROR_HANDLE_EOF)
-            input_error = static_cast<int>(error);
-        input_ended = true;
+        bool at_end = error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF;
+        input_buffer().end(at_end ? 0 : static_cast<int>(error));
         return READ_END;
     }
-    if (count == 0) {
-        input_ended = true;
+    if (size == 0) {
+        input_buffer().end();
         return READ_END;
     }
-    setg(data_, data_, data_ + count);
-    filled_in_ = MODE_LINES;
+    count = size;
     return READ_DATA;
 }
 
-ReadResult InputBuffer::fill(Mode mode)
+}  // namespace
+
+ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode, long long)
 {
-    console_flush();
-    if (input_ended)
-        return READ_END;
-    if (!input_is_console)
-        return read_bytes();
+    if (!console.input_is_console)
+        return read_bytes(data, capacity, count);
     set_mode(mode);
-    return read_console_line();
+    return read_console_line(data, capacity, count);
 }
 
-InputBuffer::int_type InputBuffer::underflow()
-{
-    if (fill(MODE_LINES) != READ_DATA)
-        return traits_type::eof();
-    return traits_type::to_int_type(*gptr());
-}
+namespace {
 
 bool is_modifier(WORD key)
 {
@@ -155,9 +111,8 @@ bool next_key_down(WORD& key)
     for (;;) {
         INPUT_RECORD record;
         DWORD count = 0;
-        if (!ReadConsoleInputW(input_handle, &record, 1, &count)) {
-            input_error = static_cast<int>(GetLastError());
-            input_ended = true;
+        if (!ReadConsoleInputW(console.input, &record, 1, &count)) {
+            input_buffer().end(static_cast<int>(GetLastError()));
             return false;
         }
         if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
@@ -182,23 +137,12 @@ Key key_of(WORD virtual_key)
 Key next_byte_key()
 {
     while (true) {
-        if (input_buffer.empty() && input_buffer.fill(MODE_KEYS) != READ_DATA)
+        if (input_buffer().empty() && input_buffer().fill(MODE_KEYS) != READ_DATA)
             return KEY_NONE;
-        Key key = decode_key(menu_decoder, static_cast<unsigned char>(input_buffer.sbumpc()), 0);
+        Key key =
+            decode_key(console.menu_decoder, static_cast<unsigned char>(input_buffer().sbumpc()), 0);
         if (key != KEY_NONE)
             return key;
-    }
-}
-
-// Gives the console back: its modes and the normal colour. Safe to call
-// twice, and from the control handler's thread.
-void restore_console()
-{
-    if (input_is_console)
-        SetConsoleMode(input_handle, saved_input_mode);
-    if (output_is_console) {
-        SetConsoleMode(output_handle, saved_output_mode);
-        SetConsoleTextAttribute(output_handle, ATTR_NORMAL);
     }
 }
 
@@ -208,7 +152,7 @@ BOOL WINAPI on_console_event(DWORD event)
         event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT)
         return FALSE;
     restore_console();
-    if (const char* path = cleanup_file)
+    if (const char* path = cleanup_file())
         DeleteFileA(path);
     // Ends at once, as Ctrl+C ends a console program, without running the
     // program's own clean-up on this thread.
@@ -221,33 +165,58 @@ void fill_screen(const CONSOLE_SCREEN_BUFFER_INFO& screen)
     COORD top_left = {0, 0};
     DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
     DWORD done = 0;
-    FillConsoleOutputCharacterA(output_handle, ' ', cells, top_left, &done);
-    FillConsoleOutputAttribute(output_handle, ATTR_NORMAL, cells, top_left, &done);
-    SetConsoleCursorPosition(output_handle, top_left);
+    FillConsoleOutputCharacterA(console.output, ' ', cells, top_left, &done);
+    FillConsoleOutputAttribute(console.output, ATTR_NORMAL, cells, top_left, &done);
+    SetConsoleCursorPosition(console.output, top_left);
 }
 
 }  // namespace
 
-ConsoleHandle console_start()
+// Text ends its lines with carriage return and line feed, as a Windows
+// console program's text does.
+OutputBuffer& output_buffer()
 {
-    input_handle = GetStdHandle(STD_INPUT_HANDLE);
-    output_handle = GetStdHandle(STD_OUTPUT_HANDLE);
-    std::cout.rdbuf(&output_buffer());
-    std::cin.rdbuf(&input_buffer);
-    input_is_console = GetConsoleMode(input_handle, &saved_input_mode) != 0;
-    output_is_console = GetConsoleMode(output_handle, &saved_output_mode) != 0;
-    if (output_is_console)
-        SetConsoleMode(output_handle,
-                       saved_output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT);
-    console_set_control(output_is_console, !no_color_asked());
-    SetConsoleCtrlHandler(on_console_event, TRUE);
-    return output_handle;
+    static OutputBuffer buffer(reinterpret_cast<NativeFile>(GetStdHandle(STD_OUTPUT_HANDLE)),
+                               1 << 16, true);
+    return buffer;
 }
 
-void apply_colour(ConsoleHandle console, int attribute)
+bool input_is_interactive()
+{
+    return console.input_is_console;
+}
+
+// Gives the console back: its modes and the normal colour. Safe to call
+// twice, and from the control handler's thread.
+void restore_console()
+{
+    if (console.input_is_console)
+        SetConsoleMode(console.input, console.saved_input_mode);
+    if (console.output_is_console) {
+        SetConsoleMode(console.output, console.saved_output_mode);
+        SetConsoleTextAttribute(console.output, ATTR_NORMAL);
+    }
+}
+
+ConsoleHandle console_start()
+{
+    console.input = GetStdHandle(STD_INPUT_HANDLE);
+    console.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    attach_streams();
+    console.input_is_console = GetConsoleMode(console.input, &console.saved_input_mode) != 0;
+    console.output_is_console = GetConsoleMode(console.output, &console.saved_output_mode) != 0;
+    if (console.output_is_console)
+        SetConsoleMode(console.output, console.saved_output_mode | ENABLE_PROCESSED_OUTPUT |
+                                           ENABLE_WRAP_AT_EOL_OUTPUT);
+    set_control(console.output_is_console, !no_color_asked());
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    return console.output;
+}
+
+void apply_colour(ConsoleHandle handle, int attribute)
 {
     console_flush();  // the text so far keeps the colour it was written in
-    SetConsoleTextAttribute(static_cast<HANDLE>(console), static_cast<WORD>(attribute));
+    SetConsoleTextAttribute(static_cast<HANDLE>(handle), static_cast<WORD>(attribute));
 }
 
 void clear_console()
@@ -256,21 +225,21 @@ void clear_console()
         return;
     console_flush();
     CONSOLE_SCREEN_BUFFER_INFO screen;
-    if (GetConsoleScreenBufferInfo(output_handle, &screen))
+    if (GetConsoleScreenBufferInfo(console.output, &screen))
         fill_screen(screen);
 }
 
 void pause_console()
 {
     std::cout << PAUSE_PROMPT;
-    if (!input_is_console) {
+    if (!console.input_is_console) {
         std::cout << '\n';
         return;
     }
     // Only a key pressed after the prompt counts: drop what came before.
-    input_buffer.drop();
+    input_buffer().drop();
     set_mode(MODE_KEYS);
-    FlushConsoleInputBuffer(input_handle);
+    FlushConsoleInputBuffer(console.input);
     WORD key = 0;
     while (next_key_down(key) && is_modifier(key)) {
     }
@@ -280,31 +249,15 @@ void pause_console()
 ConsoleEvent next_menu_key(Key& key)
 {
     discard_input();  // the rest of a typed line is no key
-    if (!input_is_console) {
+    if (!console.input_is_console) {
         key = next_byte_key();
         return key == KEY_NONE ? EVENT_END : EVENT_PASS;
     }
     WORD virtual_key = 0;
-    if (input_ended || !next_key_down(virtual_key))
+    if (input_buffer().ended() || !next_key_down(virtual_key))
         return EVENT_END;
     key = key_of(virtual_key);
     return EVENT_PASS;
-}
-
-bool output_failed()
-{
-    return output_buffer().error() != 0;
-}
-
-void discard_input()
-{
-    if (input_is_console && input_buffer.filled_in() == MODE_LINES)
-        input_buffer.drop();
-}
-
-void set_cleanup_file(const char* path)
-{
-    cleanup_file = path;
 }
 
 std::string error_text(int code)
@@ -319,14 +272,4 @@ std::string error_text(int code)
            (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
     return message;
-}
-
-int console_finish()
-{
-    console_flush();
-    restore_console();
-    int output_error = output_buffer().error();
-    std::cout.rdbuf(nullptr);
-    std::cin.rdbuf(nullptr);
-    return report_failures(input_error, output_error);
 }

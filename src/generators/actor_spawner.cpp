@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "generators/dialogue.h"
+#include "dialogue.h"
+#include "entries.h"
 #include "generators/generators.h"
 
 long long off = 1;
@@ -56,17 +57,19 @@ void write_actor_script(ScriptOut& out, int create_key, int delete_key, const st
     // clang-format on
 }
 
+// Each actor's rows name its handle three times and its offset once.
+const NumberUses ACTOR_NUMBERS = {3, 1};
+
 void goto_func_1()
 {
     SpawnAnswers answers;
     write_header(std::cout, "gen script > for actor create");
     if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
-    // Each actor's rows name its handle three times and its offset once.
     deliver_script(std::cout,
                    [&](ScriptOut& out, int count) {
                        write_actor_script(out, answers.create_key, answers.delete_key, answers.name,
                                           count);
                    },
-                   {answers.count, 3, 1});
+                   answers.count, ACTOR_NUMBERS);
 }

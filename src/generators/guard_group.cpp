@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "generators/dialogue.h"
+#include "dialogue.h"
+#include "entries.h"
 #include "generators/generators.h"
 
 void write_guard_script(ScriptOut& out, int create_key, const std::string& name, int count)
@@ -37,6 +38,9 @@ void write_guard_script(ScriptOut& out, int create_key, const std::string& name,
     // clang-format on
 }
 
+// Each guard's rows name its handle three times.
+const NumberUses GUARD_NUMBERS = {3, 0};
+
 // The same questions as the actor spawner; the delete key is checked but the
 // script has no delete loop.
 void goto_func_4()
@@ -46,10 +50,9 @@ void goto_func_4()
     write_header(std::cout, "gen script > for actor create");
     if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
-    // Each guard's rows name its handle three times.
     deliver_script(std::cout,
                    [&](ScriptOut& out, int count) {
                        write_guard_script(out, answers.create_key, answers.name, count);
                    },
-                   {answers.count, 3, 0});
+                   answers.count, GUARD_NUMBERS);
 }

@@ -3,16 +3,18 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <string>
 
-#include "generators/script_out.h"
+#include "script_out.h"
+#include "script_size.h"
 
-// A script's size with line feeds for line ends, and its number of lines.
-struct ScriptSize {
-    std::uint64_t bytes = 0;
-    std::uint64_t lines = 0;
+// Why the script file could not be written: the system's code and its
+// message. A code of 0 is no failure.
+struct FileError {
+    int code = 0;
+    std::string message;
+    explicit operator bool() const { return code != 0; }
 };
 
 // Receives the written file back, block by block.
@@ -21,7 +23,11 @@ using BlockSink = std::function<void(const char* data, std::size_t size)>;
 // Writes the rows to a new file beside `path` (with the platform's text line
 // ends) and puts it in place of `path` only when it is complete and on disk;
 // a script of `size` that cannot fit is refused before anything is written.
-// Then hands the new file's content to `read_back`. Returns an empty text, or
-// the reason of the failure, when the earlier file is left untouched.
-std::string write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
-                              const ScriptSize& size, const BlockSink& read_back);
+// Then hands the new file's content to `read_back`. On failure the earlier
+// file is left untouched.
+FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
+                            const ScriptSize& size, const BlockSink& read_back);
+
+// The block the new file is read back in, shared by both platforms' writers.
+constexpr std::size_t READ_BACK_BLOCK = 1 << 16;
+char* read_back_block();

@@ -16,12 +16,11 @@
 
 #include "console/console.h"
 #include "console/output_buffer.h"
-#include "generators/script_file.h"
+#include "script_file.h"
 
 namespace {
 
 constexpr int MAX_LINKS = 40;
-constexpr int NOT_A_REGULAR_FILE = -1;  // a device, a pipe or a socket
 
 std::string directory_of(const std::string& path)
 {
@@ -65,32 +64,37 @@ int follow_link(std::string& target)
     return 0;
 }
 
+FileError failure(int error)
+{
+    return {error, error_text(error)};
+}
+
 // Follows symbolic links, so that the file a link points to is replaced and
 // the link stays. Sets `exists` when the final file exists.
-int resolve_target(const char* path, std::string& target, struct stat& found, bool& exists)
+FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists)
 {
     target = path;
     for (int hops = 0; hops <= MAX_LINKS; ++hops) {
         if (lstat(target.c_str(), &found) != 0) {
             exists = false;
-            return errno == ENOENT ? 0 : errno;
+            return errno == ENOENT ? FileError{} : failure(errno);
         }
         if (!S_ISLNK(found.st_mode)) {
             exists = true;
             if (S_ISDIR(found.st_mode))
-                return EISDIR;
+                return failure(EISDIR);
             // A device or a pipe must not be renamed over.
-            return S_ISREG(found.st_mode) ? 0 : NOT_A_REGULAR_FILE;
+            return S_ISREG(found.st_mode) ? FileError{} : FileError{EINVAL, "not a regular file"};
         }
         struct stat directory {};
         if (stat(directory_of(target).c_str(), &directory) != 0)
-            return errno;
+            return failure(errno);
         if (!may_follow(found, directory))
-            return EACCES;
+            return failure(EACCES);
         if (int error = follow_link(target); error != 0)
-            return error;
+            return failure(error);
     }
-    return ELOOP;
+    return failure(ELOOP);
 }
 
 // A script that cannot fit is refused before a byte is written, and so is
@@ -227,10 +231,10 @@ int fill_new_file(const std::string& target, NewFile& file, const struct stat& o
 // writing the same name meanwhile cannot change what this run shows.
 void read_back_file(int fd, const BlockSink& read_back)
 {
-    static char block[1 << 16];
+    char* block = read_back_block();
     off_t at = 0;
     for (;;) {
-        ssize_t size = pread(fd, block, sizeof block, at);
+        ssize_t size = pread(fd, block, READ_BACK_BLOCK, at);
         if (size < 0 && errno == EINTR)
             continue;
         if (size <= 0)
@@ -240,27 +244,22 @@ void read_back_file(int fd, const BlockSink& read_back)
     }
 }
 
-std::string reason(int error)
-{
-    return error == NOT_A_REGULAR_FILE ? "not a regular file" : error_text(error);
-}
-
 }  // namespace
 
-std::string write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
-                              const ScriptSize& size, const BlockSink& read_back)
+FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
+                            const ScriptSize& size, const BlockSink& read_back)
 {
     std::string target;
     struct stat old {};
     bool exists = false;
-    int error = resolve_target(path, target, old, exists);
-    if (error == 0)
-        error = check_room(directory_of(target), size);
+    if (FileError refused = resolve_target(path, target, old, exists))
+        return refused;
+    int error = check_room(directory_of(target), size);
     NewFile file;
     if (error == 0)
         error = open_new_file(target, file);
     if (error != 0)
-        return reason(error);
+        return failure(error);
     error = fill_new_file(target, file, old, exists, write_rows);
     if (error == 0 && rename(file.name.c_str(), target.c_str()) != 0)
         error = errno;
@@ -272,5 +271,5 @@ std::string write_script_file(const char* path, const std::function<void(ScriptO
     if (error == 0)
         read_back_file(file.fd, read_back);
     close(file.fd);  // on disk already: fsync has reported any failure
-    return error == 0 ? std::string() : reason(error);
+    return error == 0 ? FileError{} : failure(error);
 }

@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/output_buffer.h"
-#include "generators/script_file.h"
+#include "script_file.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ std::wstring wide(const std::string& text)
     return result;
 }
 
-std::string reason(DWORD error)
+FileError failure(DWORD error)
 {
-    return error_text(static_cast<int>(error));
+    return {static_cast<int>(error), error_text(static_cast<int>(error))};
 }
 
 // A script that cannot fit is refused before a byte is written. Each line
@@ -131,9 +131,9 @@ void read_back_file(const char* path, const FileIdentity& written, const BlockSi
     if (handle == INVALID_HANDLE_VALUE)
         return;
     if (identity_of(handle) == written) {
-        static char block[1 << 16];
+        char* block = read_back_block();
         DWORD size = 0;
-        while (ReadFile(handle, block, sizeof block, &size, nullptr) && size > 0)
+        while (ReadFile(handle, block, READ_BACK_BLOCK, &size, nullptr) && size > 0)
             read_back(block, size);
     }
     CloseHandle(handle);
@@ -141,15 +141,15 @@ void read_back_file(const char* path, const FileIdentity& written, const BlockSi
 
 }  // namespace
 
-std::string write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
-                              const ScriptSize& size, const BlockSink& read_back)
+FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
+                            const ScriptSize& size, const BlockSink& read_back)
 {
     DWORD error = check_room(size);
     NewFile file;
     if (error == ERROR_SUCCESS)
         error = open_new_file(path, file);
     if (error != ERROR_SUCCESS)
-        return reason(error);
+        return failure(error);
     error = write_rows_to(file.handle, write_rows);
     FileIdentity written = identity_of(file.handle);
     CloseHandle(file.handle);
@@ -159,7 +159,7 @@ std::string write_script_file(const char* path, const std::function<void(ScriptO
         DeleteFileW(wide(file.name).c_str());
     set_cleanup_file(nullptr);
     if (error != ERROR_SUCCESS)
-        return reason(error);
+        return failure(error);
     read_back_file(path, written, read_back);
-    return std::string();
+    return {};
 }

@@ -4,7 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "generators/dialogue.h"
+#include "dialogue.h"
+#include "entries.h"
 #include "generators/generators.h"
 
 void write_vehicle_script(ScriptOut& out, int create_key, int delete_key, const std::string& name,
@@ -45,6 +46,9 @@ void write_vehicle_script(ScriptOut& out, int create_key, int delete_key, const 
     // clang-format on
 }
 
+// Each car's rows name its handle three times.
+const NumberUses VEHICLE_NUMBERS = {3, 0};
+
 void goto_func_2()
 {
     const SpawnQuestions questions = {
@@ -58,12 +62,11 @@ void goto_func_2()
     startup_discard(std::cin);
     write_header(std::cout, "gen script > for car create");
     if (ask_spawn_questions(std::cin, std::cout, questions, answers)) {
-        // Each car's rows name its handle three times.
         deliver_script(std::cout,
                        [&](ScriptOut& out, int count) {
                            write_vehicle_script(out, answers.create_key, answers.delete_key,
                                                 answers.name, count);
                        },
-                       {answers.count, 3, 0});
+                       answers.count, VEHICLE_NUMBERS);
     }
 }

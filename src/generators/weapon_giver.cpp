@@ -3,7 +3,8 @@
 
 #include <iostream>
 
-#include "generators/dialogue.h"
+#include "dialogue.h"
+#include "entries.h"
 #include "generators/generators.h"
 
 void write_weapon_script(ScriptOut& out, int key, int weapon)
@@ -28,6 +29,9 @@ void write_weapon_script(ScriptOut& out, int key, int weapon)
     // clang-format on
 }
 
+// The script creates no objects.
+const NumberUses WEAPON_NUMBERS = {0, 0};
+
 void goto_func_3()
 {
     int key = 0;
@@ -36,6 +40,6 @@ void goto_func_3()
     if (!ask_number(std::cin, std::cout, "give me key id to weapon giver", key, "fatal error") ||
         !ask_number(std::cin, std::cout, "give me weapon id use number", weapon, "fatal error"))
         return;
-    deliver_script(std::cout, [&](ScriptOut& out, int) { write_weapon_script(out, key, weapon); },
-                   {});
+    deliver_script(std::cout, [&](ScriptOut& out, int) { write_weapon_script(out, key, weapon); }, 0,
+                   WEAPON_NUMBERS);
 }

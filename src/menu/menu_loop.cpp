@@ -57,7 +57,6 @@ void choose()
 {
     if (!key_pressed(MENU_KEY_BACK))
         return;
-    discard_input();
     std::cin.get();  // waits for the line typed after Backspace and takes its first character
     std::cin.clear();
     inter();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "generators/dialogue.h"
+#include "answer_reader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
+#include "key_decoder.h"
 
 namespace {
 

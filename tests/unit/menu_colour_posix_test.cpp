@@ -92,7 +92,7 @@ TEST(MenuFrame, IsWrittenInOneWrite)
     std::cout.rdbuf(saved);
     console_set_control(false, false);
     item = 1;
-    EXPECT_EQ(pipe_output.writes(), 1u);
+    EXPECT_EQ(writes_made(pipe_output), 1u);
     char received[4096];
     ssize_t size = read(ends[0], received, sizeof received);
     close(ends[0]);

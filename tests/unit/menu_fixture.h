@@ -10,6 +10,7 @@
 #include <string>
 
 #include "menu/menu.h"
+#include "testing.h"
 
 // The screen every frame must show, byte for byte; the program tests share it.
 inline std::string menu_text()

@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "generators/dialogue.h"
-#include "generators/generators.h"
+#include "entries.h"
+#include "script_size.h"
 
 namespace {
 
@@ -109,23 +109,24 @@ TEST(ScriptSizes, MatchWhatIsWritten)
     struct Template {
         const char* name;
         ScriptWriter write;
-        int handle_uses;
-        int offset_uses;
+        NumberUses uses;
     };
     const std::vector<Template> templates = {
         {"actor",
-         [](ScriptOut& out, int count) { write_actor_script(out, 66, -67, "ABCD", count); }, 3, 1},
+         [](ScriptOut& out, int count) { write_actor_script(out, 66, -67, "ABCD", count); },
+         ACTOR_NUMBERS},
         {"vehicle", [](ScriptOut& out, int count) { write_vehicle_script(out, 1, 2, "A", count); },
-         3, 0},
-        {"weapon", [](ScriptOut& out, int) { write_weapon_script(out, -2147483647 - 1, 24); }, 0,
-         0},
-        {"guard", [](ScriptOut& out, int count) { write_guard_script(out, 7, "", count); }, 3, 0},
+         VEHICLE_NUMBERS},
+        {"weapon", [](ScriptOut& out, int) { write_weapon_script(out, -2147483647 - 1, 24); },
+         WEAPON_NUMBERS},
+        {"guard", [](ScriptOut& out, int count) { write_guard_script(out, 7, "", count); },
+         GUARD_NUMBERS},
     };
     for (const Template& t : templates) {
         for (int count : {-5, 0,  1,   2,   5,   6,   7,    9,    10,   11,    95,    96,
                           97, 99, 100, 101, 996, 997, 1000, 9996, 9997, 10001, 99997, 100000}) {
             ScriptSize expected = written_size(t.write, count);
-            ScriptSize measured = script_size(t.write, {count, t.handle_uses, t.offset_uses});
+            ScriptSize measured = script_size(t.write, count, t.uses);
             EXPECT_EQ(measured.bytes, expected.bytes) << t.name << ", count " << count;
             EXPECT_EQ(measured.lines, expected.lines) << t.name << ", count " << count;
         }
@@ -136,7 +137,7 @@ TEST(ScriptSizes, LargestCountIsAbout508GiB)
 {
     ScriptSize size = script_size(
         [](ScriptOut& out, int count) { write_actor_script(out, 66, 67, "ABCD", count); },
-        {2147483647, 3, 1});
+        2147483647, ACTOR_NUMBERS);
     // About 254 bytes an actor, with ten-digit handles for most of them.
     EXPECT_GT(size.bytes, 506ULL << 30);
     EXPECT_LT(size.bytes, 510ULL << 30);

@@ -16,7 +16,8 @@
 // The console output, as the platform names it.
 using ConsoleHandle = void*;
 
-// The console output handle, set by the menu loop from console_start().
+// The console output handle; the caller of console_start() sets it from its
+// result.
 extern ConsoleHandle Hstd;
 
 // Text attributes: light grey on black (the console's normal colours), and
@@ -41,21 +42,19 @@ void pause_console();
 enum ConsoleEvent {
     EVENT_PASS,     // a menu pass: see key_pressed()
     EVENT_RESUMED,  // the program was stopped and resumed: draw the screen again
-    EVENT_END,      // the input has ended (or failed): the menu loop returns
+    EVENT_END,      // the input (or the output) has ended or failed: no pass will come
 };
 
 // Blocks until the next menu pass. A key press gives one pass in which that
 // key reads as pressed, then one in which nothing does (a terminal reports no
-// releases).
+// releases). Input left over from a typed line is dropped before a key is
+// read; what was typed since is kept.
 ConsoleEvent wait_for_key();
 
 enum MenuKey { MENU_KEY_UP, MENU_KEY_DOWN, MENU_KEY_BACK };
 
 // True when `key` reads as pressed in the current pass.
 bool key_pressed(MenuKey key);
-
-// Drops input left over from an earlier line; never what was typed since.
-void discard_input();
 
 // Writes out what is buffered for the console.
 void console_flush();
@@ -72,7 +71,3 @@ std::string error_text(int code);
 // standard input or a failed write of standard output on standard error, and
 // returns the exit status for main(): 0, or 1 after such a failure.
 int console_finish();
-
-// For tests: whether clearing and colour write control sequences (or call the
-// console), whatever standard output is.
-void console_set_control(bool control, bool colour);

@@ -26,8 +26,6 @@ public:
 
     // The platform's code of the first failed write, or 0.
     int error() const { return error_; }
-    // How many writes have been made; a frame should cost one.
-    std::size_t writes() const { return writes_; }
 
 protected:
     int_type overflow(int_type ch) override;
@@ -46,4 +44,6 @@ private:
     int error_ = 0;
     std::size_t writes_ = 0;
     std::vector<char> buffer_;
+
+    friend std::size_t writes_made(const OutputBuffer& buffer);  // for tests
 };

@@ -1,0 +1,101 @@
+#include "answer_reader.h"
+
+namespace {
+
+using Traits = std::char_traits<char>;
+
+bool is_space(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool is_utf8_continuation(int c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
+// The first byte that is not whitespace, left unread; EOF at end of input.
+int skip_space(std::streambuf& input)
+{
+    int c = input.sgetc();
+    while (c != Traits::eof() && is_space(c))
+        c = input.snextc();
+    return c;
+}
+
+bool fail_read(std::istream& in, int c)
+{
+    in.setstate(c == Traits::eof() ? std::ios::failbit | std::ios::eofbit : std::ios::failbit);
+    return false;
+}
+
+// The length of the UTF-8 character that `lead` begins; 1 for any other byte.
+std::size_t utf8_length(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    return lead >= 0xC0 ? 2 : 1;
+}
+
+// When the byte after a full name continues a UTF-8 character whose first
+// bytes end the name, those bytes go: the character did not fit whole.
+// Bytes that are not UTF-8 are kept as they are.
+void drop_cut_character(std::string& name, int next)
+{
+    if (next == Traits::eof() || !is_utf8_continuation(next))
+        return;
+    std::size_t lead = name.size();
+    while (lead > 0 && name.size() - lead < 3 && is_utf8_continuation(name[lead - 1]))
+        --lead;
+    if (lead == 0)
+        return;
+    --lead;
+    if (lead + utf8_length(static_cast<unsigned char>(name[lead])) > name.size())
+        name.resize(lead);
+}
+
+}  // namespace
+
+bool read_int_answer(std::istream& in, int& value)
+{
+    constexpr long long INT_LIMIT = 2147483648LL;  // one past INT_MAX
+    value = 0;
+    std::streambuf& input = *in.rdbuf();
+    int c = skip_space(input);
+    bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = input.snextc();
+    if (!is_digit(c))
+        return fail_read(in, c);
+    long long magnitude = 0;
+    for (; is_digit(c); c = input.snextc()) {
+        if (magnitude <= INT_LIMIT)  // past the limit only the digits' end matters
+            magnitude = magnitude * 10 + (c - '0');
+    }
+    if (magnitude > (negative ? INT_LIMIT : INT_LIMIT - 1))
+        return fail_read(in, 0);
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return true;
+}
+
+void read_name_answer(std::istream& in, std::string& name)
+{
+    name.clear();
+    std::streambuf& input = *in.rdbuf();
+    int c = skip_space(input);
+    for (; c != Traits::eof() && !is_space(c); c = input.snextc()) {
+        if (name.size() == NAME_LIMIT)
+            break;
+        name += Traits::to_char_type(c);
+    }
+    drop_cut_character(name, c);
+    while (c != Traits::eof() && !is_space(c))  // the rest of the word goes
+        c = input.snextc();
+}

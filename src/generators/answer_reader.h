@@ -1,0 +1,18 @@
+// Reading the answers to the questions from a stream: numbers and names.
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <string>
+
+constexpr std::size_t NAME_LIMIT = 15;  // bytes
+
+// Reads an optionally signed decimal int after any whitespace. On failure (no
+// number, outside the int range, end of input) leaves `value` 0, sets the
+// stream's failure state and returns false. What follows the digits stays unread.
+bool read_int_answer(std::istream& in, int& value);
+
+// Reads one word after any whitespace, keeping at most NAME_LIMIT bytes of it
+// and dropping the rest of the word; a UTF-8 character that does not fit
+// whole is dropped whole. Empty at end of input.
+void read_name_answer(std::istream& in, std::string& name);

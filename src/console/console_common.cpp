@@ -17,7 +17,8 @@ static_assert(std::atomic<const char*>::is_always_lock_free,
 struct ColourState {
     bool control_on = false;
     bool colour_on = false;
-    int current_attribute = ATTR_NORMAL;
+    int current_attribute = ATTR_NORMAL;  // what later text should show in
+    bool shown = true;                    // the console shows current_attribute
 };
 ColourState colours;
 
@@ -75,13 +76,15 @@ void set_control(bool control, bool colour)
     colours.control_on = control;
     colours.colour_on = control && colour;
     colours.current_attribute = ATTR_NORMAL;
+    colours.shown = true;
 }
 
 void set_colour(ConsoleHandle console, int attribute)
 {
-    if (attribute == colours.current_attribute)
+    if (attribute == colours.current_attribute && colours.shown)
         return;
     colours.current_attribute = attribute;
+    colours.shown = true;
     if (colours.colour_on)
         apply_colour(console, attribute);
 }
@@ -93,7 +96,12 @@ bool clearing_on()
 
 void forget_colour()
 {
-    colours.current_attribute = -1;
+    colours.shown = false;
+}
+
+int current_colour()
+{
+    return colours.current_attribute;
 }
 
 ConsoleEvent wait_for_key()

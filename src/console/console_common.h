@@ -82,6 +82,9 @@ void apply_colour(ConsoleHandle console, int attribute);
 // next set_colour() applies its attribute whatever it is.
 void forget_colour();
 
+// The attribute later text shows in.
+int current_colour();
+
 // The platform's part of wait_for_key(): blocks until the next key for the
 // menu (KEY_OTHER for one the menu drops), or until the program was resumed
 // or the input ended. Input left over from a typed line is dropped first.

@@ -349,8 +349,10 @@ void pause_console()
     for (;;) {
         ReadResult result = READ_DATA;
         Key key = next_key(decoder, result);
-        if (result == READ_RESUMED) {  // back from a stop: show the prompt again
-            std::cout << '\r' << PAUSE_PROMPT;
+        if (result == READ_RESUMED) {  // back from a stop: show the prompt again, as it was
+            std::cout << '\r';
+            set_colour(Hstd, current_colour());
+            std::cout << PAUSE_PROMPT;
             continue;
         }
         if (key != KEY_NONE || result == READ_END)

@@ -174,7 +174,8 @@ class WindowsPackageTest(unittest.TestCase):
         subprocess.run(["cpack", "-G", "ZIP", "-B", output], cwd=BUILD, check=True,
                        capture_output=True)
         version = os.environ.get("SCRIPT_GENERATOR_VERSION", "1.0.0")
-        with zipfile.ZipFile(os.path.join(output, f"script-generator-{version}-win64.zip")) as zipped:
+        name = f"script-generator-{version}-win64.zip"
+        with zipfile.ZipFile(os.path.join(output, name)) as zipped:
             self.assertEqual(sorted(zipped.namelist()),
                              ["LICENSE", "README.md", "script-generator.exe"])
 

@@ -1,23 +1,12 @@
 """The generators driven through pipes: exact transcripts and files."""
 
 import os
-import re
 import subprocess
 import unittest
 
-from harness import (ACCESS_DENIED, MENU, PROGRAM, WINDOWS, choose, dialogue, golden, posix_only, read_script, run_stream,
-                     temporary_directory)
-
-SAMPLES = {1: "actor_spawner", 2: "vehicle_spawner", 3: "weapon_giver", 4: "guard_group"}
-SAMPLE_ANSWERS = {1: b"66\n67\nABCD\n2\n", 2: b"66\n67\nABCD\n2\n",
-                  3: b"66\n24\n", 4: b"66\n67\nABCD\n2\n"}
-EARLIER = "an earlier script\n"
-
-
-def write_text(path, text):
-    """Writes a file as the platform's text, with its line ends."""
-    with open(path, "w", newline="\r\n" if WINDOWS else "\n") as written:
-        written.write(text)
+from harness import (ACCESS_DENIED, EARLIER, MENU, SAMPLES, WINDOWS, choose, dialogue,
+                     failure_output, golden, limited_file_size, posix_only, read_script,
+                     run_stream, run_traced, temporary_directory, write_text)
 
 
 class GeneratorStreamTest(unittest.TestCase):
@@ -43,9 +32,9 @@ class GeneratorStreamTest(unittest.TestCase):
         return output[len(menus):], script
 
     def test_samples_byte_for_byte(self):
-        for entry, sample in SAMPLES.items():
+        for entry, (sample, answers) in SAMPLES.items():
             with self.subTest(sample):
-                output, script = self.run_entry(entry, SAMPLE_ANSWERS[entry])
+                output, script = self.run_entry(entry, "\n".join(answers).encode() + b"\n")
                 self.assertEqual(script, golden(sample))
                 self.assertEqual(output, dialogue(entry, 99, golden(sample)) + MENU)
 
@@ -85,13 +74,15 @@ class GeneratorStreamTest(unittest.TestCase):
     def test_accepted_answers(self):
         # (case, entry, answers, lines the script must hold, lines it must not)
         cases = [
-            ("leading zero is decimal", 3, b"010\n24\n", ["         0AB0:   is_key_pressed 10", "2@ = 24"], []),
+            ("leading zero is decimal", 3, b"010\n24\n",
+             ["         0AB0:   is_key_pressed 10", "2@ = 24"], []),
             ("int limits", 3, b"2147483647\n-2147483648\n",
              ["         0AB0:   is_key_pressed 2147483647", "2@ = -2147483648"], []),
             ("plus sign", 3, b"+66\n+24\n", ["         0AB0:   is_key_pressed 66", "2@ = 24"], []),
             ("negative weapon", 3, b"66\n-24\n", ["2@ = -24"], []),
             ("two answers on one line", 3, b"66 24\n", ["2@ = 24"], []),
-            ("blank lines and tabs before answers", 3, b"\n\n \t66\n\n\r\n\f\v24\n", ["2@ = 24"], []),
+            ("blank lines and tabs before answers", 3, b"\n\n \t66\n\n\r\n\f\v24\n",
+             ["2@ = 24"], []),
             ("digits then a name", 1, b"66\n67ABCD\n1\n",
              ["        0AB0:   is_key_pressed 67", "model.load(#ABCD)"], []),
             ("long name keeps 15", 2, b"66 67 ABCDEFGHIJKLMNOPQRST 1\n",
@@ -161,17 +152,6 @@ class GeneratorStreamTest(unittest.TestCase):
         self.assertNotIn("with_offset 2.0 2.0 -1.0", script)
 
 
-
-def limited_file_size(limit):
-    """For preexec_fn: files may grow to `limit` bytes; SIGXFSZ ignored."""
-    def apply():
-        import resource
-        import signal
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
-    return apply
-
-
 class ScriptFileSafetyTest(unittest.TestCase):
     ANSWERS = b"\x7f\n66 67 ABCD 2\n"
 
@@ -186,8 +166,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
         return output
 
     def expect_failure(self, output, reason):
-        self.assertEqual(output, MENU * 2 + dialogue(1, 4, "").replace(
-            "\n\n\nPress", f"\n\n\ncannot write gen_script-1.txt: {reason}\nPress") + MENU)
+        self.assertEqual(output, failure_output(reason))
 
     def write_earlier(self, mode=0o644):
         write_text(self.path, EARLIER)
@@ -284,18 +263,15 @@ class ScriptFileSafetyTest(unittest.TestCase):
     @posix_only
     def test_script_is_on_disk_before_it_is_renamed(self):
         self.write_earlier()
-        trace = os.path.join(self.directory, "..trace")
-        self.addCleanup(os.unlink, trace)
-        subprocess.run(["strace", "-f", "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2",
-                        "-o", trace, PROGRAM], input=self.ANSWERS, capture_output=True,
-                       cwd=self.directory, timeout=30, check=True,
-                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
-        with open(trace) as lines:
-            calls = [re.sub(r"^\d+\s+", "", line) for line in lines]  # without the pid
+        calls, result = run_traced(self, "openat,fsync,fdatasync,rename,renameat,renameat2",
+                                   self.ANSWERS, self.directory)
+        self.assertEqual(result.returncode, 0)
         new_file = next(c for c in calls if "O_TMPFILE" in c)
         fd = new_file.rsplit("= ", 1)[1].strip()
-        synced = [n for n, c in enumerate(calls) if c.startswith((f"fsync({fd})", f"fdatasync({fd})"))]
-        renamed = [n for n, c in enumerate(calls) if c.startswith("rename") and "gen_script-1.txt" in c]
+        synced = [n for n, c in enumerate(calls)
+                  if c.startswith((f"fsync({fd})", f"fdatasync({fd})"))]
+        renamed = [n for n, c in enumerate(calls)
+                   if c.startswith("rename") and "gen_script-1.txt" in c]
         self.assertTrue(synced and renamed, calls)
         self.assertLess(synced[0], renamed[0], "the script is renamed before it is on disk")
         self.assertEqual(self.read(), golden("actor_spawner"))

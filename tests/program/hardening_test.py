@@ -2,21 +2,21 @@
 and background, signals, shared directories, full disks, odd standard input
 and output, and two copies writing at once."""
 
-import fcntl
 import os
 import select
+import shutil
 import signal
 import subprocess
 import threading
 import time
 import unittest
 
-from harness import (MENU, PROGRAM, Terminal, cyan_lines, dialogue, golden, plain, run_program,
-                     temporary_directory)
-from terminal_test import ENTRY_LINE, PAUSE_PROMPT, TerminalTestCase, menu_with, showing
+from harness import (EARLIER, MENU, PROGRAM, dialogue, failure_output, golden,
+                     limited_file_size, reachable_directory, run_program, run_traced,
+                     temporary_directory, wait_until, write_text)
+from screens import PAUSE_PROMPT, TerminalTestCase, cyan_lines, menu_with, plain, showing
 
-NO_TMPFILE = os.environ.get("SCRIPT_GENERATOR_NO_TMPFILE")
-EARLIER = "an earlier script\n"
+FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
 ACTOR_CHOICE = b"\x7f\n"
 
 
@@ -89,6 +89,31 @@ class JobControlTest(TerminalTestCase):
         self.terminal.keys("Space")
         self.terminal.wait_for(menu_with(3))
 
+    def test_every_stop_gives_the_colour_back(self):
+        # At the cyan pause, stopped twice: each stop leaves the shell's
+        # prompt in its own colour, and each fg shows the prompt again.
+        self.run_from_shell()
+        self.terminal.wait_for(menu_with(1))
+        self.terminal.keys("Up", "Up", "Up", "Up")
+        self.terminal.wait_for(menu_with(3))
+        self.terminal.keys("BSpace", "Enter", "Enter")
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.terminal.type_lines(["66", "24"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        for _ in range(2):
+            self.terminal.keys("C-z")
+            self.terminal.wait_for(showing("Stopped"))
+            self.terminal.wait_for_prompt()
+            screen = self.terminal.screen()
+            prompt = [n for n, line in enumerate(plain(screen).split("\n")) if line.strip()][-1]
+            self.assertNotIn(prompt, cyan_lines(screen), "the shell's prompt shows in cyan")
+            self.fg()
+            # Shown again as it was: in cyan.
+            self.terminal.wait_for(lambda s: PAUSE_PROMPT in plain(s) and "Stopped" not in plain(s)
+                                   and plain(s).split("\n").index(PAUSE_PROMPT) in cyan_lines(s))
+        self.terminal.keys("Space")
+        self.terminal.wait_for(menu_with(3))
+
 
 class SignalsGiveTheTerminalBackTest(TerminalTestCase):
     def test_every_signal_that_ends_the_program(self):
@@ -97,8 +122,7 @@ class SignalsGiveTheTerminalBackTest(TerminalTestCase):
                    signal.SIGSTKFLT, signal.SIGRTMIN, signal.SIGRTMIN + 5, signal.SIGRTMAX]
         for number in numbers:
             with self.subTest(signal=int(number)):
-                self.terminal = Terminal()
-                self.addCleanup(self.terminal.close)
+                self.fresh_terminal()
                 self.start()
                 os.kill(self.terminal.pid(), number)
                 self.assert_ended_by(number)
@@ -178,10 +202,6 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.directory = temporary_directory(self)
         self.path = os.path.join(self.directory, "gen_script-1.txt")
 
-    def failure_output(self, reason):
-        return (MENU * 2 + dialogue(1, 4, "").replace(
-            "\n\n\nPress", f"\n\n\ncannot write gen_script-1.txt: {reason}\nPress") + MENU)
-
     def run_actor(self, count=2, **arguments):
         result = run_program(ACTOR_CHOICE + f"66 67 ABCD {count}\n".encode(),
                              cwd=arguments.pop("cwd", self.directory), **arguments)
@@ -194,37 +214,39 @@ class ScriptFileHardeningTest(unittest.TestCase):
 
     def test_planted_link_in_a_shared_sticky_directory(self):
         user, other = 4101, 4102
-        os.chmod(self.directory, 0o755)
-        shared = os.path.join(self.directory, "shared")
-        os.mkdir(shared)
-        os.chmod(shared, 0o1777)
-        home = os.path.join(self.directory, "home")
+        top = reachable_directory(self)  # the users below must reach it
+        home = os.path.join(top, "home")
         os.mkdir(home)
         os.chown(home, user, user)
         private = os.path.join(home, "private.txt")
-        with open(private, "w") as secret:
-            secret.write(EARLIER)
-        os.chown(private, user, user)
         as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
-        link = os.path.join(shared, "gen_script-1.txt")
-        # (owner of the link, followed)
-        for owner, followed in [(other, False), (user, True), (0, True)]:
-            with self.subTest(link_owner=owner):
+        # (mode of the sticky directory, owner of the link, followed): only a
+        # directory that everybody may write to is shared; one that its group
+        # may write to follows links as any other.
+        cases = [(0o1777, other, False), (0o1777, user, True), (0o1777, 0, True),
+                 (0o1775, other, True)]
+        for mode, owner, followed in cases:
+            with self.subTest(mode=oct(mode), link_owner=owner):
+                shared = os.path.join(top, "shared")
+                os.mkdir(shared)
+                self.addCleanup(shutil.rmtree, shared, ignore_errors=True)
+                os.chown(shared, 0, user)
+                os.chmod(shared, mode)
                 with open(private, "w") as secret:
                     secret.write(EARLIER)
+                os.chown(private, user, user)
+                link = os.path.join(shared, "gen_script-1.txt")
                 os.symlink(private, link)
-                try:
-                    os.lchown(link, owner, owner)
-                    output = self.run_actor(cwd=shared, prefix=as_user)
-                    if followed:
-                        self.assertEqual(self.read(private), golden("actor_spawner"))
-                    else:
-                        self.assertEqual(output, self.failure_output("Permission denied"))
-                        self.assertEqual(self.read(private), EARLIER)
-                    self.assertTrue(os.path.islink(link))
-                    self.assertEqual(sorted(os.listdir(shared)), ["gen_script-1.txt"])
-                finally:
-                    os.unlink(link)
+                os.lchown(link, owner, owner)
+                output = self.run_actor(cwd=shared, prefix=as_user)
+                if followed:
+                    self.assertEqual(self.read(private), golden("actor_spawner"))
+                else:
+                    self.assertEqual(output, failure_output("Permission denied"))
+                    self.assertEqual(self.read(private), EARLIER)
+                self.assertTrue(os.path.islink(link))
+                self.assertEqual(sorted(os.listdir(shared)), ["gen_script-1.txt"])
+                shutil.rmtree(shared)
 
     def test_all_permission_bits_are_kept(self):
         with open(self.path, "w") as script:
@@ -262,7 +284,7 @@ class ScriptFileHardeningTest(unittest.TestCase):
                 output = self.run_actor(count, cwd=small, timeout=20)
                 stop.set()
                 watcher.join()
-                self.assertEqual(output, self.failure_output(reason))
+                self.assertEqual(output, failure_output(reason))
                 self.assertEqual(self.read(os.path.join(small, "gen_script-1.txt")), EARLIER)
                 self.assertEqual(os.listdir(small), ["gen_script-1.txt"])
                 self.assertLess(peak[0], 64 * 1024, "the program wrote before refusing")
@@ -271,41 +293,19 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertTrue(self.read(os.path.join(small, "gen_script-1.txt")).startswith("{$cleo"))
 
     def test_size_limit_is_checked_before_writing(self):
-        import resource
-
-        def limit():
-            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
         with open(self.path, "w") as script:
             script.write(EARLIER)
-        trace_path = os.path.join(self.directory, "..trace")
-        result = subprocess.run(["strace", "-f", "-e", "trace=openat,open,write", "-o", trace_path,
-                                 PROGRAM],
-                                input=ACTOR_CHOICE + b"66 67 ABCD 100\n", capture_output=True,
-                                cwd=self.directory, preexec_fn=limit, timeout=30,
-                                # the leak check cannot run under strace
-                                env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
-        self.assertEqual(result.stdout.decode(), self.failure_output("File too large"))
-        with open(trace_path) as trace:
-            lines = trace.readlines()
-        os.unlink(trace_path)
+        calls, result = run_traced(self, "openat,open,write", ACTOR_CHOICE + b"66 67 ABCD 100\n",
+                                   self.directory, preexec_fn=limited_file_size(4096))
+        self.assertEqual(result.stdout.decode(), failure_output("File too large"))
         # Refused before a new file was even made, so nothing can have been written.
-        new_files = [line for line in lines if "O_TMPFILE" in line or ".tmp" in line]
+        new_files = [line for line in calls if "O_TMPFILE" in line or ".tmp" in line]
         self.assertEqual(new_files, [], "the program made a new file before refusing")
         self.assertEqual(self.read(self.path), EARLIER)
-        self.assertTrue(any("O_TMPFILE" in line for line in self.trace_of_a_script_that_fits()),
+        calls, _ = run_traced(self, "openat,open", ACTOR_CHOICE + b"66 67 ABCD 1\n",
+                              self.directory)
+        self.assertTrue(any("O_TMPFILE" in line for line in calls),
                         "the trace no longer shows how the program makes its new file")
-
-    def trace_of_a_script_that_fits(self):
-        trace_path = os.path.join(self.directory, "..trace")
-        subprocess.run(["strace", "-f", "-e", "trace=openat,open", "-o", trace_path, PROGRAM],
-                       input=ACTOR_CHOICE + b"66 67 ABCD 1\n", capture_output=True,
-                       cwd=self.directory, timeout=30,
-                       env=dict(os.environ, ASAN_OPTIONS="detect_leaks=0"))
-        with open(trace_path) as trace:
-            lines = trace.readlines()
-        os.unlink(trace_path)
-        return lines
 
     def test_echo_shows_this_runs_script(self):
         # Two copies write in one directory at the same time; each shows its own.
@@ -336,14 +336,15 @@ class ScriptFileHardeningTest(unittest.TestCase):
             os.rmdir(gone)
             output, _ = process.communicate(ACTOR_CHOICE + b"66 67 ABCD 2\n", timeout=30)
             self.assertEqual((shown + output).decode(),
-                             self.failure_output("No such file or directory"))
+                             failure_output("No such file or directory"))
         with self.subTest("a chain of long links"):
             hops = 24
             names = [f"d{n:02d}" + "x" * 200 for n in range(hops + 1)]
             for name in names:
                 os.mkdir(os.path.join(self.directory, name))
             for n in range(hops):
-                os.symlink(f"../{names[n + 1]}/link", os.path.join(self.directory, names[n], "link"))
+                os.symlink(f"../{names[n + 1]}/link",
+                           os.path.join(self.directory, names[n], "link"))
             final = os.path.join(self.directory, names[hops], "link")
             os.symlink(f"../{names[hops]}/script.txt", final)
             os.symlink(f"{names[0]}/link", self.path)
@@ -352,15 +353,24 @@ class ScriptFileHardeningTest(unittest.TestCase):
                              golden("actor_spawner"))
 
 
-@unittest.skipUnless(NO_TMPFILE, "the helper library is not built")
+@unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
 class WithoutUnnamedFilesTest(unittest.TestCase):
     """Where the file system has no unnamed temporary files, the named
     temporary file never outlives the program."""
 
     def setUp(self):
         self.directory = temporary_directory(self)
-        self.env = {"LD_PRELOAD": NO_TMPFILE,
-                    "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+        asan_options = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        self.env = {"LD_PRELOAD": FAKE_SYSTEM, "ASAN_OPTIONS": asan_options, "SG_NO_TMPFILE": "1"}
+
+    def temporary_file_size(self):
+        for name in os.listdir(self.directory):
+            if name.endswith(".tmp"):
+                try:
+                    return os.path.getsize(os.path.join(self.directory, name))
+                except OSError:
+                    pass
+        return 0
 
     def test_killed_while_writing(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
@@ -371,14 +381,8 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
                 self.addCleanup(process.kill)
                 process.stdin.write(ACTOR_CHOICE + b"66 67 ABCD 20000000\n")
                 process.stdin.flush()
-                deadline = time.monotonic() + 20
-                while time.monotonic() < deadline:
-                    hidden = [n for n in os.listdir(self.directory) if n.endswith(".tmp")]
-                    if hidden and os.path.getsize(os.path.join(self.directory, hidden[0])) > 1 << 20:
-                        break
-                    time.sleep(0.005)
-                else:
-                    self.fail("the temporary file never grew")
+                wait_until(lambda: self.temporary_file_size() > 1 << 20, 20,
+                           "a temporary file over 1 MiB")
                 process.send_signal(number)
                 self.assertEqual(process.wait(timeout=20), -number)
                 self.assertEqual(os.listdir(self.directory), [])
@@ -394,6 +398,48 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
         with open(os.path.join(self.directory, "gen_script-1.txt")) as script:
             self.assertEqual(script.read(), EARLIER)
+
+
+
+@unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
+class DiskThatMisleadsTest(unittest.TestCase):
+    """A disk whose free space or writes are not what they seem."""
+
+    def setUp(self):
+        self.directory = temporary_directory(self)
+        write_text(os.path.join(self.directory, "gen_script-1.txt"), EARLIER)
+
+    def run_faked(self, choice, answers, **faults):
+        asan_options = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        env = dict(faults, LD_PRELOAD=FAKE_SYSTEM, ASAN_OPTIONS=asan_options)
+        # The timeout catches a script that goes on row by row after the disk
+        # refused it: over two billion objects take a quarter of a minute or
+        # more, where stopping takes a fraction of a second.
+        return run_program(choice + answers, cwd=self.directory, env=env, timeout=5)
+
+    def assert_refused(self, result, reason):
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(f"cannot write gen_script-1.txt: {reason}\n".encode(), result.stdout)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        with open(os.path.join(self.directory, "gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), EARLIER)
+
+    def test_failed_write_stops_the_script_at_once(self):
+        # The room check passes, then the disk refuses after 1 MiB; every
+        # generator with a count stops writing there, whatever the count.
+        for entry in (1, 2, 4):
+            with self.subTest(entry=entry):
+                choice = b"\x1b[B" * (entry - 1) + b"\x7f\n" + (b"\n" if entry != 1 else b"")
+                result = self.run_faked(choice, b"66 67 ABCD 2147483647\n",
+                                        SG_FREE_BYTES=str(1 << 60),
+                                        SG_FAIL_WRITES_AFTER=str(1 << 20))
+                self.assert_refused(result, "No space left on device")
+
+    def test_space_kept_for_root_is_not_free(self):
+        # 1 MiB free for users (and far more kept for root): a 2.4 MB script
+        # is refused before it is written, as any user but root would be.
+        result = self.run_faked(ACTOR_CHOICE, b"66 67 ABCD 10000\n", SG_FREE_BYTES=str(1 << 20))
+        self.assert_refused(result, "No space left on device")
 
 
 if __name__ == "__main__":

@@ -1,15 +1,13 @@
 """Helpers for running the built script-generator: in stream mode through
-pipes, and in a real terminal inside a private tmux server."""
+pipes, what it writes, and the files it leaves."""
 
 import os
 import re
-import shlex
 import shutil
 import subprocess
 import tempfile
 import time
 import unittest
-import uuid
 
 PROGRAM = os.environ.get("SCRIPT_GENERATOR", os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "script-generator"))
@@ -36,6 +34,7 @@ def text_of(data):
 def read_script(path):
     with open(path, "rb") as script:
         return text_of(script.read())
+
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "golden")
 with open(os.path.join(GOLDEN, "menu.txt"), newline="") as menu_file:
@@ -72,143 +71,6 @@ def temporary_directory(test, prefix="sg-"):
     directory = tempfile.mkdtemp(prefix=prefix)
     test.addCleanup(shutil.rmtree, directory, ignore_errors=True)
     return directory
-
-
-SGR = re.compile(r"\x1b\[([0-9;]*)m")
-
-
-def cyan_lines(screen):
-    """Line numbers of a `capture-pane -e` screen whose text shows in cyan."""
-    found = []
-    cyan = False
-    for number, line in enumerate(screen.split("\n")):
-        at = 0
-        coloured_text = False
-        for match in SGR.finditer(line):
-            if cyan and line[at:match.start()].strip():
-                coloured_text = True
-            params = match.group(1).split(";")
-            if "36" in params:
-                cyan = True
-            elif params in ([""], ["0"], ["39"]):
-                cyan = False
-            at = match.end()
-        if cyan and line[at:].strip():
-            coloured_text = True
-        if coloured_text:
-            found.append(number)
-    return found
-
-
-def plain(screen):
-    return SGR.sub("", screen)
-
-
-class Terminal:
-    """A shell in a private tmux server, 100 columns by 50 lines."""
-
-    def __init__(self, width=100, height=50):
-        self.socket = "sg-test-" + uuid.uuid4().hex[:10]
-        self.dir = tempfile.mkdtemp(prefix="sg-term-")
-        try:
-            self._tmux("new-session", "-d", "-x", str(width), "-y", str(height),
-                       "env -u NO_COLOR TERM=xterm-256color bash --norc --noprofile")
-            self._tmux("set-option", "-g", "remain-on-exit", "on")
-            self.socket_path = self._tmux("display-message", "-p", "#{socket_path}").strip()
-            self.wait_for(lambda screen: "$" in screen or "#" in screen)
-        except BaseException:
-            self.close()
-            raise
-
-    def _tmux(self, *args):
-        return subprocess.run(["tmux", "-L", self.socket, *args], check=True,
-                              stdout=subprocess.PIPE, text=True).stdout
-
-    def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"],
-                       stderr=subprocess.DEVNULL)
-        # The server does not always remove its socket when it is killed.
-        if getattr(self, "socket_path", None) and os.path.exists(self.socket_path):
-            os.unlink(self.socket_path)
-        shutil.rmtree(self.dir, ignore_errors=True)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def start_program(self, env="", ignore_hangup=False, launcher=""):
-        """Starts the program in the foreground, from a wrapper that records
-        the terminal modes before and after it, its pid and exit status. The
-        wrapper is a shell without job control: unlike an interactive shell,
-        it does not repair the terminal after the program."""
-        wrapper = self.path("run.sh")
-        with open(wrapper, "w") as script:
-            script.write(
-                ("trap '' HUP\n" if ignore_hangup else "")
-                + "trap true INT QUIT TERM\n"
-                f"cd {shlex.quote(self.dir)}\n"
-                "stty -g > modes-before\n"
-                f"env {env} bash -c 'echo $$ > pid; exec {launcher} \"$0\"' "
-                f"{shlex.quote(os.path.abspath(PROGRAM))}\n"
-                "echo $? > status\n"
-                "stty -g > modes-after\n"
-                "echo; echo PROGRAM-ENDED\n")
-        self.keys(f"clear; bash {shlex.quote(wrapper)}", "Enter")
-
-    def pid(self):
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            try:
-                with open(self.path("pid")) as pid_file:
-                    return int(pid_file.read())
-            except (OSError, ValueError):
-                time.sleep(0.02)
-        raise AssertionError("the program did not start")
-
-    def wait_for_end(self, timeout=10.0):
-        """Waits for the program to end; returns (status, modes kept)."""
-        self.wait_for(lambda screen: "PROGRAM-ENDED" in screen, timeout, colours=False)
-        with open(self.path("status")) as status_file:
-            status = int(status_file.read())
-        with open(self.path("modes-before")) as before, open(self.path("modes-after")) as after:
-            return status, before.read() == after.read()
-
-    def wait_for_prompt(self):
-        """Waits until the shell shows its prompt on the last line, ready to
-        read a command (what is typed before that may be lost)."""
-        def prompt_shown(screen):
-            lines = [line for line in plain(screen).split("\n") if line.strip()]
-            return bool(lines) and lines[-1].startswith("bash-") and lines[-1].rstrip()[-1] in "#$"
-        self.wait_for(prompt_shown, colours=False)
-
-    def keys(self, *keys):
-        self._tmux("send-keys", *keys)
-
-    def type_lines(self, lines):
-        """Types each line and Enter, all in one go."""
-        keys = []
-        for line in lines:
-            keys += [line, "Enter"]
-        self.keys(*keys)
-
-    def text(self, text):
-        self._tmux("send-keys", "-l", text)
-
-    def screen(self, colours=True):
-        """The screen as tmux shows it, with the trailing spaces the program
-        wrote kept (-N)."""
-        args = ["capture-pane", "-p", "-N"] + (["-e"] if colours else [])
-        return self._tmux(*args)
-
-    def wait_for(self, predicate, timeout=10.0, colours=True):
-        deadline = time.monotonic() + timeout
-        while True:
-            screen = self.screen(colours)
-            if predicate(screen):
-                return screen
-            if time.monotonic() > deadline:
-                raise AssertionError("screen never reached the state; it shows:\n"
-                                     + plain(screen))
-            time.sleep(0.02)
 
 
 # The questions of each generator: (prompt, failure message, or None for the
@@ -260,3 +122,72 @@ def dialogue(entry, accepted, echoed=None):
 def golden(name):
     with open(os.path.join(GOLDEN, name + ".txt"), newline="") as sample:
         return sample.read()
+
+
+# Each generator's sample: its golden file and the answers that make it.
+SAMPLES = {1: ("actor_spawner", ["66", "67", "ABCD", "2"]),
+           2: ("vehicle_spawner", ["66", "67", "ABCD", "2"]),
+           3: ("weapon_giver", ["66", "24"]),
+           4: ("guard_group", ["66", "67", "ABCD", "2"])}
+
+# The script file a test puts in place before the program runs.
+EARLIER = "an earlier script\n"
+
+
+def write_text(path, text):
+    """Writes a file as the platform's text, with its line ends."""
+    with open(path, "w", newline="\r\n" if WINDOWS else "\n") as written:
+        written.write(text)
+
+
+def limited_file_size(limit):
+    """For preexec_fn: files may grow to `limit` bytes; SIGXFSZ ignored."""
+    def apply():
+        import resource
+        import signal
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return apply
+
+
+def failure_output(reason, name="gen_script-1.txt"):
+    """The whole stream-mode transcript of entry 1 answered 66 67 ABCD 2 when
+    the script file cannot be written for `reason`."""
+    return (MENU * 2 + dialogue(1, 4, "").replace(
+        "\n\n\nPress", f"\n\n\ncannot write {name}: {reason}\nPress") + MENU)
+
+
+def run_traced(test, calls, data, cwd, **arguments):
+    """Runs the program under strace, tracing `calls`; returns the traced
+    lines without their pids, and the CompletedProcess."""
+    trace = os.path.join(cwd, "..trace")
+    test.addCleanup(lambda: os.path.exists(trace) and os.unlink(trace))
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")  # no leak check under strace
+    env.update(arguments.pop("env", {}))
+    result = subprocess.run(["strace", "-f", "-e", "trace=" + calls, "-o", trace, *COMMAND],
+                            input=data, capture_output=True, cwd=cwd, timeout=60, env=env,
+                            **arguments)
+    with open(trace) as lines:
+        traced = [re.sub(r"^\d+\s+", "", line) for line in lines]
+    return traced, result
+
+
+def wait_until(condition, timeout=10.0, what="the condition"):
+    """Polls `condition` until it returns something true, which it returns."""
+    deadline = time.monotonic() + timeout
+    while True:
+        found = condition()
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what} never came about")
+        time.sleep(0.01)
+
+
+def reachable_directory(test, prefix="sg-shared-"):
+    """A new directory that every user may reach (TMPDIR may be private to
+    its owner), removed when `test` ends."""
+    directory = tempfile.mkdtemp(prefix=prefix, dir="/tmp")
+    test.addCleanup(shutil.rmtree, directory, ignore_errors=True)
+    os.chmod(directory, 0o755)
+    return directory

@@ -4,24 +4,15 @@ complete script, and never a temporary file."""
 
 import os
 import random
-import resource
 import shutil
-import signal
 import tempfile
 import unittest
 
-from generator_stream_test import write_text
-from harness import BACK, DOWN, UP, read_script, run_stream
+from harness import BACK, DOWN, EARLIER, UP, limited_file_size, read_script, run_stream, write_text
 
 RUNS = int(os.environ.get("RANDOM_INPUT_RUNS", "300"))
 SEED = int(os.environ.get("RANDOM_INPUT_SEED", "20261215"))
 FILE_LIMIT = 64 * 1024
-EARLIER = "an earlier script\n"
-
-
-def small_file_limit():
-    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-    resource.setrlimit(resource.RLIMIT_FSIZE, (FILE_LIMIT, FILE_LIMIT))
 
 
 def random_number(rng):
@@ -101,7 +92,7 @@ class RandomInputTest(unittest.TestCase):
                 if had_earlier:
                     write_text(path, EARLIER)
                 status, output = run_stream(data, cwd=directory, timeout=30,
-                                            preexec_fn=small_file_limit)
+                                            preexec_fn=limited_file_size(FILE_LIMIT))
                 self.assertEqual(status, 0, f"run {run}, seed {SEED}, input {data!r}")
                 self.check_directory(directory, had_earlier, output, data)
                 if not os.path.exists(path):

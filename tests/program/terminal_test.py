@@ -6,48 +6,9 @@ import signal
 import time
 import unittest
 
-from harness import GENERATORS, MENU, Terminal, cyan_lines, golden, plain
-
-MENU_LINES = MENU.split("\n")[:-1]  # exactly as written, trailing spaces too
-ENTRY_LINE = {n: 6 + 2 * (n - 1) for n in range(1, 7)}
-
-
-def menu_with(entry):
-    """A predicate: the screen shows the menu, with only `entry` in cyan."""
-    def shows(screen):
-        lines = plain(screen).split("\n")
-        return (lines[:len(MENU_LINES)] == MENU_LINES
-                and cyan_lines(screen) == [ENTRY_LINE[entry]])
-    return shows
-
-
-def kill_if_alive(pid):
-    try:
-        os.kill(pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-
-
-class TerminalTestCase(unittest.TestCase):
-    HEIGHT = 50
-
-    def setUp(self):
-        self.terminal = Terminal(height=self.HEIGHT)
-        self.addCleanup(self.terminal.close)
-
-    def start(self, env=""):
-        self.terminal.start_program(env)
-        return self.terminal.wait_for(menu_with(1))
-
-    def assert_ended_by(self, signal_number):
-        """The program died of the signal and gave the terminal its modes back."""
-        status, same_modes = self.terminal.wait_for_end()
-        self.assertEqual(status, 128 + signal_number)
-        self.assertTrue(same_modes, "the terminal modes differ from those before the program")
-
-    def cpu_seconds(self, pid):
-        with open(f"/proc/{pid}/schedstat") as stat:
-            return int(stat.read().split()[0]) / 1e9
+from harness import GENERATORS, SAMPLES, golden
+from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
+                     kill_if_alive, menu_with, plain, process_cpu_seconds, showing)
 
 
 class MenuInTerminalTest(TerminalTestCase):
@@ -91,9 +52,9 @@ class MenuInTerminalTest(TerminalTestCase):
     def test_idle_menu_uses_no_processor(self):
         self.start()
         pid = self.terminal.pid()
-        before = self.cpu_seconds(pid)
+        before = process_cpu_seconds(pid)
         time.sleep(2.0)
-        used = self.cpu_seconds(pid) - before
+        used = process_cpu_seconds(pid) - before
         self.assertLess(used / 2.0, 0.01)
 
 
@@ -118,8 +79,7 @@ class ControlSequencesTest(TerminalTestCase):
                  ("TERM=dumb", False, False), ("TERM=dumb NO_COLOR=1", False, False)]
         for env, colour, clearing in cases:
             with self.subTest(env):
-                self.terminal = Terminal(height=80)  # room for three menus
-                self.addCleanup(self.terminal.close)
+                self.fresh_terminal(80)  # room for three menus
                 self.terminal.start_program(env)
                 screen = self.terminal.wait_for(
                     lambda s: plain(s).split("\n")[:len(MENU_LINES)] == MENU_LINES)
@@ -138,17 +98,6 @@ class ControlSequencesTest(TerminalTestCase):
                                      MENU_LINES)
 
 
-PAUSE_PROMPT = "Press any key to continue . . ."
-SAMPLES = {1: ("actor_spawner", ["66", "67", "ABCD", "2"]),
-           2: ("vehicle_spawner", ["66", "67", "ABCD", "2"]),
-           3: ("weapon_giver", ["66", "24"]),
-           4: ("guard_group", ["66", "67", "ABCD", "2"])}
-
-
-def showing(text):
-    return lambda screen: text in plain(screen)
-
-
 class GeneratorsInTerminalTest(TerminalTestCase):
     HEIGHT = 150
 
@@ -162,27 +111,10 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         enters = ["Enter"] * (2 if GENERATORS[entry]["discard"] else 1)
         self.terminal.keys("BSpace", *enters, *typed_ahead)
 
-    def check_echo(self, screen, sample):
-        """Every line of the script is on screen in cyan, and so is the pause
-        prompt; the dialogue above is not."""
-        lines = plain(screen).split("\n")
-        cyan = set(cyan_lines(screen))
-        start = lines.index("now generate your script...")
-        script_lines = golden(sample)[:-1].split("\n")
-        echoed = lines[start + 3:start + 3 + len(script_lines)]
-        self.assertEqual(echoed, script_lines)
-        for number in range(start + 3, start + 3 + len(script_lines)):
-            if lines[number].strip():
-                self.assertIn(number, cyan, lines[number])
-        self.assertEqual(lines[start + 3 + len(script_lines)], PAUSE_PROMPT)
-        self.assertIn(start + 3 + len(script_lines), cyan)
-        self.assertFalse(any(n < start + 3 for n in cyan if n > ENTRY_LINE[6]))
-
     def test_each_generator_end_to_end(self):
         for entry, (sample, answers) in SAMPLES.items():
             with self.subTest(sample):
-                self.terminal = Terminal(height=self.HEIGHT)
-                self.addCleanup(self.terminal.close)
+                self.fresh_terminal(self.HEIGHT)
                 self.choose(entry)
                 first_prompt = GENERATORS[entry]["questions"][0][0]
                 self.terminal.wait_for(showing(first_prompt))
@@ -202,6 +134,20 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.choose(2, typed_ahead=["66", "Enter", "67", "Enter", "ABCD", "Enter", "2", "Enter"])
         screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
         self.check_echo(screen, "vehicle_spawner")
+
+    def test_enter_typed_ahead_does_not_answer_the_pause(self):
+        # An extra Enter typed in one burst with the last answer comes before
+        # the prompt, so only a key after it may end the pause.
+        self.choose(3)
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.terminal.keys("66", "Enter", "24", "Enter", "Enter")
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        # The Up ends the pause (the menu comes back on entry 3); had the
+        # Enter ended it, the Up would move the menu to entry 2 instead.
+        self.terminal.keys("Up")
+        self.terminal.wait_for(menu_with(3))
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(4))
 
     def test_ctrl_c_at_the_cyan_pause_gives_back_modes_and_colour(self):
         self.choose(3)
@@ -248,6 +194,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
 
 class TerminalUnderStressTest(TerminalTestCase):
     HEIGHT = 100
+
     def test_ctrl_z_then_fg(self):
         self.start()
         self.terminal.keys("Down")
@@ -272,41 +219,40 @@ class TerminalUnderStressTest(TerminalTestCase):
     def test_signals_while_the_menu_waits(self):
         for signal_number in (signal.SIGHUP, signal.SIGQUIT, signal.SIGTERM, signal.SIGSEGV):
             with self.subTest(signal=signal_number.name):
-                self.terminal = Terminal(height=self.HEIGHT)
-                self.addCleanup(self.terminal.close)
+                self.fresh_terminal(self.HEIGHT)
                 self.start()
                 os.kill(self.terminal.pid(), signal_number)
                 self.assert_ended_by(signal_number)
 
     def test_hang_up_ends_the_program(self):
-        # With SIGHUP ignored (as under nohup) the closed terminal shows as a
-        # failed read, and the program must end rather than spin.
+        # With SIGHUP ignored (as under nohup) it stays ignored: the closed
+        # terminal shows as the end of input, and the program ends by itself
+        # rather than spin or die of the signal.
         # The leak check at exit stops the process with ptrace, and the SIGCONT
         # that a hang-up brings can cancel that stop; skip it here.
         self.terminal.start_program("ASAN_OPTIONS=detect_leaks=0", ignore_hangup=True)
         self.terminal.wait_for(menu_with(1))
-        pid = self.terminal.pid()
-        self.addCleanup(kill_if_alive, pid)
-        self.terminal.close()
-        deadline = time.monotonic() + 10
-        while os.path.exists(f"/proc/{pid}") and time.monotonic() < deadline:
-            with open(f"/proc/{pid}/stat") as stat:
-                if stat.read().split(") ")[1].startswith("Z"):
-                    break
-            time.sleep(0.05)
-        alive = os.path.exists(f"/proc/{pid}")
-        if alive:
-            with open(f"/proc/{pid}/stat") as stat:
-                alive = not stat.read().split(") ")[1].startswith("Z")
-        self.assertFalse(alive, "the program still runs after its terminal went away")
+        self.addCleanup(kill_if_alive, self.terminal.pid())
+        self.terminal.hang_up()
+        status = self.terminal.status()
+        self.assertLess(status, 128, "the program died of a signal")
+
+    def test_a_signal_ignored_at_start_stays_ignored(self):
+        # As under nohup: a hang-up signal changes nothing, and the keys act.
+        self.terminal.start_program(ignore_hangup=True)
+        self.terminal.wait_for(menu_with(1))
+        os.kill(self.terminal.pid(), signal.SIGHUP)
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(2))
+        self.terminal.keys("C-c")
+        self.assert_ended_by(signal.SIGINT)
 
     def test_ctrl_c_while_a_question_or_the_pause_waits(self):
         # (case, what is typed at the first question, what to wait for)
         cases = [("question", "12", "12"), ("pause", "0\n", PAUSE_PROMPT)]
         for name, typed, shown in cases:
             with self.subTest(name):
-                self.terminal = Terminal(height=self.HEIGHT)
-                self.addCleanup(self.terminal.close)
+                self.fresh_terminal(self.HEIGHT)
                 self.start()
                 self.terminal.keys("BSpace", "Enter")
                 self.terminal.wait_for(showing("give me key id to create actor"))

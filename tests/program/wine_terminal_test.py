@@ -2,14 +2,14 @@
 pane, so the screen, the keys and the terminal given back can be checked as
 on Linux."""
 
-import glob
 import subprocess
 import time
 import unittest
 
-from harness import (ACCESS_DENIED, GENERATORS, WINDOWS, Terminal, cyan_lines, golden, plain,
-                     read_script)
-from terminal_test import ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, SAMPLES, showing
+from harness import ACCESS_DENIED, GENERATORS, SAMPLES, WINDOWS, golden, read_script
+from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines, plain,
+                     process_cpu_seconds, showing)
+from screens import menu_with as menu_with_spaces
 
 # A console's screen holds a character in every cell, so a space written at
 # the end of a line cannot be told from an empty cell, and Wine draws
@@ -18,36 +18,24 @@ CONSOLE_MENU_LINES = [line.rstrip() for line in MENU_LINES]
 
 
 def menu_with(entry):
-    """A predicate: the screen shows the menu, with only `entry` in cyan."""
-    def shows(screen):
-        lines = [line.rstrip() for line in plain(screen).split("\n")]
-        return (lines[:len(CONSOLE_MENU_LINES)] == CONSOLE_MENU_LINES
-                and cyan_lines(screen) == [ENTRY_LINE[entry]])
-    return shows
+    return menu_with_spaces(entry, trailing_spaces=False)
+
+
+def menu_shown(screen):
+    lines = [line.rstrip() for line in plain(screen).split("\n")]
+    return lines[:len(CONSOLE_MENU_LINES)] == CONSOLE_MENU_LINES
+
 
 # Ctrl+C ends a console program with STATUS_CONTROL_C_EXIT (0xC000013A);
 # Wine passes its low byte on as the exit status.
 CONTROL_C_STATUS = 0xC000013A & 0xFF
 
 
-def process_cpu_seconds(pid):
-    """Processor time of all the threads of a process."""
-    total = 0
-    for task in glob.glob(f"/proc/{pid}/task/*/schedstat"):
-        try:
-            with open(task) as stat:
-                total += int(stat.read().split()[0])
-        except OSError:
-            pass
-    return total / 1e9
-
-
 @unittest.skipUnless(WINDOWS, "the Windows build under Wine")
-class WineTerminalTest(unittest.TestCase):
-    def start(self, height=50):
-        self.terminal = Terminal(height=height)
-        self.addCleanup(self.terminal.close)
-        self.terminal.start_program(launcher="wine")
+class WineTerminalTest(TerminalTestCase):
+    def start(self, height=50, env=""):
+        self.fresh_terminal(height)
+        self.terminal.start_program(env=env, launcher="wine")
         return self.terminal.wait_for(menu_with(1))
 
     def choose(self, entry):
@@ -67,16 +55,12 @@ class WineTerminalTest(unittest.TestCase):
             self.terminal.keys(key)
             self.terminal.wait_for(menu_with(entry))
         # Backspace and Enter in one go choose entry 3, which then takes one
-        # more line; Up and Down after the pause show the menu came back.
+        # more line before its first question.
         self.terminal.keys("BSpace", "Enter", "Enter")
         self.terminal.wait_for(showing("give me key id to weapon giver"))
 
     def test_no_color_turns_colour_off(self):
-        self.terminal = Terminal()
-        self.addCleanup(self.terminal.close)
         self.terminal.start_program(env="NO_COLOR=1", launcher="wine")
-        menu_shown = lambda s: ([line.rstrip() for line in plain(s).split("\n")]
-                                [:len(CONSOLE_MENU_LINES)] == CONSOLE_MENU_LINES)
         screen = self.terminal.wait_for(menu_shown)
         self.assertEqual(cyan_lines(screen), [])
         # Still cleared: after a Down the screen holds one menu.
@@ -95,14 +79,7 @@ class WineTerminalTest(unittest.TestCase):
                 screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
                 self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
                                  golden(sample))
-                lines = plain(screen).split("\n")
-                start = lines.index("now generate your script...") + 3
-                script_lines = golden(sample)[:-1].split("\n")
-                cyan = set(cyan_lines(screen))
-                for number, line in enumerate(script_lines):
-                    self.assertEqual(lines[start + number].rstrip(), line.rstrip())
-                    if line.strip():
-                        self.assertIn(start + number, cyan, line)
+                self.check_echo(screen, sample, trailing_spaces=False)
                 # The pause waits for a key: it takes this Down, and the menu
                 # comes back on the same entry; the next Down moves it.
                 self.terminal.keys("Down")
@@ -111,8 +88,6 @@ class WineTerminalTest(unittest.TestCase):
                 self.terminal.wait_for(menu_with(entry + 1))
 
     def test_read_only_script_file_is_refused_and_kept(self):
-        self.terminal = Terminal()
-        self.addCleanup(self.terminal.close)
         path = self.terminal.path("gen_script-1.txt")
         with open(path, "w", newline="\r\n") as earlier:
             earlier.write("an earlier script\n")

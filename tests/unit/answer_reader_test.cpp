@@ -85,6 +85,8 @@ const std::vector<NameCase> NAME_CASES = {
     {"ABCDEFGHIJKLMN\xc3\x84", "ABCDEFGHIJKLMN", ""},
     {"ABCDEFGHIJKLMN\xe2\x82\xac x", "ABCDEFGHIJKLMN", " x"},
     {"ABCDEFGHIJKLM\xe2\x82\xac", "ABCDEFGHIJKLM", ""},
+    {"ABCDEFGHIJKLM\xe0\xa0\x80", "ABCDEFGHIJKLM", ""},  // E0 leads three bytes too
+    {"ABCDEFGHIJKL\xe0\xa0\x80", "ABCDEFGHIJKL\xe0\xa0\x80", ""},
     {"ABCDEFGHIJKL\xf0\x9f\x98\x80", "ABCDEFGHIJKL", ""},
     {"ABCDEFGHIJK\xf0\x9f\x98\x80", "ABCDEFGHIJK\xf0\x9f\x98\x80", ""},
     {"ABCDEFGHIJKLMNO\x80\x80", "ABCDEFGHIJKLMNO", ""},

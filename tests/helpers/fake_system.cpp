@@ -1,0 +1,105 @@
+// Loaded with LD_PRELOAD: makes the system look otherwise than it is, as each
+// variable set asks.
+//   SG_NO_TMPFILE          the file system has no unnamed temporary files (as
+//                          NFS or vfat), so the program takes its path with a
+//                          named temporary file
+//   SG_FAIL_FSYNC          the disk fails every fsync
+//   SG_FAIL_WRITES_AFTER=N writes to regular files fail with ENOSPC once N
+//                          bytes have gone to them, though the disk seemed to
+//                          have room
+//   SG_FREE_BYTES=N        the file systems have N bytes free for users, and
+//                          a thousand times more kept for root
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+
+namespace {
+
+using OpenFunction = int (*)(const char*, int, ...);
+using WriteFunction = ssize_t (*)(int, const void*, size_t);
+using StatvfsFunction = int (*)(const char*, struct statvfs*);
+
+bool asked(const char* name)
+{
+    return std::getenv(name) != nullptr;
+}
+
+int open_faked(const char* path, int flags, mode_t mode)
+{
+    if (asked("SG_NO_TMPFILE") && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
+    return real(path, flags, mode);
+}
+
+mode_t mode_argument(int flags, va_list arguments)
+{
+    bool has_mode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return has_mode ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+bool is_regular_file(int fd)
+{
+    struct stat found {};
+    return fstat(fd, &found) == 0 && S_ISREG(found.st_mode);
+}
+
+unsigned long long written_to_files = 0;
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    mode_t mode = mode_argument(flags, arguments);
+    va_end(arguments);
+    return open_faked(path, flags, mode);
+}
+
+// The same function under its large-file name.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+
+extern "C" int fsync(int fd)
+{
+    if (asked("SG_FAIL_FSYNC")) {
+        errno = EIO;
+        return -1;
+    }
+    using FsyncFunction = int (*)(int);
+    return reinterpret_cast<FsyncFunction>(dlsym(RTLD_NEXT, "fsync"))(fd);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size)
+{
+    const char* limit = std::getenv("SG_FAIL_WRITES_AFTER");
+    if (limit != nullptr && is_regular_file(fd)) {
+        if (written_to_files + size > std::strtoull(limit, nullptr, 10)) {
+            errno = ENOSPC;
+            return -1;
+        }
+        written_to_files += size;
+    }
+    return reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"))(fd, data, size);
+}
+
+extern "C" int statvfs(const char* path, struct statvfs* space)
+{
+    int result = reinterpret_cast<StatvfsFunction>(dlsym(RTLD_NEXT, "statvfs"))(path, space);
+    const char* free_bytes = std::getenv("SG_FREE_BYTES");
+    if (result == 0 && free_bytes != nullptr) {
+        space->f_frsize = 4096;
+        space->f_bavail = std::strtoull(free_bytes, nullptr, 10) / 4096;
+        space->f_bfree = space->f_bavail * 1000;
+    }
+    return result;
+}

@@ -4,9 +4,10 @@ import os
 import subprocess
 import unittest
 
-from harness import (ACCESS_DENIED, EARLIER, MENU, SAMPLES, WINDOWS, choose, dialogue,
+from harness import (ACCESS_DENIED, EARLIER, MENU, SAMPLES, WINDOWS, PeakUsage, choose, dialogue,
                      failure_output, golden, limited_file_size, posix_only, read_script,
-                     run_stream, run_traced, temporary_directory, write_text)
+                     run_stream, run_traced, small_file_system, temporary_directory,
+                     windows_only, write_text)
 
 
 class GeneratorStreamTest(unittest.TestCase):
@@ -275,6 +276,50 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertTrue(synced and renamed, calls)
         self.assertLess(synced[0], renamed[0], "the script is renamed before it is on disk")
         self.assertEqual(self.read(), golden("actor_spawner"))
+
+    @windows_only
+    def test_script_is_flushed_to_disk(self):
+        calls, result = run_traced(self, "fsync,fdatasync", self.ANSWERS, self.directory)
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue([c for c in calls if c.startswith(("fsync(", "fdatasync("))],
+                        "the script is never flushed to disk")
+        self.assertEqual(self.read(), golden("actor_spawner"))
+
+    @windows_only
+    def test_room_check_counts_the_carriage_returns(self):
+        # A script that would fit with line feeds alone, but not with the
+        # carriage return before each, is refused before a byte is written.
+        small = small_file_system(self)
+        write_text(os.path.join(small, "gen_script-1.txt"), EARLIER)
+        space = os.statvfs(small)
+        free = space.f_bavail * space.f_frsize
+        count = self.smallest_count_over(free)
+        with PeakUsage(small) as usage:
+            status, output = run_stream(f"\x7f\n66 67 ABCD {count}\n".encode(), cwd=small)
+        self.assertEqual(status, 0)
+        self.assertIn("cannot write gen_script-1.txt: ", output)
+        self.assertEqual(os.listdir(small), ["gen_script-1.txt"])
+        self.assertEqual(read_script(os.path.join(small, "gen_script-1.txt")), EARLIER)
+        self.assertLess(usage.peak, 64 * 1024, "the program wrote before refusing")
+
+    def smallest_count_over(self, free):
+        """The smallest actor count whose script, with CR LF line ends, is
+        larger than `free`; checks that with line feeds alone it fits."""
+        def written(count):
+            self.run_actor(f"\x7f\n66 67 ABCD {count}\n".encode())
+            with open(self.path, "rb") as script:
+                data = script.read()
+            return len(data), data.count(b"\n")
+        low, high = 1, 10000
+        while low < high:
+            middle = (low + high) // 2
+            if written(middle)[0] > free:
+                high = middle
+            else:
+                low = middle + 1
+        size, lines = written(low)
+        self.assertLessEqual(size - lines, free, "the case needs a script that fits without CRs")
+        return low
 
     def test_earlier_file_replaced_whole(self):
         write_text(self.path, "x" * 100000)

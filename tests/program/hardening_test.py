@@ -7,13 +7,12 @@ import select
 import shutil
 import signal
 import subprocess
-import threading
 import time
 import unittest
 
 from harness import (EARLIER, MENU, PROGRAM, dialogue, failure_output, golden,
-                     limited_file_size, reachable_directory, run_program, run_traced,
-                     temporary_directory, wait_until, write_text)
+                     limited_file_size, PeakUsage, reachable_directory, run_program,
+                     run_traced, small_file_system, temporary_directory, wait_until, write_text)
 from screens import PAUSE_PROMPT, TerminalTestCase, cyan_lines, menu_with, plain, showing
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
@@ -260,34 +259,19 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertEqual(self.read(self.path), golden("actor_spawner"))
 
     def test_script_that_cannot_fit_is_refused_before_writing(self):
-        small = os.path.join(self.directory, "small")
-        os.mkdir(small)
-        if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", small],
-                          stderr=subprocess.DEVNULL).returncode != 0:
-            self.skipTest("cannot mount a small file system here")
-        self.addCleanup(subprocess.run, ["umount", small])
+        small = small_file_system(self, "2m")
         with open(os.path.join(small, "gen_script-1.txt"), "w") as script:
             script.write(EARLIER)
-
-        def watch_usage(stop, peak):
-            while not stop.is_set():
-                usage = os.statvfs(small)
-                peak[0] = max(peak[0], (usage.f_blocks - usage.f_bfree) * usage.f_frsize)
-                time.sleep(0.001)
         # (count, reason): about 510 GB, and 2.4 MB, which is just too much
         for count, reason in [(2147483647, "No space left on device"),
                               (10000, "No space left on device")]:
             with self.subTest(count=count):
-                stop, peak = threading.Event(), [0]
-                watcher = threading.Thread(target=watch_usage, args=(stop, peak))
-                watcher.start()
-                output = self.run_actor(count, cwd=small, timeout=20)
-                stop.set()
-                watcher.join()
+                with PeakUsage(small) as usage:
+                    output = self.run_actor(count, cwd=small, timeout=20)
                 self.assertEqual(output, failure_output(reason))
                 self.assertEqual(self.read(os.path.join(small, "gen_script-1.txt")), EARLIER)
                 self.assertEqual(os.listdir(small), ["gen_script-1.txt"])
-                self.assertLess(peak[0], 64 * 1024, "the program wrote before refusing")
+                self.assertLess(usage.peak, 64 * 1024, "the program wrote before refusing")
         # A script that fits is written there as usual.
         self.run_actor(1000, cwd=small)
         self.assertTrue(self.read(os.path.join(small, "gen_script-1.txt")).startswith("{$cleo"))
@@ -398,7 +382,6 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
         with open(os.path.join(self.directory, "gen_script-1.txt")) as script:
             self.assertEqual(script.read(), EARLIER)
-
 
 
 @unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")

@@ -15,6 +15,7 @@ PROGRAM = os.environ.get("SCRIPT_GENERATOR", os.path.join(
 WINDOWS = os.environ.get("SCRIPT_GENERATOR_PLATFORM") == "windows"
 COMMAND = ["wine", PROGRAM] if WINDOWS else [PROGRAM]
 posix_only = unittest.skipIf(WINDOWS, "a POSIX system's behaviour")
+windows_only = unittest.skipUnless(WINDOWS, "the Windows build's behaviour")
 # The system's message for ERROR_ACCESS_DENIED as Wine words it (Windows
 # itself says "Access is denied.").
 ACCESS_DENIED = "Access denied."
@@ -182,6 +183,42 @@ def wait_until(condition, timeout=10.0, what="the condition"):
         if time.monotonic() > deadline:
             raise AssertionError(f"{what} never came about")
         time.sleep(0.01)
+
+
+def small_file_system(test, size="1m"):
+    """A new tmpfs of `size`, unmounted and removed when `test` ends; the
+    test is skipped where nothing can be mounted."""
+    directory = temporary_directory(test, "sg-small-")
+    if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", directory],
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        test.skipTest("cannot mount a small file system here")
+    test.addCleanup(subprocess.run, ["umount", directory])
+    return directory
+
+
+class PeakUsage:
+    """Watches how much of a file system is used, from start() to stop()."""
+
+    def __init__(self, directory):
+        import threading
+        self.directory = directory
+        self.peak = 0
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._watch)
+
+    def _watch(self):
+        while not self._stop.is_set():
+            usage = os.statvfs(self.directory)
+            self.peak = max(self.peak, (usage.f_blocks - usage.f_bfree) * usage.f_frsize)
+            time.sleep(0.001)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exception):
+        self._stop.set()
+        self._thread.join()
 
 
 def reachable_directory(test, prefix="sg-shared-"):

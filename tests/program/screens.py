@@ -75,9 +75,10 @@ class Terminal:
     def path(self, name):
         return os.path.join(self.dir, name)
 
-    def start_program(self, env="", ignore_hangup=False, launcher=""):
-        """Starts the program in the foreground, from a wrapper that records
-        the terminal modes before and after it, its pid and exit status. The
+    def start_program(self, env="", ignore_hangup=False, launcher="", arguments=""):
+        """Starts the program (after `launcher`, and with `arguments`, as
+        shell words) in the foreground, from a wrapper that records the
+        terminal modes before and after it, its pid and exit status. The
         wrapper is a shell without job control: unlike an interactive shell,
         it does not repair the terminal after the program."""
         wrapper = self.path("run.sh")
@@ -87,7 +88,7 @@ class Terminal:
                 + "trap true INT QUIT TERM\n"
                 f"cd {shlex.quote(self.dir)}\n"
                 "stty -g > modes-before\n"
-                f"env {env} bash -c 'echo $$ > pid; exec {launcher} \"$0\"' "
+                f"env {env} bash -c 'echo $$ > pid; exec {launcher} \"$0\" {arguments}' "
                 f"{shlex.quote(os.path.abspath(PROGRAM))}\n"
                 "echo $? > status\n"
                 "stty -g > modes-after\n"

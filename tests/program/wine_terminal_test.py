@@ -2,11 +2,13 @@
 pane, so the screen, the keys and the terminal given back can be checked as
 on Linux."""
 
+import os
 import subprocess
 import time
 import unittest
 
-from harness import ACCESS_DENIED, GENERATORS, SAMPLES, WINDOWS, golden, read_script
+from harness import (ACCESS_DENIED, EARLIER, GENERATORS, SAMPLES, WINDOWS, golden, read_script,
+                     wait_until, write_text)
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines, plain,
                      process_cpu_seconds, showing)
 from screens import menu_with as menu_with_spaces
@@ -29,6 +31,9 @@ def menu_shown(screen):
 # Ctrl+C ends a console program with STATUS_CONTROL_C_EXIT (0xC000013A);
 # Wine passes its low byte on as the exit status.
 CONTROL_C_STATUS = 0xC000013A & 0xFF
+CONSOLE_COLOURS = os.environ.get("SCRIPT_GENERATOR_CONSOLE_COLOURS")
+# What the terminal's wrapper keeps beside the program's files.
+WRAPPER_FILES = {"run.sh", "pid", "status", "modes-before", "modes-after"}
 
 
 @unittest.skipUnless(WINDOWS, "the Windows build under Wine")
@@ -110,6 +115,49 @@ class WineTerminalTest(TerminalTestCase):
         status, same_modes = self.terminal.wait_for_end()
         self.assertEqual(status, CONTROL_C_STATUS)
         self.assertTrue(same_modes, "the terminal modes differ from those before the program")
+
+    def test_typed_answers_show(self):
+        self.start()
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.text("6617")
+        self.terminal.wait_for(lambda s: "6617" in plain(s).split("give me key id")[-1])
+
+    def test_ctrl_c_at_the_cyan_pause_gives_the_colour_back(self):
+        # Wine resets a terminal's colours when its last program ends, so a
+        # helper runs the program in its console and reports the colours.
+        self.fresh_terminal()
+        self.terminal.start_program(launcher=f"wine {CONSOLE_COLOURS} 07")
+        self.terminal.wait_for(menu_with(1))
+        self.choose(3)
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.terminal.type_lines(["66", "24"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.terminal.keys("C-c")
+        self.terminal.wait_for(showing("attribute after: 07"))
+
+    def test_ctrl_c_while_writing_leaves_no_temporary_file(self):
+        self.start()
+        write_text(self.terminal.path("gen_script-1.txt"), EARLIER)
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.type_lines(["66", "67", "ABCD", "20000000"])
+
+        def temporary_file_size():
+            for name in os.listdir(self.terminal.dir):
+                if name.endswith(".tmp"):
+                    try:
+                        return os.path.getsize(self.terminal.path(name))
+                    except OSError:
+                        pass
+            return 0
+        wait_until(lambda: temporary_file_size() > 1 << 20, 20, "a temporary file over 1 MiB")
+        self.terminal.keys("C-c")
+        status, _ = self.terminal.wait_for_end()
+        self.assertEqual(status, CONTROL_C_STATUS)
+        left = sorted(set(os.listdir(self.terminal.dir)) - WRAPPER_FILES)
+        self.assertEqual(left, ["gen_script-1.txt"])
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), EARLIER)
 
     def test_idle_menu_uses_no_processor(self):
         self.start()

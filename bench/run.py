@@ -88,7 +88,7 @@ def whole_runs():
         program = timed([PROGRAM], answers, work, 41)
         minimal = timed([MINIMAL], SAMPLE, work, 41)
         print(f"actor sample: program {program * 1e3:.2f} ms, minimal writer "
-              f"{minimal * 1e3:.2f} ms, ratio {program / minimal:.2f} (target 1.5)")
+              f"{minimal * 1e3:.2f} ms, ratio {program / minimal:.2f}")
 
         with open(answers, "wb") as data:
             data.write(b"\x7f\n66 67 ABCD 1000000\n")
@@ -100,7 +100,7 @@ def whole_runs():
                    os.devnull, work, 5)
         print(f"1,000,000 actors ({size} bytes): program {program:.2f} s "
               f"(peak memory {memory / 1024:.1f} MiB), dd conv=fsync {dd:.2f} s, "
-              f"ratio {program / dd:.2f} (target 2)")
+              f"ratio {program / dd:.2f}")
     finally:
         shutil.rmtree(work)
 

@@ -35,8 +35,9 @@ void set_mode(Mode mode)
 {
     if (!console.input_is_console || mode == console.mode)
         return;
-    DWORD modes = console.saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                         ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
+    DWORD modes =
+        console.saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                       ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
     // Ctrl+C stays a signal in both modes.
     modes |= ENABLE_PROCESSED_INPUT;
     if (mode == MODE_LINES)
@@ -139,8 +140,8 @@ Key next_byte_key()
     while (true) {
         if (input_buffer().empty() && input_buffer().fill(MODE_KEYS) != READ_DATA)
             return KEY_NONE;
-        Key key =
-            decode_key(console.menu_decoder, static_cast<unsigned char>(input_buffer().sbumpc()), 0);
+        Key key = decode_key(console.menu_decoder,
+                             static_cast<unsigned char>(input_buffer().sbumpc()), 0);
         if (key != KEY_NONE)
             return key;
     }

@@ -66,10 +66,10 @@ void goto_func_1()
     write_header(std::cout, "gen script > for actor create");
     if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
-    deliver_script(std::cout,
-                   [&](ScriptOut& out, int count) {
-                       write_actor_script(out, answers.create_key, answers.delete_key, answers.name,
-                                          count);
-                   },
-                   answers.count, ACTOR_NUMBERS);
+    deliver_script(
+        std::cout,
+        [&](ScriptOut& out, int count) {
+            write_actor_script(out, answers.create_key, answers.delete_key, answers.name, count);
+        },
+        answers.count, ACTOR_NUMBERS);
 }

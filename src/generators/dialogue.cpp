@@ -78,8 +78,7 @@ bool ask_spawn_questions(std::istream& in, std::ostream& out, const SpawnQuestio
     return ask_number(in, out, questions.count, answers.count, "fatal error");
 }
 
-void deliver_script(std::ostream& out, const ScriptWriter& write, int count,
-                    const NumberUses& uses)
+void deliver_script(std::ostream& out, const ScriptWriter& write, int count, const NumberUses& uses)
 {
     out << "now generate your script...\n\n" << '\n';
     char last = '\n';

@@ -50,9 +50,10 @@ void goto_func_4()
     write_header(std::cout, "gen script > for actor create");
     if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
         return;
-    deliver_script(std::cout,
-                   [&](ScriptOut& out, int count) {
-                       write_guard_script(out, answers.create_key, answers.name, count);
-                   },
-                   answers.count, GUARD_NUMBERS);
+    deliver_script(
+        std::cout,
+        [&](ScriptOut& out, int count) {
+            write_guard_script(out, answers.create_key, answers.name, count);
+        },
+        answers.count, GUARD_NUMBERS);
 }

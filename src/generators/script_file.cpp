@@ -1,7 +1,9 @@
 #include "script_file.h"
 
+#include <array>
+
 char* read_back_block()
 {
-    static char block[READ_BACK_BLOCK];
-    return block;
+    static std::array<char, READ_BACK_BLOCK> block{};
+    return block.data();
 }

@@ -62,11 +62,12 @@ void goto_func_2()
     startup_discard(std::cin);
     write_header(std::cout, "gen script > for car create");
     if (ask_spawn_questions(std::cin, std::cout, questions, answers)) {
-        deliver_script(std::cout,
-                       [&](ScriptOut& out, int count) {
-                           write_vehicle_script(out, answers.create_key, answers.delete_key,
-                                                answers.name, count);
-                       },
-                       answers.count, VEHICLE_NUMBERS);
+        deliver_script(
+            std::cout,
+            [&](ScriptOut& out, int count) {
+                write_vehicle_script(out, answers.create_key, answers.delete_key, answers.name,
+                                     count);
+            },
+            answers.count, VEHICLE_NUMBERS);
     }
 }

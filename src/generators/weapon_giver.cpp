@@ -40,6 +40,7 @@ void goto_func_3()
     if (!ask_number(std::cin, std::cout, "give me key id to weapon giver", key, "fatal error") ||
         !ask_number(std::cin, std::cout, "give me weapon id use number", weapon, "fatal error"))
         return;
-    deliver_script(std::cout, [&](ScriptOut& out, int) { write_weapon_script(out, key, weapon); }, 0,
-                   WEAPON_NUMBERS);
+    deliver_script(
+        std::cout, [&](ScriptOut& out, int) { write_weapon_script(out, key, weapon); }, 0,
+        WEAPON_NUMBERS);
 }

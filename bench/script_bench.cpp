@@ -112,7 +112,7 @@ void draw_menu(benchmark::State& state)
     OutputBuffer screen(null_fd);
     std::streambuf* saved = std::cout.rdbuf(&screen);
     Hstd = &std::cout;
-    console_set_control(true, true);
+    console_set_display(DISPLAY_COLOUR);
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         item = 1 + static_cast<int>(state.iterations() % 6);
         inter();

@@ -15,8 +15,7 @@ static_assert(std::atomic<const char*>::is_always_lock_free,
               "a signal handler may read only a lock-free value");
 
 struct ColourState {
-    bool control_on = false;
-    bool colour_on = false;
+    Display display = DISPLAY_PLAIN;
     int current_attribute = ATTR_NORMAL;  // what later text should show in
     bool shown = true;                    // the console shows current_attribute
 };
@@ -40,6 +39,7 @@ void InputBuffer::end(int error)
 
 ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
 {
+    prepare_input(mode);
     console_flush();
     if (ended_)
         return READ_END;
@@ -71,27 +71,46 @@ void attach_streams()
     std::cin.rdbuf(&input_buffer());
 }
 
-void set_control(bool control, bool colour)
+void set_display(Display display)
 {
-    colours.control_on = control;
-    colours.colour_on = control && colour;
+    colours.display = display;
     colours.current_attribute = ATTR_NORMAL;
     colours.shown = true;
 }
 
+Display terminal_display(bool takes_control_sequences)
+{
+    if (!takes_control_sequences)
+        return DISPLAY_MARKED;
+    return no_color_asked() ? DISPLAY_REVERSE : DISPLAY_COLOUR;
+}
+
 void set_colour(ConsoleHandle console, int attribute)
 {
+    if (attribute == ATTR_CYAN && colours.display != DISPLAY_COLOUR)
+        attribute = ATTR_NORMAL;  // colour is off: plain text
     if (attribute == colours.current_attribute && colours.shown)
         return;
     colours.current_attribute = attribute;
     colours.shown = true;
-    if (colours.colour_on)
+    if (colours.display >= DISPLAY_REVERSE)
         apply_colour(console, attribute);
+}
+
+void set_highlight(ConsoleHandle console, bool on)
+{
+    int highlight = colours.display == DISPLAY_COLOUR ? ATTR_CYAN : ATTR_REVERSE;
+    set_colour(console, on ? highlight : ATTR_NORMAL);
+}
+
+bool highlight_marked()
+{
+    return colours.display == DISPLAY_MARKED;
 }
 
 bool clearing_on()
 {
-    return colours.control_on;
+    return colours.display >= DISPLAY_REVERSE;
 }
 
 void forget_colour()

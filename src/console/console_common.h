@@ -13,7 +13,7 @@
 constexpr char PAUSE_PROMPT[] = "Press any key to continue . . .";
 
 enum Mode { MODE_UNSET, MODE_LINES, MODE_KEYS };
-enum ReadResult { READ_DATA, READ_END, READ_RESUMED, READ_TIMEOUT, READ_AGAIN };
+enum ReadResult { READ_DATA, READ_END, READ_RESUMED, READ_RESIZED, READ_TIMEOUT, READ_AGAIN };
 
 // The one buffer over standard input. Keys and lines come from it alike; it
 // remembers in which mode its bytes were read, so that the rest of a typed
@@ -45,6 +45,11 @@ private:
 
 InputBuffer& input_buffer();
 
+// Puts the terminal (the console) in `mode`, if it is one; called before the
+// output is flushed for a read, so that what is typed once the prompt shows
+// is read in its mode.
+void prepare_input(Mode mode);
+
 // The platform's part of InputBuffer::fill(): reads at most `capacity` bytes
 // into `data` and sets `count`; READ_DATA when some came.
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
@@ -68,14 +73,29 @@ bool term_is_dumb();
 // NO_COLOR is set to a non-empty value.
 bool no_color_asked();
 
-// Whether clearing and colour are in effect, from what standard output is.
-void set_control(bool control, bool colour);
+// How the screen is drawn, from what standard output is.
+enum Display {
+    DISPLAY_PLAIN,    // not a terminal: the text alone
+    DISPLAY_MARKED,   // a terminal that takes no control sequences: the highlight is
+                      // a mark in the text
+    DISPLAY_REVERSE,  // clearing, and reverse video for the highlight: colour is off
+    DISPLAY_COLOUR,   // clearing and colour
+};
+void set_display(Display display);
 
-// Clearing (and colour, unless turned off) is in effect.
+// The display for a terminal (a console): its kind, then what the user asked.
+Display terminal_display(bool takes_control_sequences);
+
+// Clearing is in effect.
 bool clearing_on();
 
-// The platform's part of set_colour(): later text shows in `attribute`.
-// Called only when colour is on and the attribute changes.
+// The normal colours swapped, for the highlight when colour is off (the
+// console's own attribute for it, on Windows).
+constexpr int ATTR_REVERSE = 0x4007;
+
+// The platform's part of set_colour(): later text shows in `attribute`
+// (ATTR_NORMAL, ATTR_CYAN or ATTR_REVERSE). Called only when the display
+// shows attributes and the attribute changes.
 void apply_colour(ConsoleHandle console, int attribute);
 
 // The colour the console shows is not known any more (after a stop): the

@@ -27,6 +27,7 @@ struct SignalShared {
     volatile sig_atomic_t modes_changed = 0;   // the program has set modes of its own
     volatile sig_atomic_t colour_written = 0;  // a colour sequence has gone out
     volatile sig_atomic_t resumed = 0;
+    volatile sig_atomic_t resized = 0;
 };
 SignalShared shared;
 
@@ -100,7 +101,7 @@ void handle_resume()
 }
 
 // Waits until standard input can be read (however its descriptor is set) or
-// a signal comes; the resume signal is let in only here, so a resume is never
+// a signal comes; the resume and resize signals are let in only here, so neither is
 // missed between the check and the wait. Returns 1 when readable, 0 on a
 // signal, -1 on timeout.
 int wait_readable(long long timeout_ms)
@@ -136,6 +137,11 @@ ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode 
 
 }  // namespace
 
+void prepare_input(Mode mode)
+{
+    set_mode(mode);
+}
+
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
                       long long timeout_ms)
 {
@@ -146,6 +152,11 @@ ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode
             handle_resume();
             if (mode == MODE_KEYS)
                 return READ_RESUMED;
+        }
+        if (shared.resized != 0) {
+            shared.resized = 0;  // a line being typed is the terminal's to redraw
+            if (mode == MODE_KEYS)
+                return READ_RESIZED;
         }
         set_mode(mode);
         int ready = wait_readable(timeout_ms);
@@ -251,6 +262,11 @@ extern "C" void on_continue_signal(int)
     shared.resumed = 1;
 }
 
+extern "C" void on_resize_signal(int)
+{
+    shared.resized = 1;
+}
+
 // Installs a handler without SA_RESTART, so a blocked wait returns; a signal
 // that was ignored when the program started stays ignored (nohup).
 void install_handler(int signal_number, void (*handler)(int), int flags)
@@ -282,14 +298,18 @@ void install_signal_handlers()
         install_handler(signal_number, on_fatal_signal, SA_RESETHAND);
     install_handler(SIGTSTP, on_stop_signal, 0);
     install_handler(SIGCONT, on_continue_signal, 0);
+    install_handler(SIGWINCH, on_resize_signal, 0);
     // A file size limit is reported as a failed write, not by being killed.
     set_handler(SIGXFSZ, SIG_IGN, 0);
-    // The resume signal waits outside the waits for input (see wait_readable).
+    // The resume and resize signals wait outside the waits for input (see
+    // wait_readable).
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGCONT);
+    sigaddset(&blocked, SIGWINCH);
     (void)sigprocmask(SIG_BLOCK, &blocked, &terminal.wait_mask);
     sigdelset(&terminal.wait_mask, SIGCONT);
+    sigdelset(&terminal.wait_mask, SIGWINCH);
 }
 
 }  // namespace
@@ -316,7 +336,7 @@ ConsoleHandle console_start()
     terminal.input_is_terminal =
         isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &shared.saved_modes) == 0;
     bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
-    set_control(output_is_terminal && !term_is_dumb(), !no_color_asked());
+    set_display(output_is_terminal ? terminal_display(!term_is_dumb()) : DISPLAY_PLAIN);
     install_signal_handlers();
     return &std::cout;
 }
@@ -324,7 +344,10 @@ ConsoleHandle console_start()
 void apply_colour(ConsoleHandle console, int attribute)
 {
     shared.colour_written = 1;
-    *static_cast<std::ostream*>(console) << (attribute == ATTR_CYAN ? "\x1b[36m" : "\x1b[0m");
+    const char* sequence = attribute == ATTR_CYAN      ? "\x1b[36m"
+                           : attribute == ATTR_REVERSE ? "\x1b[7m"
+                                                       : "\x1b[0m";
+    *static_cast<std::ostream*>(console) << sequence;
 }
 
 void clear_console()
@@ -356,7 +379,7 @@ void pause_console()
             continue;
         }
         if (key != KEY_NONE || result == READ_END)
-            break;
+            break;  // a resize is neither: the prompt stays as it is
     }
     std::cout << '\n';
 }
@@ -366,8 +389,8 @@ ConsoleEvent next_menu_key(Key& key)
     discard_input();  // the rest of a typed line is no key
     ReadResult result = READ_DATA;
     key = next_key(terminal.menu_decoder, result);
-    if (result == READ_RESUMED)
-        return EVENT_RESUMED;
+    if (result == READ_RESUMED || result == READ_RESIZED)
+        return EVENT_REDRAW;
     return result == READ_END ? EVENT_END : EVENT_PASS;
 }
 

@@ -42,6 +42,8 @@ void set_mode(Mode mode)
     modes |= ENABLE_PROCESSED_INPUT;
     if (mode == MODE_LINES)
         modes |= ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    else
+        modes |= ENABLE_WINDOW_INPUT;  // the menu is drawn again on a resize
     if (SetConsoleMode(console.input, modes))
         console.mode = mode;
 }
@@ -87,6 +89,11 @@ ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count)
 
 }  // namespace
 
+void prepare_input(Mode mode)
+{
+    set_mode(mode);
+}
+
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode, long long)
 {
     if (!console.input_is_console)
@@ -103,23 +110,27 @@ bool is_modifier(WORD key)
            key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL;
 }
 
-// Blocks until a key goes down at the console; key-ups, mouse, focus and
-// window events are dropped. False when the console input has failed.
-bool next_key_down(WORD& key)
+enum ConsoleInput { INPUT_KEY_DOWN, INPUT_RESIZED, INPUT_FAILED };
+
+// Blocks until a key goes down at the console or its buffer is resized;
+// key-ups, mouse, focus and menu events are dropped.
+ConsoleInput next_key_down(WORD& key)
 {
-    console_flush();
     set_mode(MODE_KEYS);
+    console_flush();
     for (;;) {
         INPUT_RECORD record;
         DWORD count = 0;
         if (!ReadConsoleInputW(console.input, &record, 1, &count)) {
             input_buffer().end(static_cast<int>(GetLastError()));
-            return false;
+            return INPUT_FAILED;
         }
         if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
             key = record.Event.KeyEvent.wVirtualKeyCode;
-            return true;
+            return INPUT_KEY_DOWN;
         }
+        if (count == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+            return INPUT_RESIZED;
     }
 }
 
@@ -209,7 +220,7 @@ ConsoleHandle console_start()
     if (console.output_is_console)
         SetConsoleMode(console.output, console.saved_output_mode | ENABLE_PROCESSED_OUTPUT |
                                            ENABLE_WRAP_AT_EOL_OUTPUT);
-    set_control(console.output_is_console, !no_color_asked());
+    set_display(console.output_is_console ? terminal_display(true) : DISPLAY_PLAIN);
     SetConsoleCtrlHandler(on_console_event, TRUE);
     return console.output;
 }
@@ -217,7 +228,11 @@ ConsoleHandle console_start()
 void apply_colour(ConsoleHandle handle, int attribute)
 {
     console_flush();  // the text so far keeps the colour it was written in
-    SetConsoleTextAttribute(static_cast<HANDLE>(handle), static_cast<WORD>(attribute));
+    // Reverse video as the normal colours swapped: not every console draws
+    // COMMON_LVB_REVERSE_VIDEO (Wine's does not), but every one draws these.
+    WORD shown = attribute == ATTR_REVERSE ? BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE
+                                           : static_cast<WORD>(attribute);
+    SetConsoleTextAttribute(static_cast<HANDLE>(handle), shown);
 }
 
 void clear_console()
@@ -241,9 +256,11 @@ void pause_console()
     input_buffer().drop();
     set_mode(MODE_KEYS);
     FlushConsoleInputBuffer(console.input);
+    // A modifier alone is no key, and a resize leaves the prompt as it is.
     WORD key = 0;
-    while (next_key_down(key) && is_modifier(key)) {
-    }
+    ConsoleInput input = INPUT_RESIZED;
+    while (input == INPUT_RESIZED || (input == INPUT_KEY_DOWN && is_modifier(key)))
+        input = next_key_down(key);
     std::cout << '\n';
 }
 
@@ -255,8 +272,11 @@ ConsoleEvent next_menu_key(Key& key)
         return key == KEY_NONE ? EVENT_END : EVENT_PASS;
     }
     WORD virtual_key = 0;
-    if (input_buffer().ended() || !next_key_down(virtual_key))
+    ConsoleInput input = input_buffer().ended() ? INPUT_FAILED : next_key_down(virtual_key);
+    if (input == INPUT_FAILED)
         return EVENT_END;
+    if (input == INPUT_RESIZED)
+        return EVENT_REDRAW;
     key = key_of(virtual_key);
     return EVENT_PASS;
 }

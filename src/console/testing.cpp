@@ -2,9 +2,9 @@
 
 #include "console_common.h"
 
-void console_set_control(bool control, bool colour)
+void console_set_display(Display display)
 {
-    set_control(control, colour);
+    set_display(display);
 }
 
 std::size_t writes_made(const OutputBuffer& buffer)

@@ -4,10 +4,11 @@
 #include <cstddef>
 
 #include "console/output_buffer.h"
+#include "console_common.h"
 
-// Whether clearing and colour write control sequences (or call the console),
-// whatever standard output is.
-void console_set_control(bool control, bool colour);
+// How the screen is drawn (clearing, colour, the highlight), whatever
+// standard output is.
+void console_set_display(Display display);
 
 // How many writes `buffer` has made; a frame should cost one.
 std::size_t writes_made(const OutputBuffer& buffer);

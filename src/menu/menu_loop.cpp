@@ -73,7 +73,7 @@ int run_menu()
         ConsoleEvent event = wait_for_key();
         if (event == EVENT_END)
             break;
-        if (event == EVENT_RESUMED)  // after a stop the screen may show anything
+        if (event == EVENT_REDRAW)  // after a stop or a resize the screen may show anything
             inter();
         move_down();
         move_up();

@@ -1,4 +1,6 @@
+#include <cstddef>
 #include <iostream>
+#include <string>
 
 #include "menu/menu.h"
 
@@ -19,6 +21,20 @@ const char* const ENTRY_TEXTS[6] = {
     "                          [+] Dll Injector    \n",
 };
 
+constexpr std::size_t MARK_COLUMN = 25;  // the blank column before an entry's "[+]"
+
+void write_entry(int number)
+{
+    const char* text = ENTRY_TEXTS[number - 1];
+    if (number == item && highlight_marked()) {
+        std::string marked = text;
+        marked[MARK_COLUMN] = '>';
+        std::cout << marked << '\n';
+    } else {
+        std::cout << text << '\n';
+    }
+}
+
 }  // namespace
 
 // Draws into the output buffer; the frame goes out in one write when the
@@ -33,8 +49,8 @@ void inter()
               << RULE_LINE << '\n'
               << HEADING_LINE << '\n';
     for (int number = 1; number <= 6; ++number) {
-        set_colour(Hstd, number == item ? ATTR_CYAN : ATTR_NORMAL);
-        std::cout << ENTRY_TEXTS[number - 1] << '\n';
+        set_highlight(Hstd, number == item);
+        write_entry(number);
     }
     set_colour(Hstd, ATTR_NORMAL);
     std::cout << RULE_LINE << '\n';

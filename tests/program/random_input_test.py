@@ -8,7 +8,8 @@ import shutil
 import tempfile
 import unittest
 
-from harness import BACK, DOWN, EARLIER, UP, limited_file_size, read_script, run_stream, write_text
+from harness import (BACK, DOWN, EARLIER, UP, limited_file_size, read_script, run_program,
+                     text_of, write_text)
 
 RUNS = int(os.environ.get("RANDOM_INPUT_RUNS", "300"))
 SEED = int(os.environ.get("RANDOM_INPUT_SEED", "20261215"))
@@ -91,9 +92,12 @@ class RandomInputTest(unittest.TestCase):
                 path = os.path.join(directory, "gen_script-1.txt")
                 if had_earlier:
                     write_text(path, EARLIER)
-                status, output = run_stream(data, cwd=directory, timeout=30,
-                                            preexec_fn=limited_file_size(FILE_LIMIT))
-                self.assertEqual(status, 0, f"run {run}, seed {SEED}, input {data!r}")
+                result = run_program(data, cwd=directory, timeout=30,
+                                     preexec_fn=limited_file_size(FILE_LIMIT))
+                output = text_of(result.stdout)
+                self.assertEqual(result.returncode, 0,
+                                 f"run {run}, seed {SEED}, input {data!r}, "
+                                 f"errors {result.stderr[-500:]!r}")
                 self.check_directory(directory, had_earlier, output, data)
                 if not os.path.exists(path):
                     outcomes["nothing"] += 1

@@ -18,27 +18,45 @@ from harness import MENU, PROGRAM, golden, wait_until
 SGR = re.compile(r"\x1b\[([0-9;]*)m")
 
 
-def cyan_lines(screen):
-    """Line numbers of a `capture-pane -e` screen whose text shows in cyan."""
+def styled_lines(screen, on, off):
+    """Line numbers of a `capture-pane -e` screen with text shown in a style
+    that the SGR code `on` turns on and any of `off` (or a reset) turns off."""
     found = []
-    cyan = False
+    styled = False
     for number, line in enumerate(screen.split("\n")):
         at = 0
-        coloured_text = False
+        styled_text = False
         for match in SGR.finditer(line):
-            if cyan and line[at:match.start()].strip():
-                coloured_text = True
+            if styled and line[at:match.start()].strip():
+                styled_text = True
             params = match.group(1).split(";")
-            if "36" in params:
-                cyan = True
-            elif params in ([""], ["0"], ["39"]):
-                cyan = False
+            if on in params:
+                styled = True
+            elif params in ([""], ["0"]) or any(code in params for code in off):
+                styled = False
             at = match.end()
-        if cyan and line[at:].strip():
-            coloured_text = True
-        if coloured_text:
+        if styled and line[at:].strip():
+            styled_text = True
+        if styled_text:
             found.append(number)
     return found
+
+
+def cyan_lines(screen):
+    """Line numbers of a `capture-pane -e` screen whose text shows in cyan."""
+    return styled_lines(screen, "36", ["39"])
+
+
+def reverse_lines(screen):
+    """Line numbers whose text shows in reverse video: a terminal's own, or
+    the normal colours swapped (light grey behind, as a console draws it)."""
+    return sorted(set(styled_lines(screen, "7", ["27"]) + styled_lines(screen, "47", ["49"])))
+
+
+def marked_lines(screen):
+    """Line numbers that carry the menu's text mark before an entry."""
+    lines = plain(screen).split("\n")
+    return [n for n, line in enumerate(lines) if line.startswith(" " * 25 + ">[+]")]
 
 
 def plain(screen):
@@ -66,6 +84,14 @@ class Terminal:
                               stdout=subprocess.PIPE, text=True).stdout
 
     def close(self):
+        # The wrapper goes first, so that it writes nothing more here once
+        # its program has ended with the terminal.
+        for name in ("wrapper-pid", "pid"):
+            try:
+                with open(self.path(name)) as pid_file:
+                    os.kill(int(pid_file.read()), signal.SIGKILL)
+            except (OSError, ValueError):
+                pass
         self.hang_up()
         # The server does not always remove its socket when it is killed.
         if getattr(self, "socket_path", None) and os.path.exists(self.socket_path):
@@ -84,9 +110,10 @@ class Terminal:
         wrapper = self.path("run.sh")
         with open(wrapper, "w") as script:
             script.write(
-                ("trap '' HUP\n" if ignore_hangup else "")
-                + "trap true INT QUIT TERM\n"
                 f"cd {shlex.quote(self.dir)}\n"
+                "echo $$ > wrapper-pid\n"
+                + ("trap '' HUP\n" if ignore_hangup else "")
+                + "trap true INT QUIT TERM\n"
                 "stty -g > modes-before\n"
                 f"env {env} bash -c 'echo $$ > pid; exec {launcher} \"$0\" {arguments}' "
                 f"{shlex.quote(os.path.abspath(PROGRAM))}\n"
@@ -136,6 +163,26 @@ class Terminal:
             return bool(lines) and lines[-1].startswith("bash-") and lines[-1].rstrip()[-1] in "#$"
         self.wait_for(prompt_shown, colours=False)
 
+    def write_behind(self, text):
+        """Writes `text` to the terminal as another program would."""
+        tty = self._tmux("display-message", "-p", "#{pane_tty}").strip()
+        with open(tty, "w") as terminal:
+            terminal.write(text)
+
+    def wait_for_line_mode(self):
+        """Waits until the terminal echoes and edits lines, as the program
+        sets it for a line of input."""
+        tty = self._tmux("display-message", "-p", "#{pane_tty}").strip()
+
+        def line_mode():
+            modes = subprocess.run(["stty", "-F", tty, "-a"], capture_output=True,
+                                   text=True).stdout.split()
+            return "icanon" in modes and "echo" in modes
+        wait_until(line_mode, what="line mode")
+
+    def resize(self, width, height):
+        self._tmux("resize-window", "-x", str(width), "-y", str(height))
+
     def keys(self, *keys):
         self._tmux("send-keys", *keys)
 
@@ -172,17 +219,33 @@ ENTRY_LINE = {n: 6 + 2 * (n - 1) for n in range(1, 7)}
 PAUSE_PROMPT = "Press any key to continue . . ."
 
 
-def menu_with(entry, trailing_spaces=True):
-    """A predicate: the screen shows the menu, with only `entry` in cyan.
-    Without `trailing_spaces` lines compare without them (a console's screen
-    cannot tell a written space from an empty cell)."""
+def menu_lines(entry=None):
+    """The menu's lines, with the text mark before `entry`, if any."""
+    lines = list(MENU_LINES)
+    if entry is not None:
+        line = lines[ENTRY_LINE[entry]]
+        lines[ENTRY_LINE[entry]] = line[:25] + ">" + line[26:]
+    return lines
+
+
+def menu_with(entry, trailing_spaces=True, style="cyan"):
+    """A predicate: the screen shows the menu, with only `entry` told apart
+    by `style`: "cyan", "reverse" (video) or "mark" (in the text). Without
+    `trailing_spaces` lines compare without them (a console's screen cannot
+    tell a written space from an empty cell)."""
+    expected = menu_lines(entry if style == "mark" else None)
+    highlighted = [ENTRY_LINE[entry]]
+
     def shows(screen):
         lines = plain(screen).split("\n")
-        expected = MENU_LINES
+        wanted = expected
         if not trailing_spaces:
             lines = [line.rstrip() for line in lines]
-            expected = [line.rstrip() for line in MENU_LINES]
-        return lines[:len(expected)] == expected and cyan_lines(screen) == [ENTRY_LINE[entry]]
+            wanted = [line.rstrip() for line in expected]
+        return (lines[:len(wanted)] == wanted
+                and cyan_lines(screen) == (highlighted if style == "cyan" else [])
+                and reverse_lines(screen) == (highlighted if style == "reverse" else [])
+                and marked_lines(screen) == (highlighted if style == "mark" else []))
     return shows
 
 

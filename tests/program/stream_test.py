@@ -14,6 +14,13 @@ class MenuStreamTest(unittest.TestCase):
     def test_end_of_input_at_start_shows_one_menu(self):
         self.assert_frames(b"", 1)
 
+    def test_environment_changes_nothing_in_a_pipe(self):
+        for env in ({"NO_COLOR": "1"}, {"TERM": "dumb"}):
+            with self.subTest(env=env):
+                status, output = run_stream(DOWN + UP + UP, env=env)
+                self.assertEqual(status, 0)
+                self.assertEqual(output, MENU * 4)
+
     def test_each_arrow_redraws_once(self):
         # Several keys arriving in one read still move one entry each.
         self.assert_frames(DOWN + DOWN + UP + b"\x1bOB\x1bOA", 6)

@@ -8,7 +8,8 @@ import unittest
 
 from harness import GENERATORS, SAMPLES, golden
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
-                     kill_if_alive, menu_with, plain, process_cpu_seconds, showing)
+                     kill_if_alive, menu_lines, menu_with, plain, process_cpu_seconds,
+                     showing)
 
 
 class MenuInTerminalTest(TerminalTestCase):
@@ -42,6 +43,7 @@ class MenuInTerminalTest(TerminalTestCase):
         self.terminal.keys("BSpace", "Enter", "Down")
         self.terminal.wait_for(menu_with(6))
         self.terminal.keys("BSpace")
+        self.terminal.wait_for_line_mode()  # what is typed before shows no echo
         self.terminal.text("x")
         self.terminal.wait_for(lambda screen: "x" in plain(screen).split("\n")[len(MENU_LINES)])
         self.terminal.keys("Enter")
@@ -73,29 +75,30 @@ class TerminalGivenBackTest(TerminalTestCase):
 
 
 class ControlSequencesTest(TerminalTestCase):
-    def test_environment_decides_colour_and_clearing(self):
-        # (environment, colour expected, clearing expected)
-        cases = [("NO_COLOR=1", False, True), ("NO_COLOR=", True, True),
-                 ("TERM=dumb", False, False), ("TERM=dumb NO_COLOR=1", False, False)]
-        for env, colour, clearing in cases:
+    def test_environment_decides_how_the_highlight_shows(self):
+        # (environment, how the highlight shows, clearing expected)
+        cases = [("NO_COLOR=1", "reverse", True), ("NO_COLOR=", "cyan", True),
+                 ("TERM=dumb", "mark", False), ("TERM=dumb NO_COLOR=1", "mark", False)]
+        # Up wraps to entry 6, Down wraps back to 1, then moves to 2.
+        steps = [(None, 1), ("Up", 6), ("Down", 1), ("Down", 2)]
+        for env, style, clearing in cases:
             with self.subTest(env):
-                self.fresh_terminal(80)  # room for three menus
+                self.fresh_terminal(80)  # room for four menus
                 self.terminal.start_program(env)
-                screen = self.terminal.wait_for(
-                    lambda s: plain(s).split("\n")[:len(MENU_LINES)] == MENU_LINES)
-                self.assertEqual(cyan_lines(screen), [ENTRY_LINE[1]] if colour else [])
-                # Without clearing, each menu is drawn below the one before.
-                # The second Down shows that the first drew exactly one menu.
-                self.terminal.keys("Down")
-                self.terminal.wait_for(
-                    lambda s: plain(s).count("Script Generator") == (1 if clearing else 2))
-                self.terminal.keys("Down")
-                screen = self.terminal.wait_for(
-                    lambda s: plain(s).count("Script Generator") == (1 if clearing else 3)
-                    and (not colour or cyan_lines(s) == [ENTRY_LINE[3]]))
-                if not clearing:
-                    self.assertEqual(plain(screen).split("\n")[len(MENU_LINES):2 * len(MENU_LINES)],
-                                     MENU_LINES)
+                for frame, (key, entry) in enumerate(steps, start=1):
+                    if key:
+                        self.terminal.keys(key)
+                    if clearing:
+                        self.terminal.wait_for(menu_with(entry, style=style))
+                    else:
+                        # Without clearing each menu is drawn below the one
+                        # before, with no control sequence at all.
+                        screen = self.terminal.wait_for(
+                            lambda s: plain(s).count("Script Generator") == frame)
+                        lines = plain(screen).split("\n")
+                        drawn = lines[(frame - 1) * len(MENU_LINES):frame * len(MENU_LINES)]
+                        self.assertEqual(drawn, menu_lines(entry))
+                        self.assertEqual(screen, plain(screen))
 
 
 class GeneratorsInTerminalTest(TerminalTestCase):
@@ -276,6 +279,47 @@ class TerminalUnderStressTest(TerminalTestCase):
         self.terminal.wait_for(showing(PAUSE_PROMPT))
         with open(self.terminal.path("gen_script-1.txt")) as script:
             self.assertIn("         0AB0:   is_key_pressed 66\n", script.read())
+
+
+class ResizeTest(TerminalTestCase):
+    HEIGHT = 60
+
+    def test_resize_in_the_menu_draws_it_again(self):
+        self.start()
+        self.terminal.keys("Up")
+        self.terminal.wait_for(menu_with(6))
+        self.terminal.write_behind("\x1b[2;1HSOMETHING ELSE WROTE HERE")
+        self.terminal.wait_for(showing("SOMETHING ELSE"))
+        self.terminal.resize(90, 55)
+        self.terminal.wait_for(lambda s: menu_with(6)(s) and "SOMETHING ELSE" not in plain(s))
+        # The keys still act, one move each.
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(1))
+
+    def test_resize_at_a_question_or_the_pause_draws_nothing(self):
+        self.start()
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.text("6")
+
+        def typed(screen):
+            lines = plain(screen).split("\n")
+            return lines[lines.index("give me key id to create actor") + 1].rstrip() == "6"
+        self.terminal.wait_for(typed)
+        self.terminal.resize(90, 55)
+        # What is typed after the resize joins what was typed before it.
+        self.terminal.text("6")
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("give me key id to delete actor"))
+        self.terminal.type_lines(["67", "ABCD", "2"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.terminal.resize(100, 60)
+        self.terminal.keys("Up")  # ends the pause: the menu comes back on entry 1
+        self.terminal.wait_for(menu_with(1))
+        with open(self.terminal.path("gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), golden("actor_spawner"))
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(2))
 
 
 if __name__ == "__main__":

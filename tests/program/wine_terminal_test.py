@@ -33,7 +33,7 @@ def menu_shown(screen):
 CONTROL_C_STATUS = 0xC000013A & 0xFF
 CONSOLE_COLOURS = os.environ.get("SCRIPT_GENERATOR_CONSOLE_COLOURS")
 # What the terminal's wrapper keeps beside the program's files.
-WRAPPER_FILES = {"run.sh", "pid", "status", "modes-before", "modes-after"}
+WRAPPER_FILES = {"run.sh", "wrapper-pid", "pid", "status", "modes-before", "modes-after"}
 
 
 @unittest.skipUnless(WINDOWS, "the Windows build under Wine")
@@ -64,12 +64,17 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.keys("BSpace", "Enter", "Enter")
         self.terminal.wait_for(showing("give me key id to weapon giver"))
 
-    def test_no_color_turns_colour_off(self):
+    def test_no_color_highlights_without_colour(self):
         self.terminal.start_program(env="NO_COLOR=1", launcher="wine")
-        screen = self.terminal.wait_for(menu_shown)
-        self.assertEqual(cyan_lines(screen), [])
-        # Still cleared: after a Down the screen holds one menu.
-        self.terminal.keys("Down", "BSpace", "Enter", "Enter")
+        # The normal colours swapped mark the entry, and nothing is cyan;
+        # Up and Down move the mark and wrap.
+        for key, entry in [(None, 1), ("Up", 6), ("Down", 1), ("Down", 2)]:
+            if key:
+                self.terminal.keys(key)
+            self.terminal.wait_for(menu_with_spaces(entry, trailing_spaces=False,
+                                                    style="reverse"))
+        # Still cleared: the screen holds one menu; the dialogue is plain.
+        self.terminal.keys("BSpace", "Enter", "Enter")
         screen = self.terminal.wait_for(showing("Give me key id to create car"))
         self.assertEqual(plain(screen).count("Script Generator"), 1)
         self.assertEqual(cyan_lines(screen), [])

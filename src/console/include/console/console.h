@@ -29,8 +29,17 @@ constexpr int ATTR_CYAN = 3;
 // call once. Returns the console output handle.
 ConsoleHandle console_start();
 
-// Later text shows in this attribute (ATTR_NORMAL or ATTR_CYAN).
+// Later text shows in this attribute (ATTR_NORMAL or ATTR_CYAN), where the
+// output shows colour; otherwise it is plain.
 void set_colour(ConsoleHandle console, int attribute);
+
+// Later text shows as the menu's highlighted entry (`on`) or as normal text:
+// in cyan where colour is on, in reverse video where colour is turned off.
+void set_highlight(ConsoleHandle console, bool on);
+
+// The output is a terminal that shows no attributes: the menu marks its
+// highlighted entry in the text itself.
+bool highlight_marked();
 
 // Clears the screen; text continues at the top-left corner.
 void clear_console();
@@ -41,7 +50,7 @@ void pause_console();
 
 enum ConsoleEvent {
     EVENT_PASS,     // a menu pass: see key_pressed()
-    EVENT_RESUMED,  // the program was stopped and resumed: draw the screen again
+    EVENT_REDRAW,   // resumed after a stop, or the terminal resized: draw the screen again
     EVENT_END,      // the input (or the output) has ended or failed: no pass will come
 };
 

@@ -49,9 +49,9 @@ void clear_console();
 void pause_console();
 
 enum ConsoleEvent {
-    EVENT_PASS,     // a menu pass: see key_pressed()
-    EVENT_REDRAW,   // resumed after a stop, or the terminal resized: draw the screen again
-    EVENT_END,      // the input (or the output) has ended or failed: no pass will come
+    EVENT_PASS,    // a menu pass: see key_pressed()
+    EVENT_REDRAW,  // resumed after a stop, or the terminal resized: draw the screen again
+    EVENT_END,     // the input (or the output) has ended or failed: no pass will come
 };
 
 // Blocks until the next menu pass. A key press gives one pass in which that

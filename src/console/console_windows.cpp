@@ -164,8 +164,6 @@ BOOL WINAPI on_console_event(DWORD event)
         event != CTRL_LOGOFF_EVENT && event != CTRL_SHUTDOWN_EVENT)
         return FALSE;
     restore_console();
-    if (const char* path = cleanup_file())
-        DeleteFileA(path);
     // Ends at once, as Ctrl+C ends a console program, without running the
     // program's own clean-up on this thread.
     TerminateProcess(GetCurrentProcess(), EXIT_BY_CTRL_C);

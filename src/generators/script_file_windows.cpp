@@ -1,10 +1,14 @@
 // Replacing the script file so that it is never lost: the new script goes to
-// a file of its own in the same directory, is flushed to disk, and only then
-// takes the place of the old one.
+// a file of its own in the same folder, marked for deletion until it is
+// complete and on disk, so that no ending of the program can leave it
+// behind. It then takes the place of the old one in one rename by its
+// handle, and is read back through that handle for the echo.
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/output_buffer.h"
@@ -26,34 +30,78 @@ FileError failure(DWORD error)
     return {static_cast<int>(error), error_text(static_cast<int>(error))};
 }
 
-// A script that cannot fit is refused before a byte is written. Each line
-// end takes two bytes here.
-DWORD check_room(const ScriptSize& size)
+std::wstring full_path(const std::string& path)
+{
+    std::wstring name = wide(path);
+    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return name;
+    std::wstring full(size, L'\0');
+    size = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
+    full.resize(size);
+    return full;
+}
+
+std::wstring folder_of(const std::wstring& path)
+{
+    std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? L"." : path.substr(0, slash + 1);
+}
+
+// The earlier file, if any: a folder or a read-only file is refused (as an
+// open for writing would be), and its other attributes are kept.
+DWORD check_target(const std::wstring& target, DWORD& attributes)
+{
+    attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0)
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+}
+
+// A script that cannot fit in the target's folder is refused before a byte
+// is written. Each line end takes two bytes here.
+DWORD check_room(const std::wstring& folder, const ScriptSize& size)
 {
     ULARGE_INTEGER free_bytes;
-    if (!GetDiskFreeSpaceExW(L".", &free_bytes, nullptr, nullptr))
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, nullptr, nullptr))
         return GetLastError();
     return size.bytes + size.lines > free_bytes.QuadPart ? ERROR_DISK_FULL : ERROR_SUCCESS;
 }
 
-struct NewFile {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    std::string name;
-};
+DWORD mark_for_deletion(HANDLE handle, bool marked)
+{
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = marked ? TRUE : FALSE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)
+               ? ERROR_SUCCESS
+               : GetLastError();
+}
 
-DWORD open_new_file(const char* path, NewFile& file)
+// A new file beside the target, marked for deletion at once: should the
+// program end before the rename, the system removes it.
+DWORD open_new_file(const std::wstring& target, HANDLE& handle)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = std::string(path) + "." + std::to_string(GetCurrentProcessId()) + "." +
-                           std::to_string(attempt) + ".tmp";
-        // Shared for deleting, so that the Ctrl+C handler can remove it while open.
-        file.handle = CreateFileW(wide(name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file.handle != INVALID_HANDLE_VALUE) {
-            file.name = name;
-            set_cleanup_file(file.name.c_str());  // removed should Ctrl+C end the program
-            return ERROR_SUCCESS;
+        std::wstring name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                            std::to_wstring(attempt) + L".tmp";
+        // Shared for reading and deleting, so that once it is in place another
+        // copy may read it or put its own file in its place while this one
+        // still reads it back.
+        handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            DWORD error = mark_for_deletion(handle, true);
+            if (error != ERROR_SUCCESS) {
+                CloseHandle(handle);
+                DeleteFileW(name.c_str());
+                handle = INVALID_HANDLE_VALUE;
+            }
+            return error;
         }
         if (GetLastError() != ERROR_FILE_EXISTS)
             return GetLastError();
@@ -71,72 +119,70 @@ DWORD write_rows_to(HANDLE handle, const std::function<void(ScriptOut&)>& write_
     return FlushFileBuffers(handle) ? ERROR_SUCCESS : GetLastError();
 }
 
-std::wstring full_path(const std::string& path)
+DWORD keep_attributes(HANDLE handle, DWORD attributes)
 {
-    std::wstring name = wide(path);
-    DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return name;
-    std::wstring full(size, L'\0');
-    size = GetFullPathNameW(name.c_str(), size, full.data(), nullptr);
-    full.resize(size);
-    return full;
-}
-
-// Puts the new file in place of the old one; an earlier file keeps its
-// attributes. Nothing may hold the new file open meanwhile.
-DWORD put_in_place(const NewFile& file, const char* path)
-{
-    std::wstring target = full_path(path);
-    std::wstring replacement = full_path(file.name);
-    DWORD attributes = GetFileAttributesW(target.c_str());
-    // As when a directory is opened as a file.
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return ERROR_ACCESS_DENIED;
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (ReplaceFileW(target.c_str(), replacement.c_str(), nullptr,
-                         REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return ERROR_SUCCESS;
+    FILE_BASIC_INFO basic = {};
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
         return GetLastError();
+    basic.FileAttributes =
+        attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    if (basic.FileAttributes == 0)
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) ? ERROR_SUCCESS
+                                                                                   : GetLastError();
+}
+
+// Puts the file in place of the target in one step, replacing the earlier
+// file if there is one.
+DWORD rename_over(HANDLE handle, const std::wstring& target)
+{
+    std::size_t size = sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> storage(size, 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    target.copy(rename->FileName, target.size());
+    return SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(size))
+               ? ERROR_SUCCESS
+               : GetLastError();
+}
+
+// The new file takes the place of the target. Until the rename it stays
+// marked for deletion but for the moment between the two steps; once the
+// rename has been tried the file is never deleted, since the earlier one
+// may be gone.
+DWORD put_in_place(HANDLE handle, const std::wstring& target)
+{
+    DWORD error = mark_for_deletion(handle, false);
+    if (error == ERROR_SUCCESS) {
+        error = rename_over(handle, target);
+        // Another copy of the program may hold the earlier file open for a
+        // moment while it reads it back: wait for it, but not for ever.
+        for (int retry = 0;
+             retry < 200 && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION);
+             ++retry) {
+            Sleep(10);
+            error = rename_over(handle, target);
+        }
+        if (error != ERROR_SUCCESS && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+            mark_for_deletion(handle, true);  // the earlier file is still there
     }
-    if (MoveFileExW(replacement.c_str(), target.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return ERROR_SUCCESS;
-    return GetLastError();
+    return error;
 }
 
-struct FileIdentity {
-    DWORD volume = 0;
-    DWORD high = 0;
-    DWORD low = 0;
-    bool operator==(const FileIdentity&) const = default;
-};
-
-FileIdentity identity_of(HANDLE handle)
+// Reads the script back from the start through its own handle: another
+// program writing the same name meanwhile cannot change what this run shows.
+void read_back_file(HANDLE handle, const BlockSink& read_back)
 {
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!GetFileInformationByHandle(handle, &information))
-        return {};
-    return {information.dwVolumeSerialNumber, information.nFileIndexHigh,
-            information.nFileIndexLow};
-}
-
-// Reads the script back, from the file this run wrote: opened by name once
-// it is in place, it is shown only if it is still that file, and nobody may
-// change it while it is read.
-void read_back_file(const char* path, const FileIdentity& written, const BlockSink& read_back)
-{
-    HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    LARGE_INTEGER start = {};
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
         return;
-    if (identity_of(handle) == written) {
-        char* block = read_back_block();
-        DWORD size = 0;
-        while (ReadFile(handle, block, READ_BACK_BLOCK, &size, nullptr) && size > 0)
-            read_back(block, size);
-    }
-    CloseHandle(handle);
+    char* block = read_back_block();
+    DWORD size = 0;
+    while (ReadFile(handle, block, READ_BACK_BLOCK, &size, nullptr) && size > 0)
+        read_back(block, size);
 }
 
 }  // namespace
@@ -144,22 +190,23 @@ void read_back_file(const char* path, const FileIdentity& written, const BlockSi
 FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
                             const ScriptSize& size, const BlockSink& read_back)
 {
-    DWORD error = check_room(size);
-    NewFile file;
+    std::wstring target = full_path(path);
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    DWORD error = check_target(target, attributes);
     if (error == ERROR_SUCCESS)
-        error = open_new_file(path, file);
+        error = check_room(folder_of(target), size);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (error == ERROR_SUCCESS)
+        error = open_new_file(target, handle);
     if (error != ERROR_SUCCESS)
         return failure(error);
-    error = write_rows_to(file.handle, write_rows);
-    FileIdentity written = identity_of(file.handle);
-    CloseHandle(file.handle);
+    error = write_rows_to(handle, write_rows);
+    if (error == ERROR_SUCCESS && attributes != INVALID_FILE_ATTRIBUTES)
+        error = keep_attributes(handle, attributes);
     if (error == ERROR_SUCCESS)
-        error = put_in_place(file, path);
-    if (error != ERROR_SUCCESS)
-        DeleteFileW(wide(file.name).c_str());
-    set_cleanup_file(nullptr);
-    if (error != ERROR_SUCCESS)
-        return failure(error);
-    read_back_file(path, written, read_back);
-    return {};
+        error = put_in_place(handle, target);
+    if (error == ERROR_SUCCESS)
+        read_back_file(handle, read_back);
+    CloseHandle(handle);  // a file still marked for deletion goes now
+    return error == ERROR_SUCCESS ? FileError{} : failure(error);
 }

@@ -1,13 +1,15 @@
 """The generators driven through pipes: exact transcripts and files."""
 
 import os
+import random
 import subprocess
+import time
 import unittest
 
-from harness import (ACCESS_DENIED, EARLIER, MENU, SAMPLES, WINDOWS, PeakUsage, choose, dialogue,
-                     failure_output, golden, limited_file_size, posix_only, read_script,
-                     run_stream, run_traced, small_file_system, temporary_directory,
-                     windows_only, write_text)
+from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, SAMPLES, WINDOWS, PeakUsage,
+                     choose, dialogue, failure_output, golden, limited_file_size, posix_only,
+                     read_script, run_stream, run_traced, small_file_system, temporary_directory,
+                     text_of, wait_until, windows_only, write_text)
 
 
 class GeneratorStreamTest(unittest.TestCase):
@@ -320,6 +322,69 @@ class ScriptFileSafetyTest(unittest.TestCase):
         size, lines = written(low)
         self.assertLessEqual(size - lines, free, "the case needs a script that fits without CRs")
         return low
+
+    def test_two_copies_each_echo_their_own_script(self):
+        # Two copies write in one folder at the same time: neither fails, each
+        # shows its own script, and nothing else is left.
+        counts = [1, 2]
+        for round_number in range(100 if not WINDOWS else 40):
+            processes = [subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                          stderr=subprocess.DEVNULL, cwd=self.directory)
+                         for _ in counts]
+            for process, count in zip(processes, counts):
+                process.stdin.write(f"\x7f\n66 67 M{count} {count}\n".encode())
+                process.stdin.close()
+            for process, count in zip(processes, counts):
+                output = text_of(process.stdout.read())
+                process.wait()
+                process.stdout.close()
+                context = f"round {round_number}: {output[-300:]!r}"
+                self.assertNotIn("cannot write", output, context)
+                echoed = output.split("now generate your script...\n\n\n")[1]
+                self.assertIn(f"model.load(#M{count})", echoed.split(PAUSE)[0], context)
+            self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    def test_killed_at_any_moment_the_file_is_whole(self):
+        # Killed anywhere while it writes and replaces, the program leaves
+        # the earlier file or the whole new one, and nothing else.
+        rng = random.Random(20261216)
+        whole = None
+        for run in range(40):
+            self.write_earlier()
+            process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       cwd=self.directory)
+            self.addCleanup(process.kill)
+            process.stdin.write(b"\x7f\n66 67 ABCD 20000\n")
+            process.stdin.close()
+            time.sleep(rng.uniform(0, 0.4))  # a random moment, not a wait for a state
+            process.kill()
+            process.wait()
+            wait_until(lambda: os.listdir(self.directory) == ["gen_script-1.txt"], 10,
+                       f"run {run}: only gen_script-1.txt left, not {os.listdir(self.directory)}")
+            script = self.read()
+            if script != EARLIER:
+                whole = whole or self.whole_script()
+                self.assertEqual(script, whole, f"run {run}")
+
+    def whole_script(self):
+        directory = temporary_directory(self)
+        run_stream(b"\x7f\n66 67 ABCD 20000\n", cwd=directory)
+        return read_script(os.path.join(directory, "gen_script-1.txt"))
+
+    @windows_only
+    def test_hidden_and_system_attributes_are_kept(self):
+        self.write_earlier()
+        for flag in ("+h", "+s"):  # Wine's attrib takes one flag at a time
+            subprocess.run(["wine", "cmd", "/c", "attrib", flag, "gen_script-1.txt"],
+                           cwd=self.directory, check=True, capture_output=True)
+        self.run_actor()
+        self.assertEqual(self.read(), golden("actor_spawner"))
+        shown = subprocess.run(["wine", "cmd", "/c", "attrib", "gen_script-1.txt"],
+                               cwd=self.directory, check=True, capture_output=True).stdout
+        flags = shown.decode().split("Z:")[0]
+        self.assertIn("H", flags)
+        self.assertIn("S", flags)
 
     def test_earlier_file_replaced_whole(self):
         write_text(self.path, "x" * 100000)

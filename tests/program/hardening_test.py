@@ -291,24 +291,6 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertTrue(any("O_TMPFILE" in line for line in calls),
                         "the trace no longer shows how the program makes its new file")
 
-    def test_echo_shows_this_runs_script(self):
-        # Two copies write in one directory at the same time; each shows its own.
-        counts = [1, 2]
-        for round_number in range(100):
-            processes = [subprocess.Popen([PROGRAM], stdin=subprocess.PIPE,
-                                          stdout=subprocess.PIPE, cwd=self.directory)
-                         for _ in counts]
-            for process, count in zip(processes, counts):
-                process.stdin.write(ACTOR_CHOICE + f"66 67 M{count} {count}\n".encode())
-                process.stdin.close()
-            for process, count in zip(processes, counts):
-                output = process.stdout.read().decode()
-                process.wait()
-                echoed = output.split("now generate your script...\n\n\n")[1]
-                self.assertIn(f"model.load(#M{count})", echoed.split(PAUSE_PROMPT)[0],
-                              f"round {round_number}")
-                process.stdout.close()
-
     def test_true_reasons(self):
         with self.subTest("directory removed while the menu waits"):
             gone = os.path.join(self.directory, "gone")

@@ -78,6 +78,11 @@ void set_display(Display display)
     colours.shown = true;
 }
 
+Display current_display()
+{
+    return colours.display;
+}
+
 Display terminal_display(bool takes_control_sequences)
 {
     if (!takes_control_sequences)

@@ -82,6 +82,7 @@ enum Display {
     DISPLAY_COLOUR,   // clearing and colour
 };
 void set_display(Display display);
+Display current_display();
 
 // The display for a terminal (a console): its kind, then what the user asked.
 Display terminal_display(bool takes_control_sequences);

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
@@ -18,7 +19,6 @@ namespace {
 constexpr DWORD EXIT_BY_CTRL_C = 0xC000013A;  // how a console program ended by Ctrl+C exits
 constexpr char CTRL_Z = 0x1a;
 
-// Set before the control handler is, and only read by it afterwards.
 struct ConsoleState {
     HANDLE input = INVALID_HANDLE_VALUE;
     HANDLE output = INVALID_HANDLE_VALUE;
@@ -26,10 +26,14 @@ struct ConsoleState {
     bool output_is_console = false;
     DWORD saved_input_mode = 0;
     DWORD saved_output_mode = 0;
+    WORD saved_attribute = ATTR_NORMAL;  // the console's colours before the program
     Mode mode = MODE_UNSET;
     KeyDecoder menu_decoder;  // for the bytes of a pipe or a file
 };
 ConsoleState console;
+// The control handler's thread gives the console back only once what it
+// gives back has been saved.
+std::atomic<bool> console_saved{false};
 
 void set_mode(Mode mode)
 {
@@ -170,13 +174,34 @@ BOOL WINAPI on_console_event(DWORD event)
     return TRUE;
 }
 
+// The attribute of normal text: the menu's light grey on black where colour
+// is on, else the console's own colours, which the program then leaves alone.
+WORD normal_attribute()
+{
+    return current_display() == DISPLAY_COLOUR ? ATTR_NORMAL : console.saved_attribute;
+}
+
+// Reverse video as the normal colours swapped: not every console draws
+// COMMON_LVB_REVERSE_VIDEO (Wine's does not), but every one draws these.
+WORD reversed(WORD attribute)
+{
+    return static_cast<WORD>(((attribute & 0x0f) << 4) | ((attribute & 0xf0) >> 4));
+}
+
+// Set before anything else, so that Ctrl+C ends the program as it should
+// from its first moment.
+struct ControlHandler {
+    ControlHandler() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+};
+const ControlHandler control_handler;
+
 void fill_screen(const CONSOLE_SCREEN_BUFFER_INFO& screen)
 {
     COORD top_left = {0, 0};
     DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
     DWORD done = 0;
     FillConsoleOutputCharacterA(console.output, ' ', cells, top_left, &done);
-    FillConsoleOutputAttribute(console.output, ATTR_NORMAL, cells, top_left, &done);
+    FillConsoleOutputAttribute(console.output, normal_attribute(), cells, top_left, &done);
     SetConsoleCursorPosition(console.output, top_left);
 }
 
@@ -196,15 +221,17 @@ bool input_is_interactive()
     return console.input_is_console;
 }
 
-// Gives the console back: its modes and the normal colour. Safe to call
-// twice, and from the control handler's thread.
+// Gives the console back: its modes and its colours. Safe to call twice,
+// and from the control handler's thread.
 void restore_console()
 {
+    if (!console_saved)
+        return;
     if (console.input_is_console)
         SetConsoleMode(console.input, console.saved_input_mode);
     if (console.output_is_console) {
         SetConsoleMode(console.output, console.saved_output_mode);
-        SetConsoleTextAttribute(console.output, ATTR_NORMAL);
+        SetConsoleTextAttribute(console.output, console.saved_attribute);
     }
 }
 
@@ -218,18 +245,20 @@ ConsoleHandle console_start()
     if (console.output_is_console)
         SetConsoleMode(console.output, console.saved_output_mode | ENABLE_PROCESSED_OUTPUT |
                                            ENABLE_WRAP_AT_EOL_OUTPUT);
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (console.output_is_console && GetConsoleScreenBufferInfo(console.output, &screen))
+        console.saved_attribute = screen.wAttributes;
+    console_saved = true;
     set_display(console.output_is_console ? terminal_display(true) : DISPLAY_PLAIN);
-    SetConsoleCtrlHandler(on_console_event, TRUE);
     return console.output;
 }
 
 void apply_colour(ConsoleHandle handle, int attribute)
 {
     console_flush();  // the text so far keeps the colour it was written in
-    // Reverse video as the normal colours swapped: not every console draws
-    // COMMON_LVB_REVERSE_VIDEO (Wine's does not), but every one draws these.
-    WORD shown = attribute == ATTR_REVERSE ? BACKGROUND_RED | BACKGROUND_GREEN | BACKGROUND_BLUE
-                                           : static_cast<WORD>(attribute);
+    WORD shown = attribute == ATTR_REVERSE  ? reversed(normal_attribute())
+                 : attribute == ATTR_NORMAL ? normal_attribute()
+                                            : static_cast<WORD>(attribute);
     SetConsoleTextAttribute(static_cast<HANDLE>(handle), shown);
 }
 

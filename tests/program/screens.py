@@ -49,8 +49,16 @@ def cyan_lines(screen):
 
 def reverse_lines(screen):
     """Line numbers whose text shows in reverse video: a terminal's own, or
-    the normal colours swapped (light grey behind, as a console draws it)."""
-    return sorted(set(styled_lines(screen, "7", ["27"]) + styled_lines(screen, "47", ["49"])))
+    the normal colours swapped as a console draws them (light grey behind,
+    or white behind white on blue)."""
+    behind = background_lines(screen, "47") + background_lines(screen, "107")
+    return sorted(set(styled_lines(screen, "7", ["27"]) + behind))
+
+
+def background_lines(screen, code):
+    """Line numbers with text on the background that SGR `code` sets."""
+    others = [str(c) for c in list(range(40, 50)) + list(range(100, 108)) if str(c) != code]
+    return styled_lines(screen, code, others)
 
 
 def marked_lines(screen):

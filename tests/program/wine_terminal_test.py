@@ -10,7 +10,7 @@ import unittest
 from harness import (ACCESS_DENIED, EARLIER, GENERATORS, SAMPLES, WINDOWS, golden, read_script,
                      wait_until, write_text)
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines, plain,
-                     process_cpu_seconds, showing)
+                     background_lines, process_cpu_seconds, showing)
 from screens import menu_with as menu_with_spaces
 
 # A console's screen holds a character in every cell, so a space written at
@@ -43,10 +43,10 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.start_program(env=env, launcher="wine")
         return self.terminal.wait_for(menu_with(1))
 
-    def choose(self, entry):
+    def choose(self, entry, style="cyan"):
         for _ in range(entry - 1):
             self.terminal.keys("Down")
-        self.terminal.wait_for(menu_with(entry))
+        self.terminal.wait_for(menu_with_spaces(entry, trailing_spaces=False, style=style))
         enters = ["Enter"] * (2 if GENERATORS[entry]["discard"] else 1)
         self.terminal.keys("BSpace", *enters)
 
@@ -128,18 +128,28 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.text("6617")
         self.terminal.wait_for(lambda s: "6617" in plain(s).split("give me key id")[-1])
 
-    def test_ctrl_c_at_the_cyan_pause_gives_the_colour_back(self):
+    def test_ctrl_c_at_the_pause_gives_the_console_its_colours_back(self):
         # Wine resets a terminal's colours when its last program ends, so a
-        # helper runs the program in its console and reports the colours.
-        self.fresh_terminal()
-        self.terminal.start_program(launcher=f"wine {CONSOLE_COLOURS} 07")
-        self.terminal.wait_for(menu_with(1))
-        self.choose(3)
-        self.terminal.wait_for(showing("give me key id to weapon giver"))
-        self.terminal.type_lines(["66", "24"])
-        self.terminal.wait_for(showing(PAUSE_PROMPT))
-        self.terminal.keys("C-c")
-        self.terminal.wait_for(showing("attribute after: 07"))
+        # helper runs the program in its console, white on blue (1f) as some
+        # users set it, and reports the colours after it.
+        for env in ("", "NO_COLOR=1"):
+            with self.subTest(env=env):
+                self.fresh_terminal()
+                self.terminal.start_program(env=env, launcher=f"wine {CONSOLE_COLOURS} 1f")
+                self.terminal.wait_for(menu_shown)
+                self.choose(3, style="reverse" if env else "cyan")
+                self.terminal.wait_for(showing("give me key id to weapon giver"))
+                self.terminal.type_lines(["66", "24"])
+                self.terminal.wait_for(showing(PAUSE_PROMPT))
+                self.terminal.keys("C-c")
+                self.terminal.wait_for(showing("attribute after: 1f"))
+
+    def test_without_colour_the_console_keeps_its_own_colours(self):
+        self.terminal.start_program(env="NO_COLOR=1", launcher=f"wine {CONSOLE_COLOURS} 1f")
+        # White on blue for the menu, and blue on white for the highlight.
+        screen = self.terminal.wait_for(menu_shown)
+        self.assertEqual(background_lines(screen, "44")[:3], [0, 1, 2])
+        self.assertEqual(background_lines(screen, "107"), [ENTRY_LINE[1]])
 
     def test_ctrl_c_while_writing_leaves_no_temporary_file(self):
         self.start()

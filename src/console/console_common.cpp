@@ -164,8 +164,10 @@ void console_flush()
 
 void discard_input()
 {
-    if (input_is_interactive() && input_buffer().filled_in() == MODE_LINES)
+    if (input_is_interactive() && input_buffer().filled_in() == MODE_LINES) {
         input_buffer().drop();
+        drop_rest_of_line();
+    }
 }
 
 void set_cleanup_file(const char* path)

@@ -115,6 +115,10 @@ ConsoleEvent next_menu_key(Key& key);
 // since.
 void discard_input();
 
+// The platform's part of discard_input(): drops what the terminal (the
+// console) still holds of a line partly read.
+void drop_rest_of_line();
+
 // The file set_cleanup_file() names, or nullptr; safe to read from a signal
 // handler and from another thread.
 const char* cleanup_file();

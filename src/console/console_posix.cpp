@@ -142,6 +142,9 @@ void prepare_input(Mode mode)
     set_mode(mode);
 }
 
+// A terminal hands out a typed line whole: nothing of it is left behind.
+void drop_rest_of_line() {}
+
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
                       long long timeout_ms)
 {

@@ -17,7 +17,10 @@
 namespace {
 
 constexpr DWORD EXIT_BY_CTRL_C = 0xC000013A;  // how a console program ended by Ctrl+C exits
-constexpr char CTRL_Z = 0x1a;
+constexpr wchar_t CTRL_Z = 0x1a;
+// UTF-16 units read from the console at a time: each makes at most three
+// bytes of UTF-8 in the input buffer.
+constexpr DWORD CONSOLE_READ_UNITS = 1024;
 
 struct ConsoleState {
     HANDLE input = INVALID_HANDLE_VALUE;
@@ -27,6 +30,8 @@ struct ConsoleState {
     DWORD saved_input_mode = 0;
     DWORD saved_output_mode = 0;
     WORD saved_attribute = ATTR_NORMAL;  // the console's colours before the program
+    bool line_open = false;              // the console holds more of the line last read
+    wchar_t held_surrogate = 0;
     Mode mode = MODE_UNSET;
     KeyDecoder menu_decoder;  // for the bytes of a pipe or a file
 };
@@ -52,24 +57,48 @@ void set_mode(Mode mode)
         console.mode = mode;
 }
 
-// A typed line, with the console's line end made a line feed. Ctrl+Z at the
-// start of a line is the end of input for that read only.
+// Reads what the console holds of the line being typed, as UTF-16 (so that
+// any character comes through, whatever the console's code page), and
+// notes whether the line goes on beyond it.
+DWORD read_console_units(wchar_t* units, DWORD room, DWORD& size)
+{
+    DWORD start = 0;
+    if (console.held_surrogate != 0) {  // the first half of a character cut by the last read
+        units[start++] = console.held_surrogate;
+        console.held_surrogate = 0;
+    }
+    DWORD read = 0;
+    if (!ReadConsoleW(console.input, units + start, room - start, &read, nullptr))
+        return GetLastError();
+    size = start + read;
+    console.line_open = size > 0 && units[size - 1] != L'\n';
+    if (console.line_open && IS_HIGH_SURROGATE(units[size - 1]))
+        console.held_surrogate = units[--size];
+    return ERROR_SUCCESS;
+}
+
+// A typed line, in UTF-8, with the console's line end made a line feed.
+// Ctrl+Z at the start of a line is the end of input for that read only.
 ReadResult read_console_line(char* data, std::size_t capacity, std::size_t& count)
 {
+    wchar_t units[CONSOLE_READ_UNITS];
+    bool at_line_start = !console.line_open;
     DWORD size = 0;
-    if (!ReadConsoleA(console.input, data, static_cast<DWORD>(capacity), &size, nullptr)) {
-        input_buffer().end(static_cast<int>(GetLastError()));
+    if (DWORD error = read_console_units(units, CONSOLE_READ_UNITS, size); error != 0) {
+        input_buffer().end(static_cast<int>(error));
         return READ_END;
     }
-    if (size == 0 || data[0] == CTRL_Z)
+    if (size == 0 || (at_line_start && units[0] == CTRL_Z))
         return READ_END;
     DWORD kept = 0;
     for (DWORD i = 0; i < size; ++i) {
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+        if (units[i] == L'\r' && i + 1 < size && units[i + 1] == L'\n')
             continue;
-        data[kept++] = data[i];
+        units[kept++] = units[i];
     }
-    count = kept;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(kept), data,
+                                    static_cast<int>(capacity), nullptr, nullptr);
+    count = bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
     return READ_DATA;
 }
 
@@ -96,6 +125,19 @@ ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count)
 void prepare_input(Mode mode)
 {
     set_mode(mode);
+}
+
+void drop_rest_of_line()
+{
+    if (!console.input_is_console)
+        return;
+    set_mode(MODE_LINES);  // the rest is the line input's
+    wchar_t units[CONSOLE_READ_UNITS];
+    DWORD size = 0;
+    while (console.line_open && read_console_units(units, CONSOLE_READ_UNITS, size) == 0) {
+    }
+    console.line_open = false;
+    console.held_surrogate = 0;
 }
 
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode, long long)

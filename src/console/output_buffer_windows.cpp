@@ -1,19 +1,75 @@
 #include <windows.h>
 
+#include <cstddef>
+#include <string>
+
 #include "console/output_buffer.h"
+
+namespace {
+
+DWORD write_bytes(HANDLE handle, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(handle, data, piece, &written, nullptr))
+            return GetLastError();
+        data += written;
+        size -= written;
+    }
+    return ERROR_SUCCESS;
+}
+
+// How many bytes at the end of `data` begin a UTF-8 character that the next
+// write completes.
+std::size_t cut_character(const char* data, std::size_t size)
+{
+    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+        auto byte = static_cast<unsigned char>(data[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;  // a continuation byte: look further back
+        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// Text for the console goes as UTF-16, so that any character shows right
+// whatever the console's code page.
+DWORD write_to_console(HANDLE handle, const char* data, std::size_t size)
+{
+    static std::string held;  // the first bytes of a character cut by the last write
+    std::string text = held + std::string(data, size);
+    std::size_t cut = cut_character(text.data(), text.size());
+    held = text.substr(text.size() - cut);
+    text.resize(text.size() - cut);
+    if (text.empty())
+        return ERROR_SUCCESS;
+    int units =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    const wchar_t* next = wide.data();
+    DWORD left = static_cast<DWORD>(wide.size());
+    while (left > 0) {
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, next, left, &written, nullptr))
+            return GetLastError();
+        next += written;
+        left -= written;
+    }
+    return ERROR_SUCCESS;
+}
+
+}  // namespace
 
 bool write_native(NativeFile file, const char* data, std::size_t size, int& error)
 {
     HANDLE handle = reinterpret_cast<HANDLE>(file);
-    while (size > 0) {
-        DWORD piece = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-        DWORD written = 0;
-        if (!WriteFile(handle, data, piece, &written, nullptr)) {
-            error = static_cast<int>(GetLastError());
-            return false;
-        }
-        data += written;
-        size -= written;
-    }
-    return true;
+    DWORD mode = 0;
+    DWORD result = GetConsoleMode(handle, &mode) ? write_to_console(handle, data, size)
+                                                 : write_bytes(handle, data, size);
+    if (result != ERROR_SUCCESS)
+        error = static_cast<int>(result);
+    return result == ERROR_SUCCESS;
 }

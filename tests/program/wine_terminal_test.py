@@ -174,6 +174,44 @@ class WineTerminalTest(TerminalTestCase):
         self.assertEqual(left, ["gen_script-1.txt"])
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), EARLIER)
 
+    def test_non_ascii_name_typed_at_the_console(self):
+        # Written in UTF-8, the same bytes as the Linux build writes, and
+        # shown right in the echo.
+        name = "\u00c9\u00e9\u65e5\u672c"
+        self.fresh_terminal(150)
+        self.terminal.start_program(env="LANG=C.UTF-8", launcher="wine")
+        self.terminal.wait_for(menu_with(1))
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.type_lines(["66", "67", name, "1"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        with open(self.terminal.path("gen_script-1.txt"), "rb") as script:
+            self.assertIn(f"model.load(#{name})\r\n".encode(), script.read())
+        screen = self.terminal.screen()
+        echoed = plain(screen).split("now generate your script...")[1]
+        self.assertIn(f"model.load(#{name})", echoed)
+
+    def test_rest_of_a_long_pasted_line_is_dropped(self):
+        # The answers come first in a line longer than the console's line
+        # buffer; the rest of it must not answer the next choice.
+        self.fresh_terminal(150)
+        self.terminal.start_program(launcher="wine")
+        self.terminal.wait_for(menu_with(1))
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.text("66 67 ABCD 2" + " " * 5000 + "777 888 NAME 5")
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing(PAUSE_PROMPT), timeout=30)
+        self.terminal.keys("Space")
+        self.terminal.wait_for(menu_with(1))
+        # Backspace must wait for a line; the answers after it make the script.
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.type_lines(["66 67 M 1"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        script = read_script(self.terminal.path("gen_script-1.txt"))
+        self.assertIn("model.load(#M)\n", script)
+
     def test_idle_menu_uses_no_processor(self):
         self.start()
         pid = self.terminal.pid()  # the program's own process, not Wine's server

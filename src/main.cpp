@@ -1,5 +1,9 @@
 #include <cstring>
 #include <iostream>
+#include <sstream>
+#include <string>
+
+#include "console/console.h"
 
 #include "generators/key_codes.h"
 #include "menu/menu.h"
@@ -60,19 +64,17 @@ int main(int argc, char* argv[])
     if (argc == 1)
         return run_menu();
     const char* option = sole_option(argc, argv);
-    if (option != nullptr && std::strcmp(option, "--help") == 0) {
-        std::cout << USAGE;
-        return 0;
-    }
+    if (option != nullptr && std::strcmp(option, "--help") == 0)
+        return print_text(USAGE);
     if (option != nullptr && std::strcmp(option, "--keys") == 0) {
-        write_key_table(std::cout);
-        return 0;
+        std::ostringstream table;
+        write_key_table(table);
+        return print_text(table.str());
     }
     if (option != nullptr && std::strcmp(option, "--version") == 0) {
-        std::cout << "script-generator " << SCRIPT_GENERATOR_VERSION << '\n'
-                  << "Copyright (C) 2026 the script-generator developers\n"
-                  << "License: MIT\n";
-        return 0;
+        return print_text(std::string("script-generator ") + SCRIPT_GENERATOR_VERSION + "\n" +
+                          "Copyright (C) 2026 the script-generator developers\n"
+                          "License: MIT\n");
     }
     return report_unknown(argc, argv);
 }

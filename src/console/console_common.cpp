@@ -37,19 +37,52 @@ void InputBuffer::end(int error)
         error_ = error;
 }
 
+namespace {
+
+// Makes each carriage return directly before a line feed part of the line
+// end, as a text stream reads it; returns the new size.
+std::size_t join_line_ends(char* data, std::size_t size)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            continue;
+        data[kept++] = data[i];
+    }
+    return kept;
+}
+
+}  // namespace
+
 ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
 {
     prepare_input(mode);
     console_flush();
-    if (ended_)
-        return READ_END;
-    std::size_t count = 0;
-    ReadResult result = read_input(data_, sizeof data_, count, mode, timeout_ms);
-    if (result == READ_DATA) {
-        setg(data_, data_, data_ + count);
-        filled_in_ = mode;
+    for (;;) {
+        // A carriage return that ended the last read waits for what follows it.
+        std::size_t start = held_return_ ? 1 : 0;
+        data_[0] = held_return_ ? '\r' : data_[0];
+        held_return_ = false;
+        std::size_t count = 0;
+        ReadResult result =
+            ended_ ? READ_END
+                   : read_input(data_ + start, sizeof data_ - start, count, mode, timeout_ms);
+        if (result != READ_DATA && start == 0)
+            return result;
+        std::size_t size = start + (result == READ_DATA ? count : 0);
+        // A typed line ends as the terminal (the console) ends it; the bytes
+        // of a pipe or a file end lines as text does.
+        if (result == READ_DATA && !input_is_interactive()) {
+            size = join_line_ends(data_, size);
+            held_return_ = data_[size - 1] == '\r';
+            size -= held_return_ ? 1 : 0;
+        }
+        if (size > 0) {
+            setg(data_, data_, data_ + size);
+            filled_in_ = mode;
+            return READ_DATA;
+        }
     }
-    return result;
 }
 
 InputBuffer::int_type InputBuffer::underflow()
@@ -190,6 +223,18 @@ bool no_color_asked()
 {
     const char* no_color = std::getenv("NO_COLOR");
     return no_color != nullptr && no_color[0] != '\0';
+}
+
+int print_text(const std::string& text)
+{
+    prepare_plain_output();
+    OutputBuffer& out = output_buffer();
+    out.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    out.pubsync();
+    if (out.error() == 0)
+        return 0;
+    std::cerr << "script-generator: write error: " << error_text(out.error()) << '\n';
+    return 1;
 }
 
 int console_finish()

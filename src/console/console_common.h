@@ -39,6 +39,7 @@ protected:
 private:
     char data_[4096] = {};
     Mode filled_in_ = MODE_UNSET;
+    bool held_return_ = false;  // a carriage return ended the last read
     bool ended_ = false;
     int error_ = 0;
 };
@@ -60,6 +61,10 @@ OutputBuffer& output_buffer();
 
 // Puts std::cout and std::cin on the layer's buffers.
 void attach_streams();
+
+// The platform's part of print_text(): a closed pipe must show as a failed
+// write, not end the program.
+void prepare_plain_output();
 
 // Standard input is a terminal (a console) rather than a pipe or a file.
 bool input_is_interactive();

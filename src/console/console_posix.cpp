@@ -323,6 +323,11 @@ OutputBuffer& output_buffer()
     return buffer;
 }
 
+void prepare_plain_output()
+{
+    signal(SIGPIPE, SIG_IGN);
+}
+
 bool input_is_interactive()
 {
     return terminal.input_is_terminal;

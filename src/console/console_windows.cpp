@@ -258,6 +258,8 @@ OutputBuffer& output_buffer()
     return buffer;
 }
 
+void prepare_plain_output() {}
+
 bool input_is_interactive()
 {
     return console.input_is_console;

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/output_buffer.h"
@@ -84,7 +86,11 @@ FileError resolve_target(const char* path, std::string& target, struct stat& fou
             if (S_ISDIR(found.st_mode))
                 return failure(EISDIR);
             // A device or a pipe must not be renamed over.
-            return S_ISREG(found.st_mode) ? FileError{} : FileError{EINVAL, "not a regular file"};
+            if (!S_ISREG(found.st_mode))
+                return FileError{EINVAL, "not a regular file"};
+            // Nor a file the user could not open for writing (root may).
+            return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? FileError{}
+                                                                              : failure(errno);
         }
         struct stat directory {};
         if (stat(directory_of(target).c_str(), &directory) != 0)
@@ -189,12 +195,59 @@ int name_new_file(const std::string& target, NewFile& file)
 // Keeps the old file's owner where allowed, then all its permission bits:
 // a change of owner clears the set-user-ID and set-group-ID bits, so the mode
 // comes second.
-int keep_attributes(int fd, const struct stat& old)
+// The names of the earlier file's extended attributes, each ended by a NUL.
+int extended_attribute_names(const std::string& path, std::vector<char>& names)
+{
+    for (;;) {
+        ssize_t size = listxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? 0 : errno;  // a file system without them
+        names.resize(static_cast<std::size_t>(size));
+        size = listxattr(path.c_str(), names.data(), names.size());
+        if (size >= 0) {
+            names.resize(static_cast<std::size_t>(size));
+            return 0;
+        }
+        if (errno != ERANGE)  // grown meanwhile: ask again
+            return errno;
+    }
+}
+
+// Copies the earlier file's extended attributes, its access ACL among them,
+// as a copy that keeps attributes does. One that cannot be set is left out,
+// but for the ACL: without it the mode's group bits, which hold the ACL's
+// mask, would give the group what only the ACL's named users had, so the
+// script is refused instead.
+int keep_extended_attributes(int fd, const std::string& path)
+{
+    std::vector<char> names;
+    if (int error = extended_attribute_names(path, names); error != 0)
+        return error;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(&names[at]) + 1) {
+        const char* name = &names[at];
+        bool is_acl = std::strcmp(name, "system.posix_acl_access") == 0;
+        ssize_t size = getxattr(path.c_str(), name, nullptr, 0);
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            size = getxattr(path.c_str(), name, value.data(), value.size());
+        }
+        if (size < 0 || fsetxattr(fd, name, value.data(), static_cast<std::size_t>(size), 0) != 0) {
+            if (is_acl)
+                return errno;
+        }
+    }
+    return 0;
+}
+
+int keep_attributes(int fd, const std::string& path, const struct stat& old)
 {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
         // Only permitted for one's own files; the new file is then ours.
     }
-    return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+    if (fchmod(fd, old.st_mode & 07777) != 0)
+        return errno;
+    return keep_extended_attributes(fd, path);
 }
 
 int write_rows_to(int fd, const std::function<void(ScriptOut&)>& write_rows)
@@ -219,7 +272,7 @@ void sync_directory(const std::string& directory)
 int fill_new_file(const std::string& target, NewFile& file, const struct stat& old, bool exists,
                   const std::function<void(ScriptOut&)>& write_rows)
 {
-    int error = exists ? keep_attributes(file.fd, old) : 0;
+    int error = exists ? keep_attributes(file.fd, target, old) : 0;
     if (error == 0)
         error = write_rows_to(file.fd, write_rows);
     if (error == 0)

@@ -47,6 +47,27 @@ class CommandLineTest(unittest.TestCase):
         self.assertTrue(lines[1].startswith("Copyright"))
         self.assertEqual(files, [])
 
+    def test_text_that_cannot_be_written_is_a_failure(self):
+        # (case, how standard output is made): a full device, a closed pipe
+        def full():
+            return open("/dev/full", "wb")
+
+        def closed_pipe():
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            return os.fdopen(write_end, "wb")
+        for option in ("--help", "--keys", "--version"):
+            for name, make_output in (("full device", full), ("closed pipe", closed_pipe)):
+                with self.subTest(option=option, output=name):
+                    output = make_output()
+                    with output:
+                        result = subprocess.run([*COMMAND, option], stdout=output,
+                                                stderr=subprocess.PIPE, timeout=30)
+                    self.assertEqual(result.returncode, 1)
+                    errors = text_of(result.stderr).split("\n")
+                    self.assertTrue(errors[-2].startswith("script-generator: write error: "),
+                                    errors)
+
     def test_other_arguments_fail_without_doing_anything(self):
         for args in (["-h"], ["--bogus"], ["x"], ["--help", "extra"], ["--version", "-v"], [""]):
             with self.subTest(args=args):

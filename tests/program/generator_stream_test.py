@@ -7,9 +7,10 @@ import time
 import unittest
 
 from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, SAMPLES, WINDOWS, PeakUsage,
-                     choose, dialogue, failure_output, golden, limited_file_size, posix_only,
-                     read_script, run_stream, run_traced, small_file_system, temporary_directory,
-                     text_of, wait_until, windows_only, write_text)
+                     as_written, choose, dialogue, failure_output, golden, limited_file_size,
+                     posix_only, read_script, read_until, run_stream, run_traced,
+                     small_file_system, temporary_directory, text_of, wait_until, windows_only,
+                     write_text)
 
 
 class GeneratorStreamTest(unittest.TestCase):
@@ -147,6 +148,36 @@ class GeneratorStreamTest(unittest.TestCase):
         output, script = self.run_in_directory(first + second)
         self.assertEqual(output, menus + dialogue(1, 0) + MENU
                          + MENU + dialogue(1, 99, script) + MENU)
+
+    def test_carriage_return_before_line_feed_is_part_of_the_line_end(self):
+        # An answer file with Windows line ends reads as one with line feeds,
+        # for every entry (the extra line of entries 2 to 4 included).
+        for entry, (_, answers) in SAMPLES.items():
+            with self.subTest(entry=entry):
+                keys, _ = choose(entry)
+                lines = ([""] if entry != 1 else []) + ["6" + answers[0]] + answers[1:]
+                lf = keys + "\n".join(lines).encode() + b"\n"
+                expected = self.run_in_directory(lf)
+                self.assertEqual(self.run_in_directory(lf.replace(b"\n", b"\r\n")), expected)
+        # A lone carriage return stays a byte: whitespace, as a space is.
+        keys, _ = choose(1)
+        spaced = keys + b"\n66\n67\nAB CD\n2\n"
+        self.assertEqual(self.run_in_directory(spaced.replace(b"AB CD", b"AB\rCD")),
+                         self.run_in_directory(spaced))
+
+    def test_line_end_cut_between_two_reads(self):
+        directory = temporary_directory(self)
+        process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   cwd=directory)
+        self.addCleanup(process.kill)
+        process.stdin.write(b"\x1b[B\x7f\r")
+        process.stdin.flush()
+        shown = read_until(process.stdout, as_written(MENU * 2)[-80:])
+        rest, _ = process.communicate(b"\n666\r\n67\r\nABCD\r\n2\r\n", timeout=30)
+        script = read_script(os.path.join(directory, "gen_script-1.txt"))
+        self.assertIn("         0AB0:   is_key_pressed 66\n", script)
+        keys, menus = choose(2)
+        self.assertEqual(text_of(shown + rest), menus + dialogue(2, 99, script) + MENU)
 
     def test_runs_in_a_row_start_the_offset_again(self):
         keys, _ = choose(1)

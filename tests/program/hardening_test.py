@@ -3,16 +3,15 @@ and background, signals, shared directories, full disks, odd standard input
 and output, and two copies writing at once."""
 
 import os
-import select
 import shutil
 import signal
 import subprocess
-import time
 import unittest
 
 from harness import (EARLIER, MENU, PROGRAM, dialogue, failure_output, golden,
                      limited_file_size, PeakUsage, reachable_directory, run_program,
-                     run_traced, small_file_system, temporary_directory, wait_until, write_text)
+                     read_until, run_traced, small_file_system, temporary_directory, wait_until,
+                     write_text)
 from screens import PAUSE_PROMPT, TerminalTestCase, cyan_lines, menu_with, plain, showing
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
@@ -138,21 +137,6 @@ class SignalsGiveTheTerminalBackTest(TerminalTestCase):
         self.assertTrue(same_modes, "the terminal modes differ from those before the program")
 
 
-def read_until(stream, text, timeout=10.0):
-    """Reads a process's output until `text` has come; returns all of it."""
-    data = b""
-    deadline = time.monotonic() + timeout
-    while text not in data:
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([stream], [], [], left)[0]:
-            raise AssertionError(f"never saw {text!r}; got {data[-300:]!r}")
-        chunk = os.read(stream.fileno(), 65536)
-        if not chunk:
-            raise AssertionError(f"output ended before {text!r}; got {data[-300:]!r}")
-        data += chunk
-    return data
-
-
 class StandardInputAndOutputTest(unittest.TestCase):
     def test_non_blocking_pipe_is_waited_for(self):
         directory = temporary_directory(self)
@@ -246,6 +230,48 @@ class ScriptFileHardeningTest(unittest.TestCase):
                 self.assertTrue(os.path.islink(link))
                 self.assertEqual(sorted(os.listdir(shared)), ["gen_script-1.txt"])
                 shutil.rmtree(shared)
+
+    def test_read_only_file_is_refused_unless_root(self):
+        user = 4101
+        folder = os.path.join(reachable_directory(self), "mine")
+        os.mkdir(folder)
+        os.chown(folder, user, user)
+        path = os.path.join(folder, "gen_script-1.txt")
+        as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
+        # (who runs it, kept): the owner may not write it, so it is kept;
+        # root may, as an open for writing would let it.
+        for prefix, kept in ((as_user, True), ((), False)):
+            with self.subTest(user="owner" if prefix else "root"):
+                with open(path, "w") as script:
+                    script.write(EARLIER)
+                os.chown(path, user, user)
+                os.chmod(path, 0o444)
+                output = self.run_actor(cwd=folder, prefix=prefix)
+                if kept:
+                    self.assertEqual(output, failure_output("Permission denied"))
+                    self.assertEqual(self.read(path), EARLIER)
+                else:
+                    self.assertEqual(self.read(path), golden("actor_spawner"))
+                self.assertEqual(os.listdir(folder), ["gen_script-1.txt"])
+
+    @unittest.skipUnless(shutil.which("setfacl") and shutil.which("setfattr"),
+                         "acl and attr are not installed")
+    def test_access_list_and_extended_attributes_are_kept(self):
+        with open(self.path, "w") as script:
+            script.write(EARLIER)
+        subprocess.run(["setfacl", "-m", "u:nobody:rw", self.path], check=True)
+        os.setxattr(self.path, "user.note", b"kept")
+
+        def acl():
+            return subprocess.run(["getfacl", "-c", "-E", self.path], check=True,
+                                  capture_output=True, text=True).stdout
+        before = (acl(), os.stat(self.path).st_mode)
+        self.run_actor()
+        self.assertEqual(self.read(self.path), golden("actor_spawner"))
+        # The group still reads only: the mask in the group bits is the ACL's.
+        self.assertEqual((acl(), os.stat(self.path).st_mode), before)
+        self.assertIn("user:nobody:rw-", before[0])
+        self.assertEqual(os.getxattr(self.path, "user.note"), b"kept")
 
     def test_all_permission_bits_are_kept(self):
         with open(self.path, "w") as script:

@@ -3,6 +3,7 @@ pipes, what it writes, and the files it leaves."""
 
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -30,6 +31,11 @@ def text_of(data):
             raise AssertionError("a line ends without a carriage return: " + repr(text[-200:]))
         text = text.replace("\r\n", "\n")
     return text
+
+
+def as_written(text):
+    """Text as the program writes it, with the platform's line ends."""
+    return text.replace("\n", "\r\n").encode() if WINDOWS else text.encode()
 
 
 def read_script(path):
@@ -171,6 +177,21 @@ def run_traced(test, calls, data, cwd, **arguments):
     with open(trace) as lines:
         traced = [re.sub(r"^\d+\s+", "", line) for line in lines]
     return traced, result
+
+
+def read_until(stream, text, timeout=10.0):
+    """Reads a process's output until `text` has come; returns all of it."""
+    data = b""
+    deadline = time.monotonic() + timeout
+    while text not in data:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([stream], [], [], left)[0]:
+            raise AssertionError(f"never saw {text!r}; got {data[-300:]!r}")
+        chunk = os.read(stream.fileno(), 65536)
+        if not chunk:
+            raise AssertionError(f"output ended before {text!r}; got {data[-300:]!r}")
+        data += chunk
+    return data
 
 
 def wait_until(condition, timeout=10.0, what="the condition"):

@@ -76,6 +76,11 @@ void set_cleanup_file(const char* path);
 // error).
 std::string error_text(int code);
 
+// Writes `text` to standard output, with the platform's line ends, for a
+// program that shows it and ends (help, version). Returns the exit status:
+// 0, or 1 after a failed write, which it reports on standard error.
+int print_text(const std::string& text);
+
 // Flushes the output and gives the console back. Reports a failed read of
 // standard input or a failed write of standard output on standard error, and
 // returns the exit status for main(): 0, or 1 after such a failure.

@@ -325,7 +325,7 @@ OutputBuffer& output_buffer()
 
 void prepare_plain_output()
 {
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
 }
 
 bool input_is_interactive()

@@ -225,16 +225,26 @@ bool no_color_asked()
     return no_color != nullptr && no_color[0] != '\0';
 }
 
-int print_text(const std::string& text)
+std::streambuf& plain_output()
 {
     prepare_plain_output();
+    return output_buffer();
+}
+
+int finish_plain_output()
+{
     OutputBuffer& out = output_buffer();
-    out.sputn(text.data(), static_cast<std::streamsize>(text.size()));
     out.pubsync();
     if (out.error() == 0)
         return 0;
     std::cerr << "script-generator: write error: " << error_text(out.error()) << '\n';
     return 1;
+}
+
+int print_text(const std::string& text)
+{
+    plain_output().sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    return finish_plain_output();
 }
 
 int console_finish()

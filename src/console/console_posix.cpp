@@ -323,6 +323,11 @@ OutputBuffer& output_buffer()
     return buffer;
 }
 
+const char* native_help_switch()
+{
+    return nullptr;
+}
+
 void prepare_plain_output()
 {
     (void)signal(SIGPIPE, SIG_IGN);

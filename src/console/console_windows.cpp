@@ -258,6 +258,11 @@ OutputBuffer& output_buffer()
     return buffer;
 }
 
+const char* native_help_switch()
+{
+    return "/?";
+}
+
 void prepare_plain_output() {}
 
 bool input_is_interactive()

@@ -6,13 +6,21 @@
 #include "console/console.h"
 #include "script_file.h"
 
+Session session;
+
 namespace {
+
+void pause_in_menu()
+{
+    if (session.from_menu)
+        pause_console();
+}
 
 void fatal_error(std::istream& in, std::ostream& out, const char* message)
 {
     out << message << '\n';
     in.clear();
-    pause_console();
+    pause_in_menu();
 }
 
 // Shows the script line by line in cyan. Nothing else changes the colour
@@ -36,6 +44,8 @@ void echo_block(std::ostream& out, const char* data, std::size_t size, char& las
 
 void startup_discard(std::istream& in)
 {
+    if (!session.from_menu)
+        return;
     in.get();
     in.clear();
 }
@@ -83,11 +93,13 @@ void deliver_script(std::ostream& out, const ScriptWriter& write, int count, con
     out << "now generate your script...\n\n" << '\n';
     char last = '\n';
     FileError failure = write_script_file(
-        SCRIPT_FILE, [&](ScriptOut& rows) { write(rows, count); }, script_size(write, count, uses),
+        session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); },
+        script_size(write, count, uses),
         [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
+    session.written = !failure;
     if (failure)
-        out << "cannot write " << SCRIPT_FILE << ": " << failure.message << '\n';
+        out << "cannot write " << session.path << ": " << failure.message << '\n';
     else if (last != '\n')  // a last line without its line end
         out << '\n';
-    pause_console();
+    pause_in_menu();
 }

@@ -10,14 +10,26 @@
 
 constexpr const char* SCRIPT_FILE = "gen_script-1.txt";
 
-// Takes one character from the input (waiting for a line if none is pending).
+// Where a dialogue runs: from the menu (with the entry's start-up discard and
+// the pause at its end), or alone, straight from the command line.
+struct Session {
+    bool from_menu = true;
+    std::string path = SCRIPT_FILE;  // the script file
+    bool written = false;            // the last dialogue wrote its script
+};
+extern Session session;
+
+// Takes one character from the input (waiting for a line if none is
+// pending); from the menu only, where it takes the line typed after
+// Backspace.
 void startup_discard(std::istream& in);
 
 void write_header(std::ostream& out, const char* title);
 
 // Writes the prompt and reads the answer. A zero or failed answer writes
-// `failure`, clears the input's error state, pauses and returns false: the
-// generator then returns to the menu without touching the script file.
+// `failure`, clears the input's error state, pauses (from the menu) and
+// returns false: the generator then returns without touching the script
+// file.
 bool ask_number(std::istream& in, std::ostream& out, const char* prompt, int& answer,
                 const char* failure);
 
@@ -44,8 +56,8 @@ struct SpawnAnswers {
 bool ask_spawn_questions(std::istream& in, std::ostream& out, const SpawnQuestions& questions,
                          SpawnAnswers& answers);
 
-// Announces the script, writes it safely for `count` objects, echoes this
-// run's file in cyan and pauses; on a failed write says why instead of
-// echoing.
+// Announces the script, writes it safely to the session's file for `count`
+// objects, echoes this run's file in cyan and pauses (from the menu); on a
+// failed write says why instead of echoing.
 void deliver_script(std::ostream& out, const ScriptWriter& write, int count,
                     const NumberUses& uses);

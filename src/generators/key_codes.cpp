@@ -134,6 +134,32 @@ const KeyCode KEY_CODES[] = {
 
 const int KEY_CODE_COUNT = sizeof KEY_CODES / sizeof KEY_CODES[0];
 
+namespace {
+
+std::string folded(const std::string& name)
+{
+    std::string result;
+    for (char c : name) {
+        if (c != ' ')
+            result += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return result;
+}
+
+}  // namespace
+
+bool key_code_named(const std::string& name, int& code)
+{
+    std::string wanted = folded(name);
+    for (int index = 0; index < KEY_CODE_COUNT; ++index) {
+        if (!wanted.empty() && folded(KEY_CODES[index].name) == wanted) {
+            code = KEY_CODES[index].code;
+            return true;
+        }
+    }
+    return false;
+}
+
 void write_key_table(std::ostream& out)
 {
     int rows = (KEY_CODE_COUNT + COLUMNS - 1) / COLUMNS;

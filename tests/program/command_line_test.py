@@ -9,7 +9,9 @@ import tempfile
 import unittest
 import zipfile
 
-from harness import COMMAND, PROGRAM, WINDOWS, posix_only, temporary_directory, text_of
+from harness import (ACCESS_DENIED, COMMAND, EARLIER, GENERATORS, MENU, PAUSE, PROGRAM, SAMPLES,
+                     WINDOWS, dialogue, failure_output, golden, posix_only, read_script,
+                     run_program, temporary_directory, text_of, write_text)
 
 BUILD = os.environ.get("SCRIPT_GENERATOR_BUILD", os.path.dirname(PROGRAM))
 
@@ -92,6 +94,151 @@ def manual_section(text, name):
     start = lines.index(f".SH {name}") + 1
     end = next(n for n in range(start, len(lines)) if lines[n].startswith(".SH "))
     return lines[start:end]
+
+
+NAMES = {1: "actor", 2: "vehicle", 3: "weapon", 4: "guard"}
+
+
+class GeneratorsFromTheCommandLineTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = temporary_directory(self, "sg-cli-")
+        self.path = os.path.join(self.directory, "gen_script-1.txt")
+
+    def run_here(self, *args, data=b""):
+        result = run_program(data, cwd=self.directory, arguments=args)
+        return result.returncode, text_of(result.stdout), text_of(result.stderr)
+
+    def test_each_sample_with_its_answers(self):
+        for entry, (sample, answers) in SAMPLES.items():
+            with self.subTest(sample):
+                status, output, errors = self.run_here(NAMES[entry], *answers)
+                self.assertEqual((status, output, errors), (0, "", ""))
+                self.assertEqual(read_script(self.path), golden(sample))
+                self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    def test_keys_by_name_or_id(self):
+        # (key argument, the id written)
+        cases = [("B", 66), ("b", 66), ("F5", 116), ("Num 0", 96), ("num0", 96),
+                 ("Page Up", 33), ("pageup", 33), ("Esc", 27), ("5", 5), ("-7", -7),
+                 ("+66", 66), ("2147483647", 2147483647)]
+        for key, code in cases:
+            with self.subTest(key=key):
+                status, _, errors = self.run_here("weapon", key, "24")
+                self.assertEqual((status, errors), (0, ""))
+                self.assertIn(f"         0AB0:   is_key_pressed {code}\n", read_script(self.path))
+
+    def test_output_options(self):
+        # (arguments around the answers, the file written)
+        answers = ["66", "67", "ABCD", "2"]
+        cases = [(["-o", "a.txt"], "a.txt"), (["--output", "b.txt"], "b.txt"),
+                 (["--output=c.txt"], "c.txt"), (["--", "-o", "d.txt"], None)]
+        for before, written in cases:
+            with self.subTest(before=before):
+                if written is None:  # after --, "-o" is an answer, and one too many
+                    status, _, errors = self.run_here("actor", *answers, *before)
+                    self.assertEqual(status, 2, errors)
+                    continue
+                status, _, _ = self.run_here(*before, "actor", *answers)
+                self.assertEqual(status, 0)
+                self.assertEqual(read_script(os.path.join(self.directory, written)),
+                                 golden("actor_spawner"))
+        self.assertNotIn("gen_script-1.txt", os.listdir(self.directory))
+
+    def test_script_to_standard_output(self):
+        status, output, errors = self.run_here("guard", "66", "67", "ABCD", "2", "-o", "-")
+        self.assertEqual((status, output, errors), (0, golden("guard_group"), ""))
+        self.assertEqual(os.listdir(self.directory), [])
+
+    def test_refusals(self):
+        see = "; see 'script-generator {}'"
+        # (arguments, message before the pointer to help, help)
+        cases = [
+            (["actor", "66", "nokey", "ABCD", "2"],
+             "actor: DELETE-KEY 'nokey' is not a key id or key name", "actor --help"),
+            (["actor", "0", "67", "ABCD", "2"],
+             "actor: CREATE-KEY '0' is not a key id or key name", "actor --help"),
+            (["vehicle", "66", "67", "ABCD", "0"],
+             "vehicle: COUNT '0' is not a whole number other than 0 that fits a 32-bit int",
+             "vehicle --help"),
+            (["weapon", "66", "2147483648"],
+             "weapon: WEAPON '2147483648' is not a whole number other than 0 that fits a "
+             "32-bit int", "weapon --help"),
+            (["weapon", "66", "12abc"],
+             "weapon: WEAPON '12abc' is not a whole number other than 0 that fits a 32-bit int",
+             "weapon --help"),
+            (["guard", "66", "67", "ABCDEFGHIJKLMNOP", "2"],
+             "guard: MODEL 'ABCDEFGHIJKLMNOP' is longer than 15 bytes", "guard --help"),
+            (["guard", "66", "67", "A B", "2"],
+             "guard: MODEL 'A B' is not a model name (one word)", "guard --help"),
+            (["actor", "66", "67", "ABCD"], "actor: COUNT is missing", "actor --help"),
+            (["weapon", "66", "24", "25"], "weapon: unexpected argument '25'", "weapon --help"),
+            (["tank", "1"], "unknown argument 'tank'", "--help"),
+            (["weapon", "66", "24", "-o"], "option '-o' needs a file", "--help"),
+            (["weapon", "66", "24", "--output="], "option '--output=' needs a file", "--help"),
+            (["weapon", "66", "24", "--bogus"], "unknown argument '--bogus'", "--help"),
+            (["-o", "-"], "the menu needs a file to write, not '-'", "--help"),
+        ]
+        self.write_earlier()
+        for args, message, help_words in cases:
+            with self.subTest(args=args):
+                status, output, errors = self.run_here(*args)
+                self.assertEqual((status, output), (2, ""))
+                self.assertEqual(errors.split("\n")[-2:],
+                                 ["script-generator: " + message + see.format(help_words), ""])
+                self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+                self.assertEqual(read_script(self.path), EARLIER)
+
+    def write_earlier(self):
+        write_text(self.path, EARLIER)
+
+    def test_failed_write(self):
+        os.mkdir(os.path.join(self.directory, "folder"))
+        reason = ACCESS_DENIED if WINDOWS else "Is a directory"
+        status, output, errors = self.run_here("weapon", "66", "24", "-o", "folder")
+        self.assertEqual((status, output), (1, ""))
+        self.assertEqual(errors.split("\n")[-2:],
+                         [f"script-generator: cannot write folder: {reason}", ""])
+        self.assertEqual(os.listdir(self.directory), ["folder"])
+
+    def test_generator_help(self):
+        for entry, name in NAMES.items():
+            native = [[name, "/?"]] if WINDOWS else []
+            for words in [[name, "--help"], ["--help", name]] + native:
+                with self.subTest(words=words):
+                    status, output, _ = self.run_here(*words)
+                    self.assertEqual(status, 0)
+                    self.assertTrue(output.startswith(f"Usage: script-generator {name} "))
+                    for question, _ in GENERATORS[entry]["questions"]:
+                        self.assertIn(f'"{question}', output)
+                    self.assertEqual(os.listdir(self.directory), [])
+
+    def test_menu_writes_the_chosen_file(self):
+        status, output, _ = self.run_here("-o", "mine.txt", data=b"\x7f\n66 67 ABCD 2\n")
+        self.assertEqual(status, 0)
+        self.assertEqual(output, MENU * 2 + dialogue(1, 99, golden("actor_spawner")) + MENU)
+        self.assertEqual(os.listdir(self.directory), ["mine.txt"])
+        os.mkdir(os.path.join(self.directory, "taken"))
+        status, output, _ = self.run_here("--output", "taken", data=b"\x7f\n66 67 ABCD 2\n")
+        reason = ACCESS_DENIED if WINDOWS else "Is a directory"
+        self.assertEqual(output, failure_output(reason, name="taken"))
+
+    def test_dialogue_alone(self):
+        # (generator, answers, questions accepted before the end, status): no
+        # menu, no start-up discard and no pause; the earlier file is kept
+        # unless the script was written.
+        cases = [(1, b"66\n67\nABCD\n2\n", 99, 0), (2, b"66 67 ABCD 2\n", 99, 0),
+                 (3, b"66\n24\n", 99, 0), (4, b"66\n67\nABCD\n2\n", 99, 0),
+                 (3, b"66\n0\n", 1, 1), (2, b"x\n", 0, 1), (1, b"66\n67\n", 3, 1),
+                 (4, b"", 0, 1)]
+        for entry, answers, accepted, expected in cases:
+            with self.subTest(entry=entry, answers=answers):
+                self.write_earlier()
+                status, output, _ = self.run_here(NAMES[entry], data=answers)
+                self.assertEqual(status, expected)
+                sample = SAMPLES[entry][0]
+                written = golden(sample) if expected == 0 else None
+                self.assertEqual(output, dialogue(entry, accepted, written)[:-len(PAUSE)])
+                self.assertEqual(read_script(self.path), written or EARLIER)
 
 
 class KeysTest(unittest.TestCase):

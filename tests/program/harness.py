@@ -54,16 +54,18 @@ BACK = b"\x7f"
 
 
 def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin=None,
-                stdout=subprocess.PIPE, prefix=()):
-    """Runs the program (after the command words `prefix`, if any) with `data`
-    or the file `stdin` as its standard input; returns the CompletedProcess."""
+                stdout=subprocess.PIPE, prefix=(), arguments=()):
+    """Runs the program (after the command words `prefix`, if any, and with
+    `arguments`) with `data` or the file `stdin` as its standard input;
+    returns the CompletedProcess."""
     full_env = dict(os.environ)
     full_env.pop("NO_COLOR", None)
     if env:
         full_env.update(env)
-    return subprocess.run([*prefix, *COMMAND], input=None if stdin is not None else data,
-                          stdin=stdin, stdout=stdout, stderr=subprocess.PIPE, cwd=cwd,
-                          env=full_env, timeout=timeout, preexec_fn=preexec_fn)
+    return subprocess.run([*prefix, *COMMAND, *arguments],
+                          input=None if stdin is not None else data, stdin=stdin, stdout=stdout,
+                          stderr=subprocess.PIPE, cwd=cwd, env=full_env, timeout=timeout,
+                          preexec_fn=preexec_fn)
 
 
 def run_stream(data, cwd=None, env=None, timeout=60, preexec_fn=None):

@@ -11,6 +11,7 @@
 // caller as an event, and the program ends by returning from main().
 #pragma once
 
+#include <streambuf>
 #include <string>
 
 // The console output, as the platform names it.
@@ -76,9 +77,18 @@ void set_cleanup_file(const char* path);
 // error).
 std::string error_text(int code);
 
-// Writes `text` to standard output, with the platform's line ends, for a
-// program that shows it and ends (help, version). Returns the exit status:
-// 0, or 1 after a failed write, which it reports on standard error.
+// Standard output for a program that writes text and ends (help, version,
+// a script), with the platform's line ends and without the console's modes;
+// finish_plain_output() then returns the exit status: 0, or 1 after a failed
+// write, which it reports on standard error.
+std::streambuf& plain_output();
+int finish_plain_output();
+
+// The platform's own way of asking a program for help besides --help ("/?"
+// on Windows), or nullptr.
+const char* native_help_switch();
+
+// Writes `text` to plain_output() and finishes it.
 int print_text(const std::string& text);
 
 // Flushes the output and gives the console back. Reports a failed read of

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 struct KeyCode {
     const char* name;
@@ -12,6 +13,10 @@ struct KeyCode {
 // The keys, in the order of their codes.
 extern const KeyCode KEY_CODES[];
 extern const int KEY_CODE_COUNT;
+
+// The code of the key named `name` as the table names it, without regard to
+// case or spaces ("Page Up", "pageup", "b"); false for no such key.
+bool key_code_named(const std::string& name, int& code);
 
 // Writes the table in columns that fit 80 columns, a name and its code in
 // each cell, read down the columns.

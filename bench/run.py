@@ -89,6 +89,9 @@ def whole_runs():
         minimal = timed([MINIMAL], SAMPLE, work, 41)
         print(f"actor sample: program {program * 1e3:.2f} ms, minimal writer "
               f"{minimal * 1e3:.2f} ms, ratio {program / minimal:.2f}")
+        command_line = timed([PROGRAM, "actor", "66", "67", "ABCD", "2"], os.devnull, work, 41)
+        print(f"actor sample from the command line: program {command_line * 1e3:.2f} ms, "
+              f"minimal writer {minimal * 1e3:.2f} ms, ratio {command_line / minimal:.2f}")
 
         with open(answers, "wb") as data:
             data.write(b"\x7f\n66 67 ABCD 1000000\n")

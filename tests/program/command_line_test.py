@@ -3,6 +3,7 @@
 import gzip
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -281,6 +282,43 @@ class KeysTest(unittest.TestCase):
         self.assertIn("printf '\\ex7f\\en66\\en67\\enABCD\\en2\\en' | script-generator", examples)
 
 
+COMPLETION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                          "completion", "script-generator")
+
+
+def complete(script, program_folder, line):
+    """What bash completion offers for the last word of `line`."""
+    words = line.split(" ")
+    command = (f"source {shlex.quote(script)}; COMP_WORDS=({' '.join(map(shlex.quote, words))});"
+               f" COMP_CWORD={len(words) - 1}; _script_generator;"
+               ' printf "%s\\n" "${COMPREPLY[@]}"')
+    result = subprocess.run(["bash", "--norc", "-c", command], capture_output=True, text=True,
+                            check=True,
+                            env=dict(os.environ, PATH=program_folder + ":" + os.environ["PATH"]))
+    return [word for word in result.stdout.split("\n") if word]
+
+
+@posix_only
+class CompletionTest(unittest.TestCase):
+    def test_what_bash_completes(self):
+        folder = temporary_directory(self)
+        os.symlink(os.path.abspath(PROGRAM), os.path.join(folder, "script-generator"))
+        for name in ("notes.txt", "other.txt"):
+            open(os.path.join(folder, name), "w").close()
+        # (line typed, what is offered)
+        cases = [("script-generator ", ["actor", "vehicle", "weapon", "guard"]),
+                 ("script-generator g", ["guard"]),
+                 ("script-generator --k", ["--keys"]),
+                 ("script-generator actor pag", ["pageup", "pagedown"]),
+                 ("script-generator -o x.txt guard 66 num1", ["num1"]),
+                 ("script-generator vehicle 66 67 ", []),
+                 ("script-generator weapon 66 ", []),
+                 ("script-generator weapon -o " + folder + "/no", [folder + "/notes.txt"])]
+        for line, offered in cases:
+            with self.subTest(line=line):
+                self.assertEqual(complete(COMPLETION, folder, line), offered)
+
+
 @posix_only
 class InstallTest(unittest.TestCase):
     def test_install_puts_program_and_manual_in_place(self):
@@ -302,6 +340,10 @@ class InstallTest(unittest.TestCase):
                                                         name)), name)
         result = subprocess.run([program, "--version"], capture_output=True, check=True)
         self.assertTrue(result.stdout.startswith(b"script-generator "))
+        completion = os.path.join(prefix, "share", "bash-completion", "completions",
+                                  "script-generator")
+        self.assertEqual(complete(completion, os.path.dirname(program), "script-generator "),
+                         ["actor", "vehicle", "weapon", "guard"])
 
     @unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb is not installed")
     def test_debian_package(self):
@@ -314,6 +356,7 @@ class InstallTest(unittest.TestCase):
         contents = subprocess.run(["dpkg-deb", "-c", package],
                                   capture_output=True, text=True, check=True).stdout
         for path in ("./usr/bin/script-generator", "./usr/share/man/man1/script-generator.1.gz",
+                     "./usr/share/bash-completion/completions/script-generator",
                      "./usr/share/doc/script-generator/copyright",
                      "./usr/share/doc/script-generator/changelog.gz"):
             self.assertIn(path, contents)

@@ -152,6 +152,27 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.keys("Down")
         self.terminal.wait_for(menu_with(4))
 
+    def test_dialogue_alone(self):
+        # Named on the command line, a generator asks its questions at once,
+        # shows its script in cyan and ends, giving the terminal back.
+        self.terminal.start_program(arguments="weapon")
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.terminal.type_lines(["66", "24"])
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 0)
+        self.assertTrue(same_modes, "the terminal modes differ from those before the program")
+        screen = self.terminal.screen()
+        lines = plain(screen).split("\n")
+        start = lines.index("now generate your script...") + 3
+        script = golden("weapon_giver")[:-1].split("\n")
+        self.assertEqual(lines[start:start + len(script)], script)
+        cyan = cyan_lines(screen)
+        self.assertTrue(all(n in cyan for n in range(start, start + len(script))
+                            if lines[n].strip()))
+        self.assertNotIn(lines.index("PROGRAM-ENDED"), cyan)
+        with open(self.terminal.path("gen_script-1.txt")) as written:
+            self.assertEqual(written.read(), golden("weapon_giver"))
+
     def test_ctrl_c_at_the_cyan_pause_gives_back_modes_and_colour(self):
         self.choose(3)
         self.terminal.wait_for(showing("give me key id to weapon giver"))

@@ -212,6 +212,24 @@ class WineTerminalTest(TerminalTestCase):
         script = read_script(self.terminal.path("gen_script-1.txt"))
         self.assertIn("model.load(#M)\n", script)
 
+    def test_dialogue_alone(self):
+        self.fresh_terminal(60)
+        self.terminal.start_program(launcher="wine", arguments="vehicle")
+        self.terminal.wait_for(showing("Give me key id to create car"))
+        self.terminal.type_lines(["66", "67", "ABCD", "2"])
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual(status, 0)
+        self.assertTrue(same_modes, "the terminal modes differ from those before the program")
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
+                         golden("vehicle_spawner"))
+        screen = self.terminal.screen()
+        lines = [line.rstrip() for line in plain(screen).split("\n")]
+        start = lines.index("now generate your script...") + 3
+        script = [line.rstrip() for line in golden("vehicle_spawner")[:-1].split("\n")]
+        self.assertEqual(lines[start:start + len(script)], script)
+        cyan = cyan_lines(screen)
+        self.assertTrue(all(n in cyan for n in range(start, start + len(script)) if lines[n]))
+
     def test_idle_menu_uses_no_processor(self):
         self.start()
         pid = self.terminal.pid()  # the program's own process, not Wine's server

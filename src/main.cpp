@@ -89,7 +89,7 @@ std::string quoted(const std::string& text)
 
 // Splits the arguments into words and options; returns 0, or the status of
 // a usage error it has reported.
-int parse(int argc, char* argv[], Request& request)
+int parse(int argc, const char* const argv[], Request& request)
 {
     bool options_ended = false;
     for (int index = 1; index < argc; ++index) {
@@ -162,9 +162,11 @@ int run_generator(const GeneratorEntry& entry, const Request& request)
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& text = request.words[index + 1];
         std::string refusal = check_argument(arguments[index], text, values[index]);
-        if (!refusal.empty())
-            return usage_error(context + arguments[index].name + " " + quoted(text) + " " + refusal,
-                               help);
+        if (!refusal.empty()) {
+            std::string message = context;
+            message.append(arguments[index].name).append(" ").append(quoted(text));
+            return usage_error(message.append(" ").append(refusal), help);
+        }
     }
     return write_generator_script(entry, values, request.output);
 }

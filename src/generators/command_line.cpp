@@ -1,5 +1,6 @@
 #include "generators/command_line.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -25,8 +26,7 @@ GeneratorArgument asked(GeneratorArgument argument, const char* question)
 }
 
 // A whole argument read by `read`, with nothing left over.
-template <typename Read>
-bool read_whole(const std::string& text, Read read)
+template <typename Read> bool read_whole(const std::string& text, Read read)
 {
     std::istringstream in(text);
     if (!read(in))
@@ -81,23 +81,27 @@ int write_to_standard_output(const ScriptWriter& write, int count)
 const std::vector<GeneratorEntry>& generator_entries()
 {
     static const std::vector<GeneratorEntry> entries = {
-        {"actor", "actors beside the player on one key, removed on another",
+        {"actor",
+         "actors beside the player on one key, removed on another",
          {asked(CREATE_KEY, "give me key id to create actor"),
           asked(DELETE_KEY, "give me key id to delete actor"),
           asked(MODEL, "Give me Actor Name Max 15 char (from A to Z)"),
           asked(COUNT, "you want more Actor creates?")},
          goto_func_1},
-        {"vehicle", "cars beside the player on one key, removed on another",
+        {"vehicle",
+         "cars beside the player on one key, removed on another",
          {asked(CREATE_KEY, "Give me key id to create car"),
           asked(DELETE_KEY, "give me key id to delete car"),
           asked(MODEL, "give me car name max 15 char (from A to Z)"),
           asked(COUNT, "you want more car creates?  use number")},
          goto_func_2},
-        {"weapon", "a weapon for the player each time a key is pressed",
+        {"weapon",
+         "a weapon for the player each time a key is pressed",
          {{"KEY", ARGUMENT_KEY, "give me key id to weapon giver"},
           {"WEAPON", ARGUMENT_NUMBER, "give me weapon id use number"}},
          goto_func_3},
-        {"guard", "actors in the player's group each time a key is pressed",
+        {"guard",
+         "actors in the player's group each time a key is pressed",
          {asked(CREATE_KEY, "give me key id to create actor"),
           asked(DELETE_KEY, "give me key id to delete actor (checked, not used)"),
           asked(MODEL, "Give me Actor Name Max 15 char (from A to Z)"),
@@ -109,10 +113,10 @@ const std::vector<GeneratorEntry>& generator_entries()
 
 const GeneratorEntry* find_generator(const std::string& name)
 {
-    for (const GeneratorEntry& entry : generator_entries())
-        if (name == entry.name)
-            return &entry;
-    return nullptr;
+    const std::vector<GeneratorEntry>& entries = generator_entries();
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [&](const GeneratorEntry& entry) { return name == entry.name; });
+    return found == entries.end() ? nullptr : &*found;
 }
 
 std::string check_argument(const GeneratorArgument& argument, const std::string& text,

@@ -8,7 +8,7 @@
 enum ArgumentKind { ARGUMENT_KEY, ARGUMENT_MODEL, ARGUMENT_NUMBER };
 
 struct GeneratorArgument {
-    const char* name;      // as the usage shows it: CREATE-KEY, MODEL, ...
+    const char* name;  // as the usage shows it: CREATE-KEY, MODEL, ...
     ArgumentKind kind;
     const char* question;  // the dialogue's question that it answers
 };

@@ -14,15 +14,14 @@
 
 namespace {
 
-const GeneratorArgument CREATE_KEY = {"CREATE-KEY", ARGUMENT_KEY, "key id to create"};
-const GeneratorArgument DELETE_KEY = {"DELETE-KEY", ARGUMENT_KEY, "key id to delete"};
-const GeneratorArgument MODEL = {"MODEL", ARGUMENT_MODEL, "name, at most 15 bytes"};
-const GeneratorArgument COUNT = {"COUNT", ARGUMENT_NUMBER, "how many to create"};
-
-GeneratorArgument asked(GeneratorArgument argument, const char* question)
+// The four arguments of the generators that create objects, answering
+// `questions`.
+std::vector<GeneratorArgument> spawn_arguments(const SpawnQuestions& questions)
 {
-    argument.question = question;
-    return argument;
+    return {{"CREATE-KEY", ARGUMENT_KEY, questions.create_key},
+            {"DELETE-KEY", ARGUMENT_KEY, questions.delete_key},
+            {"MODEL", ARGUMENT_MODEL, questions.name},
+            {"COUNT", ARGUMENT_NUMBER, questions.count}};
 }
 
 // A whole argument read by `read`, with nothing left over.
@@ -81,32 +80,19 @@ int write_to_standard_output(const ScriptWriter& write, int count)
 const std::vector<GeneratorEntry>& generator_entries()
 {
     static const std::vector<GeneratorEntry> entries = {
-        {"actor",
-         "actors beside the player on one key, removed on another",
-         {asked(CREATE_KEY, "give me key id to create actor"),
-          asked(DELETE_KEY, "give me key id to delete actor"),
-          asked(MODEL, "Give me Actor Name Max 15 char (from A to Z)"),
-          asked(COUNT, "you want more Actor creates?")},
-         goto_func_1},
-        {"vehicle",
-         "cars beside the player on one key, removed on another",
-         {asked(CREATE_KEY, "Give me key id to create car"),
-          asked(DELETE_KEY, "give me key id to delete car"),
-          asked(MODEL, "give me car name max 15 char (from A to Z)"),
-          asked(COUNT, "you want more car creates?  use number")},
-         goto_func_2},
+        {"actor", "actors beside the player on one key, removed on another",
+         spawn_arguments(ACTOR_QUESTIONS), goto_func_1},
+        {"vehicle", "cars beside the player on one key, removed on another",
+         spawn_arguments(VEHICLE_QUESTIONS), goto_func_2},
         {"weapon",
          "a weapon for the player each time a key is pressed",
-         {{"KEY", ARGUMENT_KEY, "give me key id to weapon giver"},
-          {"WEAPON", ARGUMENT_NUMBER, "give me weapon id use number"}},
+         {{"KEY", ARGUMENT_KEY, WEAPON_KEY_QUESTION},
+          {"WEAPON", ARGUMENT_NUMBER, WEAPON_ID_QUESTION}},
          goto_func_3},
         {"guard",
-         "actors in the player's group each time a key is pressed",
-         {asked(CREATE_KEY, "give me key id to create actor"),
-          asked(DELETE_KEY, "give me key id to delete actor (checked, not used)"),
-          asked(MODEL, "Give me Actor Name Max 15 char (from A to Z)"),
-          asked(COUNT, "you want more Actor creates?")},
-         goto_func_4},
+         "actors in the player's group each time a key\n"
+         "is pressed (its DELETE-KEY is checked but not used)",
+         spawn_arguments(ACTOR_QUESTIONS), goto_func_4},
     };
     return entries;
 }

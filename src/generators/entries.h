@@ -13,6 +13,9 @@
 extern long long off;
 
 extern const SpawnQuestions ACTOR_QUESTIONS;  // asked by entries 1 and 4
+extern const SpawnQuestions VEHICLE_QUESTIONS;
+extern const char* const WEAPON_KEY_QUESTION;
+extern const char* const WEAPON_ID_QUESTION;
 
 // The templates, written row by row; each row ends with '\n'. Beside each,
 // how often each object's rows carry its handle number and its offset.

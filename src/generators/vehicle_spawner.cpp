@@ -49,19 +49,20 @@ void write_vehicle_script(ScriptOut& out, int create_key, int delete_key, const 
 // Each car's rows name its handle three times.
 const NumberUses VEHICLE_NUMBERS = {3, 0};
 
+const SpawnQuestions VEHICLE_QUESTIONS = {
+    "Give me key id to create car",
+    "give me key id to delete car",
+    "give me car name max 15 char (from A to Z)",
+    "you want more car creates?  use number",
+    "fatal error key id",
+};
+
 void goto_func_2()
 {
-    const SpawnQuestions questions = {
-        "Give me key id to create car",
-        "give me key id to delete car",
-        "give me car name max 15 char (from A to Z)",
-        "you want more car creates?  use number",
-        "fatal error key id",
-    };
     SpawnAnswers answers;
     startup_discard(std::cin);
     write_header(std::cout, "gen script > for car create");
-    if (ask_spawn_questions(std::cin, std::cout, questions, answers)) {
+    if (ask_spawn_questions(std::cin, std::cout, VEHICLE_QUESTIONS, answers)) {
         deliver_script(
             std::cout,
             [&](ScriptOut& out, int count) {

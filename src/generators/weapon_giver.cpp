@@ -32,13 +32,16 @@ void write_weapon_script(ScriptOut& out, int key, int weapon)
 // The script creates no objects.
 const NumberUses WEAPON_NUMBERS = {0, 0};
 
+const char* const WEAPON_KEY_QUESTION = "give me key id to weapon giver";
+const char* const WEAPON_ID_QUESTION = "give me weapon id use number";
+
 void goto_func_3()
 {
     int key = 0;
     int weapon = 0;
     startup_discard(std::cin);
-    if (!ask_number(std::cin, std::cout, "give me key id to weapon giver", key, "fatal error") ||
-        !ask_number(std::cin, std::cout, "give me weapon id use number", weapon, "fatal error"))
+    if (!ask_number(std::cin, std::cout, WEAPON_KEY_QUESTION, key, "fatal error") ||
+        !ask_number(std::cin, std::cout, WEAPON_ID_QUESTION, weapon, "fatal error"))
         return;
     deliver_script(
         std::cout, [&](ScriptOut& out, int) { write_weapon_script(out, key, weapon); }, 0,

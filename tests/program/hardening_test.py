@@ -71,15 +71,19 @@ class JobControlTest(TerminalTestCase):
         self.fg()
         self.assert_keys_act(2, 3)
 
-    def test_fg_at_the_pause_shows_the_prompt_again(self):
+    def to_the_weapon_pause(self, answers):
+        """Runs entry 3 from the shell, reached by Up, with `answers`."""
         self.run_from_shell()
         self.terminal.wait_for(menu_with(1))
         self.terminal.keys("Up", "Up", "Up", "Up")
         self.terminal.wait_for(menu_with(3))
         self.terminal.keys("BSpace", "Enter", "Enter")
         self.terminal.wait_for(showing("give me key id to weapon giver"))
-        self.terminal.keys("0", "Enter")
+        self.terminal.type_lines(answers)
         self.terminal.wait_for(showing(PAUSE_PROMPT))
+
+    def test_fg_at_the_pause_shows_the_prompt_again(self):
+        self.to_the_weapon_pause(["0"])
         self.terminal.keys("C-z")
         self.terminal.wait_for(showing("Stopped"))
         self.fg()
@@ -90,14 +94,7 @@ class JobControlTest(TerminalTestCase):
     def test_every_stop_gives_the_colour_back(self):
         # At the cyan pause, stopped twice: each stop leaves the shell's
         # prompt in its own colour, and each fg shows the prompt again.
-        self.run_from_shell()
-        self.terminal.wait_for(menu_with(1))
-        self.terminal.keys("Up", "Up", "Up", "Up")
-        self.terminal.wait_for(menu_with(3))
-        self.terminal.keys("BSpace", "Enter", "Enter")
-        self.terminal.wait_for(showing("give me key id to weapon giver"))
-        self.terminal.type_lines(["66", "24"])
-        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.to_the_weapon_pause(["66", "24"])
         for _ in range(2):
             self.terminal.keys("C-z")
             self.terminal.wait_for(showing("Stopped"))

@@ -22,7 +22,9 @@ constexpr wchar_t CTRL_Z = 0x1a;
 // bytes of UTF-8 in the input buffer.
 constexpr DWORD CONSOLE_READ_UNITS = 1024;
 
-struct ConsoleState {
+// What the control handler's thread reads: set once at start, before
+// `console_saved` says so, and never changed afterwards.
+struct HandlerShared {
     HANDLE input = INVALID_HANDLE_VALUE;
     HANDLE output = INVALID_HANDLE_VALUE;
     bool input_is_console = false;
@@ -30,30 +32,32 @@ struct ConsoleState {
     DWORD saved_input_mode = 0;
     DWORD saved_output_mode = 0;
     WORD saved_attribute = ATTR_NORMAL;  // the console's colours before the program
-    bool line_open = false;              // the console holds more of the line last read
-    wchar_t held_surrogate = 0;
+};
+HandlerShared shared;
+std::atomic<bool> console_saved{false};
+
+struct ConsoleState {
     Mode mode = MODE_UNSET;
+    bool line_open = false;  // the console holds more of the line last read
+    wchar_t held_surrogate = 0;
     KeyDecoder menu_decoder;  // for the bytes of a pipe or a file
 };
 ConsoleState console;
-// The control handler's thread gives the console back only once what it
-// gives back has been saved.
-std::atomic<bool> console_saved{false};
 
 void set_mode(Mode mode)
 {
-    if (!console.input_is_console || mode == console.mode)
+    if (!shared.input_is_console || mode == console.mode)
         return;
     DWORD modes =
-        console.saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                       ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
+        shared.saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                                      ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
     // Ctrl+C stays a signal in both modes.
     modes |= ENABLE_PROCESSED_INPUT;
     if (mode == MODE_LINES)
         modes |= ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
     else
         modes |= ENABLE_WINDOW_INPUT;  // the menu is drawn again on a resize
-    if (SetConsoleMode(console.input, modes))
+    if (SetConsoleMode(shared.input, modes))
         console.mode = mode;
 }
 
@@ -68,7 +72,7 @@ DWORD read_console_units(wchar_t* units, DWORD room, DWORD& size)
         console.held_surrogate = 0;
     }
     DWORD read = 0;
-    if (!ReadConsoleW(console.input, units + start, room - start, &read, nullptr))
+    if (!ReadConsoleW(shared.input, units + start, room - start, &read, nullptr))
         return GetLastError();
     size = start + read;
     console.line_open = size > 0 && units[size - 1] != L'\n';
@@ -106,7 +110,7 @@ ReadResult read_console_line(char* data, std::size_t capacity, std::size_t& coun
 ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count)
 {
     DWORD size = 0;
-    if (!ReadFile(console.input, data, static_cast<DWORD>(capacity), &size, nullptr)) {
+    if (!ReadFile(shared.input, data, static_cast<DWORD>(capacity), &size, nullptr)) {
         DWORD error = GetLastError();
         bool at_end = error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF;
         input_buffer().end(at_end ? 0 : static_cast<int>(error));
@@ -129,7 +133,7 @@ void prepare_input(Mode mode)
 
 void drop_rest_of_line()
 {
-    if (!console.input_is_console)
+    if (!shared.input_is_console)
         return;
     set_mode(MODE_LINES);  // the rest is the line input's
     wchar_t units[CONSOLE_READ_UNITS];
@@ -142,7 +146,7 @@ void drop_rest_of_line()
 
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode, long long)
 {
-    if (!console.input_is_console)
+    if (!shared.input_is_console)
         return read_bytes(data, capacity, count);
     set_mode(mode);
     return read_console_line(data, capacity, count);
@@ -167,7 +171,7 @@ ConsoleInput next_key_down(WORD& key)
     for (;;) {
         INPUT_RECORD record;
         DWORD count = 0;
-        if (!ReadConsoleInputW(console.input, &record, 1, &count)) {
+        if (!ReadConsoleInputW(shared.input, &record, 1, &count)) {
             input_buffer().end(static_cast<int>(GetLastError()));
             return INPUT_FAILED;
         }
@@ -220,7 +224,7 @@ BOOL WINAPI on_console_event(DWORD event)
 // is on, else the console's own colours, which the program then leaves alone.
 WORD normal_attribute()
 {
-    return current_display() == DISPLAY_COLOUR ? ATTR_NORMAL : console.saved_attribute;
+    return current_display() == DISPLAY_COLOUR ? ATTR_NORMAL : shared.saved_attribute;
 }
 
 // Reverse video as the normal colours swapped: not every console draws
@@ -242,9 +246,9 @@ void fill_screen(const CONSOLE_SCREEN_BUFFER_INFO& screen)
     COORD top_left = {0, 0};
     DWORD cells = static_cast<DWORD>(screen.dwSize.X) * static_cast<DWORD>(screen.dwSize.Y);
     DWORD done = 0;
-    FillConsoleOutputCharacterA(console.output, ' ', cells, top_left, &done);
-    FillConsoleOutputAttribute(console.output, normal_attribute(), cells, top_left, &done);
-    SetConsoleCursorPosition(console.output, top_left);
+    FillConsoleOutputCharacterA(shared.output, ' ', cells, top_left, &done);
+    FillConsoleOutputAttribute(shared.output, normal_attribute(), cells, top_left, &done);
+    SetConsoleCursorPosition(shared.output, top_left);
 }
 
 }  // namespace
@@ -267,7 +271,7 @@ void prepare_plain_output() {}
 
 bool input_is_interactive()
 {
-    return console.input_is_console;
+    return shared.input_is_console;
 }
 
 // Gives the console back: its modes and its colours. Safe to call twice,
@@ -276,30 +280,30 @@ void restore_console()
 {
     if (!console_saved)
         return;
-    if (console.input_is_console)
-        SetConsoleMode(console.input, console.saved_input_mode);
-    if (console.output_is_console) {
-        SetConsoleMode(console.output, console.saved_output_mode);
-        SetConsoleTextAttribute(console.output, console.saved_attribute);
+    if (shared.input_is_console)
+        SetConsoleMode(shared.input, shared.saved_input_mode);
+    if (shared.output_is_console) {
+        SetConsoleMode(shared.output, shared.saved_output_mode);
+        SetConsoleTextAttribute(shared.output, shared.saved_attribute);
     }
 }
 
 ConsoleHandle console_start()
 {
-    console.input = GetStdHandle(STD_INPUT_HANDLE);
-    console.output = GetStdHandle(STD_OUTPUT_HANDLE);
+    shared.input = GetStdHandle(STD_INPUT_HANDLE);
+    shared.output = GetStdHandle(STD_OUTPUT_HANDLE);
     attach_streams();
-    console.input_is_console = GetConsoleMode(console.input, &console.saved_input_mode) != 0;
-    console.output_is_console = GetConsoleMode(console.output, &console.saved_output_mode) != 0;
-    if (console.output_is_console)
-        SetConsoleMode(console.output, console.saved_output_mode | ENABLE_PROCESSED_OUTPUT |
-                                           ENABLE_WRAP_AT_EOL_OUTPUT);
+    shared.input_is_console = GetConsoleMode(shared.input, &shared.saved_input_mode) != 0;
+    shared.output_is_console = GetConsoleMode(shared.output, &shared.saved_output_mode) != 0;
+    if (shared.output_is_console)
+        SetConsoleMode(shared.output, shared.saved_output_mode | ENABLE_PROCESSED_OUTPUT |
+                                          ENABLE_WRAP_AT_EOL_OUTPUT);
     CONSOLE_SCREEN_BUFFER_INFO screen;
-    if (console.output_is_console && GetConsoleScreenBufferInfo(console.output, &screen))
-        console.saved_attribute = screen.wAttributes;
+    if (shared.output_is_console && GetConsoleScreenBufferInfo(shared.output, &screen))
+        shared.saved_attribute = screen.wAttributes;
     console_saved = true;
-    set_display(console.output_is_console ? terminal_display(true) : DISPLAY_PLAIN);
-    return console.output;
+    set_display(shared.output_is_console ? terminal_display(true) : DISPLAY_PLAIN);
+    return shared.output;
 }
 
 void apply_colour(ConsoleHandle handle, int attribute)
@@ -317,21 +321,21 @@ void clear_console()
         return;
     console_flush();
     CONSOLE_SCREEN_BUFFER_INFO screen;
-    if (GetConsoleScreenBufferInfo(console.output, &screen))
+    if (GetConsoleScreenBufferInfo(shared.output, &screen))
         fill_screen(screen);
 }
 
 void pause_console()
 {
     std::cout << PAUSE_PROMPT;
-    if (!console.input_is_console) {
+    if (!shared.input_is_console) {
         std::cout << '\n';
         return;
     }
     // Only a key pressed after the prompt counts: drop what came before.
     input_buffer().drop();
     set_mode(MODE_KEYS);
-    FlushConsoleInputBuffer(console.input);
+    FlushConsoleInputBuffer(shared.input);
     // A modifier alone is no key, and a resize leaves the prompt as it is.
     WORD key = 0;
     ConsoleInput input = INPUT_RESIZED;
@@ -343,7 +347,7 @@ void pause_console()
 ConsoleEvent next_menu_key(Key& key)
 {
     discard_input();  // the rest of a typed line is no key
-    if (!console.input_is_console) {
+    if (!shared.input_is_console) {
         key = next_byte_key();
         return key == KEY_NONE ? EVENT_END : EVENT_PASS;
     }

@@ -10,8 +10,8 @@ import unittest
 
 from harness import (EARLIER, MENU, PROGRAM, dialogue, failure_output, golden,
                      limited_file_size, PeakUsage, reachable_directory, run_program,
-                     read_until, run_traced, small_file_system, temporary_directory, wait_until,
-                     write_text)
+                     read_until, run_traced, small_file_system, temporary_directory,
+                     wait_for_temporary_file, write_text)
 from screens import PAUSE_PROMPT, TerminalTestCase, cyan_lines, menu_with, plain, showing
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
@@ -352,15 +352,6 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         asan_options = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         self.env = {"LD_PRELOAD": FAKE_SYSTEM, "ASAN_OPTIONS": asan_options, "SG_NO_TMPFILE": "1"}
 
-    def temporary_file_size(self):
-        for name in os.listdir(self.directory):
-            if name.endswith(".tmp"):
-                try:
-                    return os.path.getsize(os.path.join(self.directory, name))
-                except OSError:
-                    pass
-        return 0
-
     def test_killed_while_writing(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             with self.subTest(signal=number.name):
@@ -370,8 +361,7 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
                 self.addCleanup(process.kill)
                 process.stdin.write(ACTOR_CHOICE + b"66 67 ABCD 20000000\n")
                 process.stdin.flush()
-                wait_until(lambda: self.temporary_file_size() > 1 << 20, 20,
-                           "a temporary file over 1 MiB")
+                wait_for_temporary_file(self.directory)
                 process.send_signal(number)
                 self.assertEqual(process.wait(timeout=20), -number)
                 self.assertEqual(os.listdir(self.directory), [])

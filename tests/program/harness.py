@@ -196,6 +196,20 @@ def read_until(stream, text, timeout=10.0):
     return data
 
 
+def wait_for_temporary_file(directory, size=1 << 20, timeout=20):
+    """Waits until the program's temporary file in `directory` holds more
+    than `size` bytes: it is in the middle of writing a script."""
+    def grown():
+        for name in os.listdir(directory):
+            if name.endswith(".tmp"):
+                try:
+                    return os.path.getsize(os.path.join(directory, name)) > size
+                except OSError:
+                    pass
+        return False
+    wait_until(grown, timeout, f"a temporary file over {size} bytes")
+
+
 def wait_until(condition, timeout=10.0, what="the condition"):
     """Polls `condition` until it returns something true, which it returns."""
     deadline = time.monotonic() + timeout

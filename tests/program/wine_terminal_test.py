@@ -8,7 +8,7 @@ import time
 import unittest
 
 from harness import (ACCESS_DENIED, EARLIER, GENERATORS, SAMPLES, WINDOWS, golden, read_script,
-                     wait_until, write_text)
+                     wait_for_temporary_file, write_text)
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines, plain,
                      background_lines, process_cpu_seconds, showing)
 from screens import menu_with as menu_with_spaces
@@ -158,15 +158,7 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.wait_for(showing("give me key id to create actor"))
         self.terminal.type_lines(["66", "67", "ABCD", "20000000"])
 
-        def temporary_file_size():
-            for name in os.listdir(self.terminal.dir):
-                if name.endswith(".tmp"):
-                    try:
-                        return os.path.getsize(self.terminal.path(name))
-                    except OSError:
-                        pass
-            return 0
-        wait_until(lambda: temporary_file_size() > 1 << 20, 20, "a temporary file over 1 MiB")
+        wait_for_temporary_file(self.terminal.dir)
         self.terminal.keys("C-c")
         status, _ = self.terminal.wait_for_end()
         self.assertEqual(status, CONTROL_C_STATUS)

@@ -56,7 +56,7 @@ std::size_t join_line_ends(char* data, std::size_t size)
 
 ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
 {
-    prepare_input(mode);
+    set_mode(mode);
     console_flush();
     for (;;) {
         // A carriage return that ended the last read waits for what follows it.
@@ -237,8 +237,13 @@ int finish_plain_output()
     out.pubsync();
     if (out.error() == 0)
         return 0;
-    std::cerr << "script-generator: write error: " << error_text(out.error()) << '\n';
+    report_error("write error: " + error_text(out.error()));
     return 1;
+}
+
+void report_error(const std::string& message)
+{
+    std::cerr << "script-generator: " << message << '\n';
 }
 
 int print_text(const std::string& text)
@@ -257,9 +262,8 @@ int console_finish()
     std::cout.rdbuf(nullptr);
     std::cin.rdbuf(nullptr);
     if (input_error != 0)
-        std::cerr << "script-generator: cannot read standard input: " << error_text(input_error)
-                  << '\n';
+        report_error("cannot read standard input: " + error_text(input_error));
     if (output_error != 0)
-        std::cerr << "script-generator: write error: " << error_text(output_error) << '\n';
+        report_error("write error: " + error_text(output_error));
     return (input_error != 0 || output_error != 0) ? 1 : 0;
 }

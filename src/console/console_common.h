@@ -1,6 +1,6 @@
-// What the console layer's platform files share: the input buffer, the
-// colour state, the clean-up file, the ending, and the platform parts they
-// call.
+// What the console layer's common half gives the platform files: the input
+// buffer, the colour state, the clean-up file and the ending. What each
+// platform file gives in return is in console_platform.h.
 #pragma once
 
 #include <cstddef>
@@ -8,12 +8,10 @@
 
 #include "console/console.h"
 #include "console/output_buffer.h"
+#include "console_platform.h"
 #include "key_decoder.h"
 
 constexpr char PAUSE_PROMPT[] = "Press any key to continue . . .";
-
-enum Mode { MODE_UNSET, MODE_LINES, MODE_KEYS };
-enum ReadResult { READ_DATA, READ_END, READ_RESUMED, READ_RESIZED, READ_TIMEOUT, READ_AGAIN };
 
 // The one buffer over standard input. Keys and lines come from it alike; it
 // remembers in which mode its bytes were read, so that the rest of a typed
@@ -46,31 +44,8 @@ private:
 
 InputBuffer& input_buffer();
 
-// Puts the terminal (the console) in `mode`, if it is one; called before the
-// output is flushed for a read, so that what is typed once the prompt shows
-// is read in its mode.
-void prepare_input(Mode mode);
-
-// The platform's part of InputBuffer::fill(): reads at most `capacity` bytes
-// into `data` and sets `count`; READ_DATA when some came.
-ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
-                      long long timeout_ms);
-
-// Standard output's buffer, the platform's.
-OutputBuffer& output_buffer();
-
 // Puts std::cout and std::cin on the layer's buffers.
 void attach_streams();
-
-// The platform's part of print_text(): a closed pipe must show as a failed
-// write, not end the program.
-void prepare_plain_output();
-
-// Standard input is a terminal (a console) rather than a pipe or a file.
-bool input_is_interactive();
-
-// Gives the terminal (the console) back as it was; safe to call twice.
-void restore_console();
 
 // TERM names a terminal that takes no control sequences.
 bool term_is_dumb();
@@ -99,11 +74,6 @@ bool clearing_on();
 // console's own attribute for it, on Windows).
 constexpr int ATTR_REVERSE = 0x4007;
 
-// The platform's part of set_colour(): later text shows in `attribute`
-// (ATTR_NORMAL, ATTR_CYAN or ATTR_REVERSE). Called only when the display
-// shows attributes and the attribute changes.
-void apply_colour(ConsoleHandle console, int attribute);
-
 // The colour the console shows is not known any more (after a stop): the
 // next set_colour() applies its attribute whatever it is.
 void forget_colour();
@@ -111,18 +81,9 @@ void forget_colour();
 // The attribute later text shows in.
 int current_colour();
 
-// The platform's part of wait_for_key(): blocks until the next key for the
-// menu (KEY_OTHER for one the menu drops), or until the program was resumed
-// or the input ended. Input left over from a typed line is dropped first.
-ConsoleEvent next_menu_key(Key& key);
-
 // Drops input left over from an earlier typed line; never what was typed
 // since.
 void discard_input();
-
-// The platform's part of discard_input(): drops what the terminal (the
-// console) still holds of a line partly read.
-void drop_rest_of_line();
 
 // The file set_cleanup_file() names, or nullptr; safe to read from a signal
 // handler and from another thread.

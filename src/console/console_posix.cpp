@@ -73,6 +73,8 @@ struct termios modes_for(Mode mode)
     return modes;
 }
 
+}  // namespace
+
 // Puts the terminal in `mode`, keeping what has been typed ahead. Only a set
 // that went through counts: one cut short by a signal is made again, and one
 // refused (the terminal gone, say) is tried again at the next read.
@@ -89,6 +91,8 @@ void set_mode(Mode mode)
     if (result == 0)
         terminal.mode = mode;
 }
+
+namespace {
 
 // After a stop the shell may have changed the modes, and the colour was reset.
 void handle_resume()
@@ -136,11 +140,6 @@ ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode 
 }
 
 }  // namespace
-
-void prepare_input(Mode mode)
-{
-    set_mode(mode);
-}
 
 // A terminal hands out a typed line whole: nothing of it is left behind.
 void drop_rest_of_line() {}
@@ -343,24 +342,24 @@ void restore_console()
     restore_terminal();
 }
 
-ConsoleHandle console_start()
+void console_start()
 {
+    Hstd = &std::cout;
     attach_streams();
     terminal.input_is_terminal =
         isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &shared.saved_modes) == 0;
     bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
     set_display(output_is_terminal ? terminal_display(!term_is_dumb()) : DISPLAY_PLAIN);
     install_signal_handlers();
-    return &std::cout;
 }
 
-void apply_colour(ConsoleHandle console, int attribute)
+void apply_colour(ConsoleHandle, int attribute)
 {
     shared.colour_written = 1;
     const char* sequence = attribute == ATTR_CYAN      ? "\x1b[36m"
                            : attribute == ATTR_REVERSE ? "\x1b[7m"
                                                        : "\x1b[0m";
-    *static_cast<std::ostream*>(console) << sequence;
+    std::cout << sequence;
 }
 
 void clear_console()

@@ -44,6 +44,8 @@ struct ConsoleState {
 };
 ConsoleState console;
 
+}  // namespace
+
 void set_mode(Mode mode)
 {
     if (!shared.input_is_console || mode == console.mode)
@@ -60,6 +62,8 @@ void set_mode(Mode mode)
     if (SetConsoleMode(shared.input, modes))
         console.mode = mode;
 }
+
+namespace {
 
 // Reads what the console holds of the line being typed, as UTF-16 (so that
 // any character comes through, whatever the console's code page), and
@@ -125,11 +129,6 @@ ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count)
 }
 
 }  // namespace
-
-void prepare_input(Mode mode)
-{
-    set_mode(mode);
-}
 
 void drop_rest_of_line()
 {
@@ -288,7 +287,7 @@ void restore_console()
     }
 }
 
-ConsoleHandle console_start()
+void console_start()
 {
     shared.input = GetStdHandle(STD_INPUT_HANDLE);
     shared.output = GetStdHandle(STD_OUTPUT_HANDLE);
@@ -303,7 +302,7 @@ ConsoleHandle console_start()
         shared.saved_attribute = screen.wAttributes;
     console_saved = true;
     set_display(shared.output_is_console ? terminal_display(true) : DISPLAY_PLAIN);
-    return shared.output;
+    Hstd = shared.output;
 }
 
 void apply_colour(ConsoleHandle handle, int attribute)

@@ -1,7 +1,6 @@
 // Menu entry 1: a script that creates actors beside the player on one key and
 // removes them on another.
 
-#include <iostream>
 #include <string>
 
 #include "dialogue.h"
@@ -9,14 +8,6 @@
 #include "generators/generators.h"
 
 long long off = 1;
-
-const SpawnQuestions ACTOR_QUESTIONS = {
-    "give me key id to create actor",
-    "give me key id to delete actor",
-    "Give me Actor Name Max 15 char (from A to Z)",
-    "you want more Actor creates?",
-    "fatal error",
-};
 
 void write_actor_script(ScriptOut& out, int create_key, int delete_key, const std::string& name,
                         int count)
@@ -57,19 +48,36 @@ void write_actor_script(ScriptOut& out, int create_key, int delete_key, const st
     // clang-format on
 }
 
-// Each actor's rows name its handle three times and its offset once.
-const NumberUses ACTOR_NUMBERS = {3, 1};
+const std::vector<Question>& spawn_questions_for_actors()
+{
+    static const std::vector<Question> questions = {
+        {"CREATE-KEY", ANSWER_KEY, "give me key id to create actor", "fatal error"},
+        {"DELETE-KEY", ANSWER_KEY, "give me key id to delete actor", "fatal error"},
+        {"MODEL", ANSWER_NAME, "Give me Actor Name Max 15 char (from A to Z)", nullptr},
+        {"COUNT", ANSWER_COUNT, "you want more Actor creates?", "fatal error"},
+    };
+    return questions;
+}
+
+const Generator& actor_generator()
+{
+    static const Generator generator = {
+        "actor",
+        "actors beside the player on one key, removed on another",
+        "gen script > for actor create",
+        false,
+        spawn_questions_for_actors(),
+        [](ScriptOut& out, const Answers& answers, int count) {
+            write_actor_script(out, answers.number("CREATE-KEY"), answers.number("DELETE-KEY"),
+                               answers.name("MODEL"), count);
+        },
+        {3, 1},  // each actor's rows name its handle three times and its offset once
+        goto_func_1,
+    };
+    return generator;
+}
 
 void goto_func_1()
 {
-    SpawnAnswers answers;
-    write_header(std::cout, "gen script > for actor create");
-    if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
-        return;
-    deliver_script(
-        std::cout,
-        [&](ScriptOut& out, int count) {
-            write_actor_script(out, answers.create_key, answers.delete_key, answers.name, count);
-        },
-        answers.count, ACTOR_NUMBERS);
+    run_dialogue(actor_generator(), menu_session());
 }

@@ -1,27 +1,13 @@
 #include "dialogue.h"
 
 #include <cstring>
+#include <iostream>
 
 #include "answer_reader.h"
 #include "console/console.h"
 #include "script_file.h"
 
-Session session;
-
 namespace {
-
-void pause_in_menu()
-{
-    if (session.from_menu)
-        pause_console();
-}
-
-void fatal_error(std::istream& in, std::ostream& out, const char* message)
-{
-    out << message << '\n';
-    in.clear();
-    pause_in_menu();
-}
 
 // Shows the script line by line in cyan. Nothing else changes the colour
 // meanwhile, so it is set once; the line ends are the console's own.
@@ -40,12 +26,45 @@ void echo_block(std::ostream& out, const char* data, std::size_t size, char& las
     }
 }
 
+// Asks every question in turn; false at the first refused answer.
+bool ask_questions(const Generator& generator, Answers& answers)
+{
+    for (std::size_t index = 0; index < generator.questions.size(); ++index) {
+        const Question& question = generator.questions[index];
+        Answer& answer = answers.at(index);
+        if (question.kind == ANSWER_NAME)
+            ask_name(std::cin, std::cout, question.text, answer.name);
+        else if (!ask_number(std::cin, std::cout, question.text, answer.number, question.failure))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+Session& menu_session()
+{
+    static Session session;
+    return session;
+}
+
+bool run_dialogue(const Generator& generator, const Session& session)
+{
+    if (generator.startup_discard && session.from_menu)
+        startup_discard(std::cin);
+    if (generator.title != nullptr)
+        write_header(std::cout, generator.title);
+    Answers answers(generator);
+    bool written = ask_questions(generator, answers) &&
+                   deliver_script(std::cout, session, writer_for(generator, answers),
+                                  answers.count(), generator.numbers);
+    if (session.from_menu)
+        pause_console();
+    return written;
+}
 
 void startup_discard(std::istream& in)
 {
-    if (!session.from_menu)
-        return;
     in.get();
     in.clear();
 }
@@ -64,7 +83,8 @@ bool ask_number(std::istream& in, std::ostream& out, const char* prompt, int& an
     out << prompt << '\n';
     read_int_answer(in, answer);
     if (answer == 0) {
-        fatal_error(in, out, failure);
+        out << failure << '\n';
+        in.clear();
         return false;
     }
     out << "ok\n" << '\n';
@@ -78,17 +98,8 @@ void ask_name(std::istream& in, std::ostream& out, const char* prompt, std::stri
     out << "ok\n" << '\n';
 }
 
-bool ask_spawn_questions(std::istream& in, std::ostream& out, const SpawnQuestions& questions,
-                         SpawnAnswers& answers)
-{
-    if (!ask_number(in, out, questions.create_key, answers.create_key, questions.key_failure) ||
-        !ask_number(in, out, questions.delete_key, answers.delete_key, questions.key_failure))
-        return false;
-    ask_name(in, out, questions.name, answers.name);
-    return ask_number(in, out, questions.count, answers.count, "fatal error");
-}
-
-void deliver_script(std::ostream& out, const ScriptWriter& write, int count, const NumberUses& uses)
+bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write,
+                    int count, const NumberUses& uses)
 {
     out << "now generate your script...\n\n" << '\n';
     char last = '\n';
@@ -96,10 +107,16 @@ void deliver_script(std::ostream& out, const ScriptWriter& write, int count, con
         session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); },
         script_size(write, count, uses),
         [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
-    session.written = !failure;
     if (failure)
         out << "cannot write " << session.path << ": " << failure.message << '\n';
     else if (last != '\n')  // a last line without its line end
         out << '\n';
-    pause_in_menu();
+    return !failure;
+}
+
+ScriptWriter writer_for(const Generator& generator, const Answers& answers)
+{
+    return [&generator, &answers](ScriptOut& out, int count) {
+        generator.write(out, answers, count);
+    };
 }

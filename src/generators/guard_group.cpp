@@ -1,7 +1,6 @@
 // Menu entry 4: a script that creates actors at the player's position on a key
 // and puts them in the player's group.
 
-#include <iostream>
 #include <string>
 
 #include "dialogue.h"
@@ -38,22 +37,27 @@ void write_guard_script(ScriptOut& out, int create_key, const std::string& name,
     // clang-format on
 }
 
-// Each guard's rows name its handle three times.
-const NumberUses GUARD_NUMBERS = {3, 0};
-
 // The same questions as the actor spawner; the delete key is checked but the
 // script has no delete loop.
+const Generator& guard_generator()
+{
+    static const Generator generator = {
+        "guard",
+        "actors in the player's group each time a key is pressed (its DELETE-KEY is "
+        "checked but not used)",
+        "gen script > for actor create",
+        true,
+        spawn_questions_for_actors(),
+        [](ScriptOut& out, const Answers& answers, int count) {
+            write_guard_script(out, answers.number("CREATE-KEY"), answers.name("MODEL"), count);
+        },
+        {3, 0},  // each guard's rows name its handle three times
+        goto_func_4,
+    };
+    return generator;
+}
+
 void goto_func_4()
 {
-    SpawnAnswers answers;
-    startup_discard(std::cin);
-    write_header(std::cout, "gen script > for actor create");
-    if (!ask_spawn_questions(std::cin, std::cout, ACTOR_QUESTIONS, answers))
-        return;
-    deliver_script(
-        std::cout,
-        [&](ScriptOut& out, int count) {
-            write_guard_script(out, answers.create_key, answers.name, count);
-        },
-        answers.count, GUARD_NUMBERS);
+    run_dialogue(guard_generator(), menu_session());
 }

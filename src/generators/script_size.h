@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "generators/generator.h"
 #include "script_out.h"
 
 // A script's size with line feeds for line ends, and its number of lines.
@@ -15,14 +16,6 @@ struct ScriptSize {
 
 // A template: writes the whole script for `count` objects.
 using ScriptWriter = std::function<void(ScriptOut& out, int count)>;
-
-// How a template's numbers grow with its count: each object's rows carry its
-// handle number (4, 5, ...) `handle_uses` times and its offset (1, 2, ...)
-// `offset_uses` times; all else is the same text for every object.
-struct NumberUses {
-    int handle_uses = 0;
-    int offset_uses = 0;
-};
 
 // The size of the script `write` makes for `count` objects.
 ScriptSize script_size(const ScriptWriter& write, int count, const NumberUses& uses);

@@ -1,7 +1,6 @@
 // Menu entry 2: a script that creates cars beside the player on one key and
 // removes them on another.
 
-#include <iostream>
 #include <string>
 
 #include "dialogue.h"
@@ -46,29 +45,30 @@ void write_vehicle_script(ScriptOut& out, int create_key, int delete_key, const 
     // clang-format on
 }
 
-// Each car's rows name its handle three times.
-const NumberUses VEHICLE_NUMBERS = {3, 0};
-
-const SpawnQuestions VEHICLE_QUESTIONS = {
-    "Give me key id to create car",
-    "give me key id to delete car",
-    "give me car name max 15 char (from A to Z)",
-    "you want more car creates?  use number",
-    "fatal error key id",
-};
+const Generator& vehicle_generator()
+{
+    static const Generator generator = {
+        "vehicle",
+        "cars beside the player on one key, removed on another",
+        "gen script > for car create",
+        true,
+        {
+            {"CREATE-KEY", ANSWER_KEY, "Give me key id to create car", "fatal error key id"},
+            {"DELETE-KEY", ANSWER_KEY, "give me key id to delete car", "fatal error key id"},
+            {"MODEL", ANSWER_NAME, "give me car name max 15 char (from A to Z)", nullptr},
+            {"COUNT", ANSWER_COUNT, "you want more car creates?  use number", "fatal error"},
+        },
+        [](ScriptOut& out, const Answers& answers, int count) {
+            write_vehicle_script(out, answers.number("CREATE-KEY"), answers.number("DELETE-KEY"),
+                                 answers.name("MODEL"), count);
+        },
+        {3, 0},  // each car's rows name its handle three times
+        goto_func_2,
+    };
+    return generator;
+}
 
 void goto_func_2()
 {
-    SpawnAnswers answers;
-    startup_discard(std::cin);
-    write_header(std::cout, "gen script > for car create");
-    if (ask_spawn_questions(std::cin, std::cout, VEHICLE_QUESTIONS, answers)) {
-        deliver_script(
-            std::cout,
-            [&](ScriptOut& out, int count) {
-                write_vehicle_script(out, answers.create_key, answers.delete_key, answers.name,
-                                     count);
-            },
-            answers.count, VEHICLE_NUMBERS);
-    }
+    run_dialogue(vehicle_generator(), menu_session());
 }

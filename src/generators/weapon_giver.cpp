@@ -1,8 +1,6 @@
 // Menu entry 3: a script that gives the player a weapon each time a key is
 // pressed.
 
-#include <iostream>
-
 #include "dialogue.h"
 #include "entries.h"
 #include "generators/generators.h"
@@ -29,21 +27,27 @@ void write_weapon_script(ScriptOut& out, int key, int weapon)
     // clang-format on
 }
 
-// The script creates no objects.
-const NumberUses WEAPON_NUMBERS = {0, 0};
-
-const char* const WEAPON_KEY_QUESTION = "give me key id to weapon giver";
-const char* const WEAPON_ID_QUESTION = "give me weapon id use number";
+const Generator& weapon_generator()
+{
+    static const Generator generator = {
+        "weapon",
+        "a weapon for the player each time a key is pressed",
+        nullptr,
+        true,
+        {
+            {"KEY", ANSWER_KEY, "give me key id to weapon giver", "fatal error"},
+            {"WEAPON", ANSWER_NUMBER, "give me weapon id use number", "fatal error"},
+        },
+        [](ScriptOut& out, const Answers& answers, int) {
+            write_weapon_script(out, answers.number("KEY"), answers.number("WEAPON"));
+        },
+        {0, 0},  // the script creates no objects
+        goto_func_3,
+    };
+    return generator;
+}
 
 void goto_func_3()
 {
-    int key = 0;
-    int weapon = 0;
-    startup_discard(std::cin);
-    if (!ask_number(std::cin, std::cout, WEAPON_KEY_QUESTION, key, "fatal error") ||
-        !ask_number(std::cin, std::cout, WEAPON_ID_QUESTION, weapon, "fatal error"))
-        return;
-    deliver_script(
-        std::cout, [&](ScriptOut& out, int) { write_weapon_script(out, key, weapon); }, 0,
-        WEAPON_NUMBERS);
+    run_dialogue(weapon_generator(), menu_session());
 }

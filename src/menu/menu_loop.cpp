@@ -67,7 +67,7 @@ void choose()
 
 int run_menu()
 {
-    Hstd = console_start();
+    console_start();
     inter();
     for (;;) {
         ConsoleEvent event = wait_for_key();

@@ -114,13 +114,13 @@ TEST(ScriptSizes, MatchWhatIsWritten)
     const std::vector<Template> templates = {
         {"actor",
          [](ScriptOut& out, int count) { write_actor_script(out, 66, -67, "ABCD", count); },
-         ACTOR_NUMBERS},
+         actor_generator().numbers},
         {"vehicle", [](ScriptOut& out, int count) { write_vehicle_script(out, 1, 2, "A", count); },
-         VEHICLE_NUMBERS},
+         vehicle_generator().numbers},
         {"weapon", [](ScriptOut& out, int) { write_weapon_script(out, -2147483647 - 1, 24); },
-         WEAPON_NUMBERS},
+         weapon_generator().numbers},
         {"guard", [](ScriptOut& out, int count) { write_guard_script(out, 7, "", count); },
-         GUARD_NUMBERS},
+         guard_generator().numbers},
     };
     for (const Template& t : templates) {
         for (int count : {-5, 0,  1,   2,   5,   6,   7,    9,    10,   11,    95,    96,
@@ -137,7 +137,7 @@ TEST(ScriptSizes, LargestCountIsAbout508GiB)
 {
     ScriptSize size = script_size(
         [](ScriptOut& out, int count) { write_actor_script(out, 66, 67, "ABCD", count); },
-        2147483647, ACTOR_NUMBERS);
+        2147483647, actor_generator().numbers);
     // About 254 bytes an actor, with ten-digit handles for most of them.
     EXPECT_GT(size.bytes, 506ULL << 30);
     EXPECT_LT(size.bytes, 510ULL << 30);

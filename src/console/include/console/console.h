@@ -17,8 +17,7 @@
 // The console output, as the platform names it.
 using ConsoleHandle = void*;
 
-// The console output handle; the caller of console_start() sets it from its
-// result.
+// The console output handle, set by console_start().
 extern ConsoleHandle Hstd;
 
 // Text attributes: light grey on black (the console's normal colours), and
@@ -26,9 +25,9 @@ extern ConsoleHandle Hstd;
 constexpr int ATTR_NORMAL = 7;
 constexpr int ATTR_CYAN = 3;
 
-// Sets up input, output, console modes and the handling of interruptions;
-// call once. Returns the console output handle.
-ConsoleHandle console_start();
+// Sets up input, output, console modes and the handling of interruptions,
+// and sets Hstd; call once.
+void console_start();
 
 // Later text shows in this attribute (ATTR_NORMAL or ATTR_CYAN), where the
 // output shows colour; otherwise it is plain.
@@ -87,6 +86,9 @@ int finish_plain_output();
 // The platform's own way of asking a program for help besides --help ("/?"
 // on Windows), or nullptr.
 const char* native_help_switch();
+
+// Writes "script-generator: ", the message and a line end to standard error.
+void report_error(const std::string& message);
 
 // Writes `text` to plain_output() and finishes it.
 int print_text(const std::string& text);

@@ -1,0 +1,61 @@
+#include "cli/cli.h"
+
+#include <sstream>
+
+#include "command_line.h"
+#include "console/console.h"
+#include "generators/key_codes.h"
+#include "menu/menu.h"
+
+namespace {
+
+std::string key_table()
+{
+    std::ostringstream table;
+    write_key_table(table);
+    return table.str();
+}
+
+std::string version()
+{
+    return std::string("script-generator ") + SCRIPT_GENERATOR_VERSION + "\n" +
+           "Copyright (C) 2026 the script-generator developers\n"
+           "License: MIT\n";
+}
+
+int run(const Command& command)
+{
+    switch (command.action) {
+    case SHOW_HELP:
+        return print_text(program_help());
+    case SHOW_KEYS:
+        return print_text(key_table());
+    case SHOW_LIST:
+        return print_text(generator_list());
+    case SHOW_VERSION:
+        return print_text(version());
+    case GENERATOR_HELP:
+        return print_text(generator_help(*command.generator));
+    case GENERATOR_DIALOGUE:
+        return run_generator_dialogue(*command.generator, command.output);
+    case GENERATOR_SCRIPT:
+        return write_generator_script(*command.generator, *command.answers, command.output);
+    case RUN_MENU:
+        break;
+    }
+    set_script_path(command.output);
+    return run_menu();
+}
+
+}  // namespace
+
+int run_command_line(int argc, const char* const argv[])
+{
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::variant<Command, Refusal> read = read_command_line(arguments);
+    if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
+        report_error(refusal->text());
+        return refusal->status;
+    }
+    return run(std::get<Command>(read));
+}

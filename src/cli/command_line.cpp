@@ -1,0 +1,292 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "console/console.h"
+
+namespace {
+
+const char* const SYNOPSIS_TAIL =
+    "       script-generator GENERATOR [-o FILE]       that entry's questions alone\n"
+    "       script-generator GENERATOR --help\n"
+    "       script-generator --help | --keys | --list | --version\n";
+
+const char* const DESCRIPTION =
+    "\n"
+    "Writes small game scripts from the answers to a few questions.\n"
+    "\n"
+    "The menu shows six entries. Up and Down move the cyan highlight; Backspace\n"
+    "chooses the highlighted entry, and the program then waits for a line: press\n"
+    "Enter. Entry 1 (actor) asks its questions at once. Entries 2, 3 and 4\n"
+    "(vehicle, weapon, guard) show nothing until one more Enter, and take the\n"
+    "first character of that line: press Enter again before the first answer.\n"
+    "The entry writes the script to gen_script-1.txt in the current directory\n"
+    "and prints it. Ctrl+C ends the program.\n"
+    "\n"
+    "A generator named with its answers writes its script and says nothing;\n"
+    "named alone, it asks its questions, writes the script, shows it and ends.\n"
+    "Keys are key ids or key names as --keys lists them, in any case and with\n"
+    "or without spaces (F5, pageup, \"Num 0\"); a number is always a key id.\n"
+    "\n"
+    "The questions ask for key ids, the numbers of the keys that the script's\n"
+    "is_key_pressed takes; --keys lists them.\n"
+    "\n"
+    "When standard input is not a terminal, its bytes drive the program: arrow\n"
+    "sequences and DEL for the menu, lines for the answers. It then ends at the\n"
+    "end of its input, for example:\n"
+    "  printf '\\x7f\\n66 67 ABCD 2\\n' | script-generator\n"
+    "\n"
+    "Environment: NO_COLOR set to a non-empty value turns off colour (the\n"
+    "highlighted entry then shows in reverse video); with TERM=dumb a '>' marks it.\n"
+    "\n"
+    "  -o, --output FILE  write the script to FILE instead of gen_script-1.txt;\n"
+    "                     '-' writes it to standard output (not with the menu)\n"
+    "  --                 what follows is answers, not options\n"
+    "  --help             show this help and exit\n"
+    "  --keys             list the key ids of the keys a script can wait for, and exit\n"
+    "  --list             list the generators and what each writes, and exit\n"
+    "  --version          show the version and exit\n";
+
+// The arguments split into words and options.
+struct Words {
+    std::vector<std::string> words;  // the words that are not options
+    std::string output = "gen_script-1.txt";
+    std::string output_option;  // -o or --output, when given
+    std::string option;         // --help, --keys, --list or --version, when given
+};
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+bool is_help(const std::string& word)
+{
+    const char* native = native_help_switch();
+    return word == "--help" || (native != nullptr && word == native);
+}
+
+bool is_showing_option(const std::string& word)
+{
+    return is_help(word) || word == "--keys" || word == "--list" || word == "--version";
+}
+
+// A word that begins with '-' and is not a negative number, nor "-" itself.
+bool looks_like_option(const std::string& word)
+{
+    return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
+}
+
+std::optional<Refusal> take_option(Words& words, const std::string& word)
+{
+    if (words.option.empty()) {
+        words.option = word;
+        return std::nullopt;
+    }
+    if (words.option == word)
+        return Refusal{"option " + quoted(word) + " is given twice"};
+    return Refusal{"options " + quoted(words.option) + " and " + quoted(word) +
+                   " do not go together"};
+}
+
+// Splits the arguments into words and options, or refuses them.
+std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& words)
+{
+    bool options_ended = false;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        const std::string& word = arguments[index];
+        if (options_ended || !(looks_like_option(word) || is_help(word))) {
+            words.words.push_back(word);
+        } else if (word == "--") {
+            options_ended = true;
+        } else if (word == "-o" || word == "--output" || word.rfind("--output=", 0) == 0) {
+            bool joined = word[1] == '-' && word.size() > std::strlen("--output");
+            if (!joined && index + 1 >= arguments.size())
+                return Refusal{"option " + quoted(word) + " needs a file"};
+            words.output = joined ? word.substr(std::strlen("--output=")) : arguments[++index];
+            words.output_option = joined ? "--output" : word;
+            if (words.output.empty())
+                return Refusal{"option " + quoted(joined ? word : words.output_option) +
+                               " needs a file"};
+        } else if (is_showing_option(word)) {
+            if (std::optional<Refusal> refusal = take_option(words, word))
+                return refusal;
+        } else {
+            return Refusal{"unknown argument " + quoted(word)};
+        }
+    }
+    return std::nullopt;
+}
+
+// Checks each answer given after the generator's name.
+std::variant<Command, Refusal> check_answers(const Generator& generator, const Words& words,
+                                             const Refusal& context)
+{
+    const std::vector<Question>& questions = generator.questions;
+    std::size_t given = words.words.size() - 1;
+    if (given < questions.size())
+        return Refusal{context.message + questions[given].answer + " is missing", context.help};
+    if (given > questions.size())
+        return Refusal{context.message + "unexpected argument " +
+                           quoted(words.words[questions.size() + 1]),
+                       context.help};
+    Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator)};
+    for (std::size_t index = 0; index < questions.size(); ++index) {
+        const std::string& text = words.words[index + 1];
+        std::optional<std::string> refused =
+            check_answer(questions[index], text, command.answers->at(index));
+        if (refused)
+            return Refusal{context.message + questions[index].answer + " " + quoted(text) + " " +
+                               *refused,
+                           context.help};
+    }
+    return command;
+}
+
+std::variant<Command, Refusal> for_generator(const Generator& generator, const Words& words)
+{
+    Refusal context{std::string(generator.name) + ": ",
+                    std::string("script-generator ") + generator.name + " --help"};
+    if (!words.option.empty()) {
+        if (is_help(words.option))
+            return Command{GENERATOR_HELP, words.output, &generator, std::nullopt};
+        return Refusal{context.message + "option " + quoted(words.option) +
+                           " does not go with a generator",
+                       context.help};
+    }
+    if (words.words.size() > 1)
+        return check_answers(generator, words, context);
+    if (words.output == "-")
+        return Refusal{context.message + "the questions need a file to write, not '-'",
+                       context.help};
+    return Command{GENERATOR_DIALOGUE, words.output, &generator, std::nullopt};
+}
+
+Action showing(const std::string& option)
+{
+    return option == "--keys"      ? SHOW_KEYS
+           : option == "--list"    ? SHOW_LIST
+           : option == "--version" ? SHOW_VERSION
+                                   : SHOW_HELP;
+}
+
+std::size_t longest_name()
+{
+    std::size_t longest = 0;
+    for (const Generator* generator : generators())
+        longest = std::max(longest, std::strlen(generator->name));
+    return longest;
+}
+
+std::string padded(const std::string& text, std::size_t width)
+{
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
+}
+
+std::string arguments_of(const Generator& generator)
+{
+    std::string text;
+    for (const Question& question : generator.questions)
+        text.append(text.empty() ? "" : " ").append(question.answer);
+    return text;
+}
+
+// The words of `text` in lines of at most `width` columns (but for a longer
+// word), each ended by a line feed.
+std::string wrapped(const std::string& text, std::size_t width)
+{
+    std::istringstream words(text);
+    std::string result, line, word;
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            result += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return result + line + '\n';
+}
+
+// The answers that take a key: "CREATE-KEY and DELETE-KEY".
+std::string key_answers(const Generator& generator)
+{
+    std::vector<std::string> keys;
+    for (const Question& question : generator.questions)
+        if (question.kind == ANSWER_KEY)
+            keys.emplace_back(question.answer);
+    std::string text;
+    for (std::size_t index = 0; index < keys.size(); ++index)
+        text.append(index == 0 ? "" : index + 1 == keys.size() ? " and " : ", ").append(keys[index]);
+    return text;
+}
+
+}  // namespace
+
+std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments)
+{
+    Words words;
+    if (std::optional<Refusal> refusal = split(arguments, words))
+        return *refusal;
+    if (!words.words.empty()) {
+        const Generator* generator = find_generator(words.words[0]);
+        if (generator == nullptr)
+            return Refusal{"unknown argument " + quoted(words.words[0])};
+        return for_generator(*generator, words);
+    }
+    if (!words.option.empty()) {
+        if (!words.output_option.empty())
+            return Refusal{"option " + quoted(words.output_option) + " does not go with " +
+                           quoted(words.option)};
+        return Command{showing(words.option), words.output, nullptr, std::nullopt};
+    }
+    if (words.output == "-")
+        return Refusal{"the menu needs a file to write, not '-'"};
+    return Command{RUN_MENU, words.output, nullptr, std::nullopt};
+}
+
+std::string program_help()
+{
+    std::size_t name_width = longest_name() + 1;
+    std::size_t arguments_width = 0;
+    for (const Generator* generator : generators())
+        arguments_width = std::max(arguments_width, arguments_of(*generator).size() + 1);
+    std::string text = padded("Usage: script-generator [-o FILE]", 63) + "the menu\n";
+    for (const Generator* generator : generators())
+        text += "       script-generator " + padded(generator->name, name_width) +
+                padded(arguments_of(*generator), arguments_width) + "[-o FILE]\n";
+    return text + SYNOPSIS_TAIL + DESCRIPTION;
+}
+
+std::string generator_help(const Generator& generator)
+{
+    std::ostringstream text;
+    text << "Usage: script-generator " << generator.name << ' ' << arguments_of(generator)
+         << " [-o FILE]\n"
+         << "       script-generator " << generator.name << " [-o FILE]\n"
+         << '\n'
+         << wrapped("Writes a script for " + std::string(generator.summary) + ".", 79)
+         << "Each argument answers one question of the menu's entry:\n\n";
+    for (const Question& question : generator.questions)
+        text << "  " << padded(question.answer, 12) << '"' << question.text << "\"\n";
+    text << '\n';
+    if (std::string keys = key_answers(generator); !keys.empty())
+        text << keys
+             << (keys.find(' ') == std::string::npos ? " takes a key id or key name"
+                                                     : " take key ids or key names")
+             << "; --keys lists them.\n";
+    text << "Without answers the questions are asked, and the script is shown once\n"
+         << "written. -o FILE writes to FILE instead of gen_script-1.txt, '-' to\n"
+         << "standard output.\n";
+    return text.str();
+}
+
+std::string generator_list()
+{
+    std::string text;
+    for (const Generator* generator : generators()) {
+        text += padded(generator->name, longest_name() + 2) + generator->summary + "\n";
+    }
+    return text;
+}

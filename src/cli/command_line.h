@@ -1,0 +1,51 @@
+// Reading the command line into what it asks for, apart from doing it, so
+// that every way of asking can be tried without running anything.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "generators/generator.h"
+
+constexpr int USAGE_ERROR = 2;
+
+enum Action {
+    RUN_MENU,
+    SHOW_HELP,
+    SHOW_KEYS,
+    SHOW_LIST,
+    SHOW_VERSION,
+    GENERATOR_HELP,
+    GENERATOR_DIALOGUE,  // the generator's questions alone
+    GENERATOR_SCRIPT,    // the generator's script from the answers given
+};
+
+struct Command {
+    Action action = RUN_MENU;
+    std::string output = "gen_script-1.txt";
+    const Generator* generator = nullptr;
+    std::optional<Answers> answers;  // for GENERATOR_SCRIPT, checked
+};
+
+// Why the arguments are refused: the message, and the help it points to.
+struct Refusal {
+    std::string message;
+    std::string help = "script-generator --help";
+    int status = USAGE_ERROR;
+
+    // The line the program writes on standard error, after its name.
+    std::string text() const { return message + "; see '" + help + "'"; }
+};
+
+// What the arguments (the program's name left out) ask for, or why they are
+// refused.
+std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments);
+
+// The help of the whole program, and of one generator.
+std::string program_help();
+std::string generator_help(const Generator& generator);
+
+// One line per generator: its name and what it writes.
+std::string generator_list();

@@ -1,0 +1,151 @@
+#include "generators/generator.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+
+#include "answer_reader.h"
+#include "console/console.h"
+#include "dialogue.h"
+#include "entries.h"
+#include "generators/key_codes.h"
+#include "script_file.h"
+
+namespace {
+
+// A whole argument read as a number, with nothing before or after it.
+bool whole_number(const std::string& text, int& number)
+{
+    std::istringstream in(text);
+    return read_int_answer(in, number) && in.peek() == std::char_traits<char>::eof();
+}
+
+bool has_space(const std::string& text)
+{
+    return text.find_first_of(" \t\n\v\f\r") != std::string::npos;
+}
+
+// A key's name never starts like a number, so that a number is always an id.
+bool is_key_name(const std::string& text, int& code)
+{
+    return !text.empty() && text[0] != '-' && text[0] != '+' && (text[0] < '0' || text[0] > '9') &&
+           key_code_named(text, code);
+}
+
+int write_to_standard_output(const ScriptWriter& write, int count)
+{
+    ScriptOut out(plain_output());
+    write(out, count);
+    return finish_plain_output();
+}
+
+}  // namespace
+
+Answers::Answers(const Generator& generator)
+    : generator_(generator), answers_(generator.questions.size())
+{
+}
+
+const Answer& Answers::named(const char* answer) const
+{
+    static const Answer none;
+    const std::vector<Question>& questions = generator_.questions;
+    for (std::size_t index = 0; index < questions.size(); ++index)
+        if (std::string(questions[index].answer) == answer)
+            return answers_[index];
+    return none;
+}
+
+int Answers::number(const char* answer) const
+{
+    return named(answer).number;
+}
+
+const std::string& Answers::name(const char* answer) const
+{
+    return named(answer).name;
+}
+
+int Answers::count() const
+{
+    const std::vector<Question>& questions = generator_.questions;
+    for (std::size_t index = 0; index < questions.size(); ++index)
+        if (questions[index].kind == ANSWER_COUNT)
+            return answers_[index].number;
+    return 0;
+}
+
+const std::vector<const Generator*>& generators()
+{
+    static const std::vector<const Generator*> all = {
+        &actor_generator(),
+        &vehicle_generator(),
+        &weapon_generator(),
+        &guard_generator(),
+    };
+    return all;
+}
+
+const Generator* find_generator(const std::string& name)
+{
+    const std::vector<const Generator*>& all = generators();
+    auto found = std::find_if(all.begin(), all.end(),
+                              [&](const Generator* generator) { return name == generator->name; });
+    return found == all.end() ? nullptr : *found;
+}
+
+std::optional<std::string> check_answer(const Question& question, const std::string& text,
+                                        Answer& answer)
+{
+    switch (question.kind) {
+    case ANSWER_KEY:
+        if ((whole_number(text, answer.number) && answer.number != 0) ||
+            is_key_name(text, answer.number))
+            return std::nullopt;
+        return "is not a key id or key name";
+    case ANSWER_NUMBER:
+    case ANSWER_COUNT:
+        if (whole_number(text, answer.number) && answer.number != 0)
+            return std::nullopt;
+        return "is not a whole number other than 0 that fits a 32-bit int";
+    case ANSWER_NAME:
+        if (text.empty() || has_space(text))
+            return "is not a model name (one word)";
+        if (text.size() > NAME_LIMIT)
+            return "is longer than 15 bytes";
+        answer.name = text;
+        return std::nullopt;
+    }
+    return "is not understood";
+}
+
+int write_generator_script(const Generator& generator, const Answers& answers,
+                           const std::string& path)
+{
+    ScriptWriter write = writer_for(generator, answers);
+    int count = answers.count();
+    if (path == "-")
+        return write_to_standard_output(write, count);
+    FileError failure = write_script_file(
+        path.c_str(), [&](ScriptOut& rows) { write(rows, count); },
+        script_size(write, count, generator.numbers), [](const char*, std::size_t) {});
+    if (!failure)
+        return 0;
+    report_error("cannot write " + path + ": " + failure.message);
+    return 1;
+}
+
+int run_generator_dialogue(const Generator& generator, const std::string& path)
+{
+    Session session{false, path};
+    console_start();
+    bool written = run_dialogue(generator, session);
+    set_colour(Hstd, ATTR_NORMAL);
+    int status = console_finish();
+    return status != 0 ? status : (written ? 0 : 1);
+}
+
+void set_script_path(const std::string& path)
+{
+    menu_session().path = path;
+}

@@ -10,103 +10,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/output_buffer.h"
-#include "script_file.h"
+#include "script_file_steps.h"
+#include "script_target_posix.h"
 
 namespace {
-
-constexpr int MAX_LINKS = 40;
-
-std::string directory_of(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path)
-{
-    std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The kernel's rule for links in shared directories (such as /tmp): in a
-// sticky directory that everybody may write to, only a link of one's own or
-// of the directory's owner is followed.
-bool may_follow(const struct stat& link, const struct stat& directory)
-{
-    bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
-    return !shared || link.st_uid == geteuid() || link.st_uid == directory.st_uid;
-}
-
-// The link's target, with its directory made canonical so that a long chain
-// of links never makes a long path.
-int follow_link(std::string& target)
-{
-    char link[PATH_MAX];
-    ssize_t size = readlink(target.c_str(), link, sizeof link - 1);
-    if (size < 0)
-        return errno;
-    link[size] = '\0';
-    std::string next = (link[0] == '/') ? std::string(link) : directory_of(target) + "/" + link;
-    char* directory = realpath(directory_of(next).c_str(), nullptr);
-    if (directory == nullptr)
-        return errno;
-    std::string canonical = directory;
-    std::free(directory);
-    target = (canonical == "/" ? "" : canonical) + "/" + base_of(next);
-    return 0;
-}
-
-FileError failure(int error)
-{
-    return {error, error_text(error)};
-}
-
-// Follows symbolic links, so that the file a link points to is replaced and
-// the link stays. Sets `exists` when the final file exists.
-FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists)
-{
-    target = path;
-    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
-        if (lstat(target.c_str(), &found) != 0) {
-            exists = false;
-            return errno == ENOENT ? FileError{} : failure(errno);
-        }
-        if (!S_ISLNK(found.st_mode)) {
-            exists = true;
-            if (S_ISDIR(found.st_mode))
-                return failure(EISDIR);
-            // A device or a pipe must not be renamed over.
-            if (!S_ISREG(found.st_mode))
-                return FileError{EINVAL, "not a regular file"};
-            // Nor a file the user could not open for writing (root may).
-            return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? FileError{}
-                                                                              : failure(errno);
-        }
-        struct stat directory {};
-        if (stat(directory_of(target).c_str(), &directory) != 0)
-            return failure(errno);
-        if (!may_follow(found, directory))
-            return failure(EACCES);
-        if (int error = follow_link(target); error != 0)
-            return failure(error);
-    }
-    return failure(ELOOP);
-}
 
 // A script that cannot fit is refused before a byte is written, and so is
 // one for a directory that has been removed (the current one, say), where
 // the kernel would refuse the new file with a misleading reason.
-int check_room(const std::string& directory, const ScriptSize& size)
+int check_room(const std::string& directory, std::uint64_t bytes)
 {
     struct stat folder {};
     if (stat(directory.c_str(), &folder) != 0)
@@ -115,14 +34,14 @@ int check_room(const std::string& directory, const ScriptSize& size)
         return ENOENT;
     struct rlimit limit {};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        size.bytes > limit.rlim_cur)
+        bytes > limit.rlim_cur)
         return EFBIG;
     struct statvfs space {};
     if (statvfs(directory.c_str(), &space) != 0)
         return errno;
     unsigned long long free_bytes =
         static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
-    return size.bytes > free_bytes ? ENOSPC : 0;
+    return bytes > free_bytes ? ENOSPC : 0;
 }
 
 std::string temporary_name(const std::string& target, int attempt)
@@ -192,9 +111,6 @@ int name_new_file(const std::string& target, NewFile& file)
     return file.name.empty() ? EEXIST : 0;
 }
 
-// Keeps the old file's owner where allowed, then all its permission bits:
-// a change of owner clears the set-user-ID and set-group-ID bits, so the mode
-// comes second.
 // The names of the earlier file's extended attributes, each ended by a NUL.
 int extended_attribute_names(const std::string& path, std::vector<char>& names)
 {
@@ -240,6 +156,9 @@ int keep_extended_attributes(int fd, const std::string& path)
     return 0;
 }
 
+// Keeps the old file's owner where allowed, then all its permission bits:
+// a change of owner clears the set-user-ID and set-group-ID bits, so the mode
+// comes second.
 int keep_attributes(int fd, const std::string& path, const struct stat& old)
 {
     if (fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -248,16 +167,6 @@ int keep_attributes(int fd, const std::string& path, const struct stat& old)
     if (fchmod(fd, old.st_mode & 07777) != 0)
         return errno;
     return keep_extended_attributes(fd, path);
-}
-
-int write_rows_to(int fd, const std::function<void(ScriptOut&)>& write_rows)
-{
-    OutputBuffer buffer(fd, 1 << 17);
-    ScriptOut out(buffer);
-    write_rows(out);
-    if (buffer.pubsync() != 0 || buffer.error() != 0)
-        return buffer.error();
-    return fsync(fd) == 0 ? 0 : errno;
 }
 
 void sync_directory(const std::string& directory)
@@ -269,60 +178,90 @@ void sync_directory(const std::string& directory)
     }
 }
 
-int fill_new_file(const std::string& target, NewFile& file, const struct stat& old, bool exists,
-                  const std::function<void(ScriptOut&)>& write_rows)
-{
-    int error = exists ? keep_attributes(file.fd, target, old) : 0;
-    if (error == 0)
-        error = write_rows_to(file.fd, write_rows);
-    if (error == 0)
-        error = name_new_file(target, file);
-    return error;
-}
-
-// Reads the new file back through its own descriptor: another program
-// writing the same name meanwhile cannot change what this run shows.
-void read_back_file(int fd, const BlockSink& read_back)
-{
-    char* block = read_back_block();
-    off_t at = 0;
-    for (;;) {
-        ssize_t size = pread(fd, block, READ_BACK_BLOCK, at);
-        if (size < 0 && errno == EINTR)
-            continue;
-        if (size <= 0)
-            return;
-        read_back(block, static_cast<std::size_t>(size));
-        at += size;
+class PosixFileSteps : public FileSteps {
+public:
+    FileError resolve_target(const char* path) override
+    {
+        return ::resolve_target(path, target_, earlier_, exists_);
     }
-}
+
+    unsigned extra_bytes_per_line() const override { return 0; }
+
+    FileError check_room(std::uint64_t bytes) override
+    {
+        return result(::check_room(directory_of(target_), bytes));
+    }
+
+    FileError open_new_file() override { return result(::open_new_file(target_, file_)); }
+
+    FileError keep_attributes() override
+    {
+        return result(exists_ ? ::keep_attributes(file_.fd, target_, earlier_) : 0);
+    }
+
+    FileError write_rows(const std::function<void(ScriptOut&)>& write_rows) override
+    {
+        OutputBuffer buffer(file_.fd, 1 << 17);
+        ScriptOut out(buffer);
+        write_rows(out);
+        buffer.pubsync();
+        return result(buffer.error());
+    }
+
+    FileError make_durable() override { return result(fsync(file_.fd) == 0 ? 0 : errno); }
+
+    FileError put_in_place() override
+    {
+        int error = name_new_file(target_, file_);
+        if (error == 0 && rename(file_.name.c_str(), target_.c_str()) != 0)
+            error = errno;
+        if (error != 0)
+            return failure(error);
+        placed_ = true;
+        set_cleanup_file(nullptr);
+        sync_directory(directory_of(target_));
+        return FileError{};
+    }
+
+    // Reads the new file back through its own descriptor: another program
+    // writing the same name meanwhile cannot change what this run shows.
+    void read_back(const BlockSink& read_back) override
+    {
+        char* block = read_back_block();
+        off_t at = 0;
+        for (;;) {
+            ssize_t size = pread(file_.fd, block, READ_BACK_BLOCK, at);
+            if (size < 0 && errno == EINTR)
+                continue;
+            if (size <= 0)
+                return;
+            read_back(block, static_cast<std::size_t>(size));
+            at += size;
+        }
+    }
+
+    void finish() override
+    {
+        if (!placed_ && !file_.name.empty())
+            unlink(file_.name.c_str());
+        set_cleanup_file(nullptr);
+        if (file_.fd >= 0)
+            close(file_.fd);  // on disk already: fsync has reported any failure
+    }
+
+private:
+    static FileError result(int error) { return error == 0 ? FileError{} : failure(error); }
+
+    std::string target_;
+    struct stat earlier_ {};
+    bool exists_ = false;
+    NewFile file_;
+    bool placed_ = false;
+};
 
 }  // namespace
 
-FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
-                            const ScriptSize& size, const BlockSink& read_back)
+std::unique_ptr<FileSteps> platform_file_steps()
 {
-    std::string target;
-    struct stat old {};
-    bool exists = false;
-    if (FileError refused = resolve_target(path, target, old, exists))
-        return refused;
-    int error = check_room(directory_of(target), size);
-    NewFile file;
-    if (error == 0)
-        error = open_new_file(target, file);
-    if (error != 0)
-        return failure(error);
-    error = fill_new_file(target, file, old, exists, write_rows);
-    if (error == 0 && rename(file.name.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error == 0)
-        sync_directory(directory_of(target));
-    else if (!file.name.empty())
-        unlink(file.name.c_str());
-    set_cleanup_file(nullptr);
-    if (error == 0)
-        read_back_file(file.fd, read_back);
-    close(file.fd);  // on disk already: fsync has reported any failure
-    return error == 0 ? FileError{} : failure(error);
+    return std::make_unique<PosixFileSteps>();
 }

@@ -7,12 +7,13 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/output_buffer.h"
-#include "script_file.h"
+#include "script_file_steps.h"
 
 namespace {
 
@@ -62,14 +63,12 @@ DWORD check_target(const std::wstring& target, DWORD& attributes)
     return ERROR_SUCCESS;
 }
 
-// A script that cannot fit in the target's folder is refused before a byte
-// is written. Each line end takes two bytes here.
-DWORD check_room(const std::wstring& folder, const ScriptSize& size)
+DWORD check_room(const std::wstring& folder, std::uint64_t bytes)
 {
     ULARGE_INTEGER free_bytes;
     if (!GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, nullptr, nullptr))
         return GetLastError();
-    return size.bytes + size.lines > free_bytes.QuadPart ? ERROR_DISK_FULL : ERROR_SUCCESS;
+    return bytes > free_bytes.QuadPart ? ERROR_DISK_FULL : ERROR_SUCCESS;
 }
 
 DWORD mark_for_deletion(HANDLE handle, bool marked)
@@ -107,16 +106,6 @@ DWORD open_new_file(const std::wstring& target, HANDLE& handle)
             return GetLastError();
     }
     return ERROR_FILE_EXISTS;
-}
-
-DWORD write_rows_to(HANDLE handle, const std::function<void(ScriptOut&)>& write_rows)
-{
-    OutputBuffer buffer(reinterpret_cast<NativeFile>(handle), 1 << 17, true);
-    ScriptOut out(buffer);
-    write_rows(out);
-    if (buffer.pubsync() != 0 || buffer.error() != 0)
-        return static_cast<DWORD>(buffer.error());
-    return FlushFileBuffers(handle) ? ERROR_SUCCESS : GetLastError();
 }
 
 DWORD keep_attributes(HANDLE handle, DWORD attributes)
@@ -172,41 +161,82 @@ DWORD put_in_place(HANDLE handle, const std::wstring& target)
     return error;
 }
 
-// Reads the script back from the start through its own handle: another
-// program writing the same name meanwhile cannot change what this run shows.
-void read_back_file(HANDLE handle, const BlockSink& read_back)
-{
-    LARGE_INTEGER start = {};
-    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN))
-        return;
-    char* block = read_back_block();
-    DWORD size = 0;
-    while (ReadFile(handle, block, READ_BACK_BLOCK, &size, nullptr) && size > 0)
-        read_back(block, size);
-}
+class WindowsFileSteps : public FileSteps {
+public:
+    FileError resolve_target(const char* path) override
+    {
+        target_ = full_path(path);
+        return result(check_target(target_, attributes_));
+    }
+
+    // Each line end takes two bytes here.
+    unsigned extra_bytes_per_line() const override { return 1; }
+
+    FileError check_room(std::uint64_t bytes) override
+    {
+        return result(::check_room(folder_of(target_), bytes));
+    }
+
+    FileError open_new_file() override { return result(::open_new_file(target_, handle_)); }
+
+    FileError keep_attributes() override
+    {
+        return result(attributes_ != INVALID_FILE_ATTRIBUTES
+                          ? ::keep_attributes(handle_, attributes_)
+                          : ERROR_SUCCESS);
+    }
+
+    FileError write_rows(const std::function<void(ScriptOut&)>& write_rows) override
+    {
+        OutputBuffer buffer(reinterpret_cast<NativeFile>(handle_), 1 << 17, true);
+        ScriptOut out(buffer);
+        write_rows(out);
+        buffer.pubsync();
+        return result(static_cast<DWORD>(buffer.error()));
+    }
+
+    FileError make_durable() override
+    {
+        return result(FlushFileBuffers(handle_) ? ERROR_SUCCESS : GetLastError());
+    }
+
+    FileError put_in_place() override { return result(::put_in_place(handle_, target_)); }
+
+    // Reads the script back from the start through its own handle: another
+    // program writing the same name meanwhile cannot change what this run
+    // shows.
+    void read_back(const BlockSink& read_back) override
+    {
+        LARGE_INTEGER start = {};
+        if (!SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN))
+            return;
+        char* block = read_back_block();
+        DWORD size = 0;
+        while (ReadFile(handle_, block, READ_BACK_BLOCK, &size, nullptr) && size > 0)
+            read_back(block, size);
+    }
+
+    // A file still marked for deletion goes now.
+    void finish() override
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+
+private:
+    static FileError result(DWORD error)
+    {
+        return error == ERROR_SUCCESS ? FileError{} : failure(error);
+    }
+
+    std::wstring target_;
+    DWORD attributes_ = INVALID_FILE_ATTRIBUTES;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
 
 }  // namespace
 
-FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
-                            const ScriptSize& size, const BlockSink& read_back)
+std::unique_ptr<FileSteps> platform_file_steps()
 {
-    std::wstring target = full_path(path);
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    DWORD error = check_target(target, attributes);
-    if (error == ERROR_SUCCESS)
-        error = check_room(folder_of(target), size);
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    if (error == ERROR_SUCCESS)
-        error = open_new_file(target, handle);
-    if (error != ERROR_SUCCESS)
-        return failure(error);
-    error = write_rows_to(handle, write_rows);
-    if (error == ERROR_SUCCESS && attributes != INVALID_FILE_ATTRIBUTES)
-        error = keep_attributes(handle, attributes);
-    if (error == ERROR_SUCCESS)
-        error = put_in_place(handle, target);
-    if (error == ERROR_SUCCESS)
-        read_back_file(handle, read_back);
-    CloseHandle(handle);  // a file still marked for deletion goes now
-    return error == ERROR_SUCCESS ? FileError{} : failure(error);
+    return std::make_unique<WindowsFileSteps>();
 }

@@ -1,0 +1,43 @@
+// The steps of writing the script file, each platform's own, behind one
+// interface; the recipe that runs them in order (script_file.cpp) is written
+// once for both platforms.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "script_file.h"
+
+class FileSteps {
+public:
+    virtual ~FileSteps() = default;
+
+    // Finds the file `path` names (through links), and refuses one that may
+    // not be replaced; notes the earlier file, if there is one.
+    virtual FileError resolve_target(const char* path) = 0;
+    // The bytes each line end takes beyond its line feed.
+    virtual unsigned extra_bytes_per_line() const = 0;
+    // Refuses a script of `bytes` that the target's folder has no room for.
+    virtual FileError check_room(std::uint64_t bytes) = 0;
+    // A new file beside the target, left behind by no ending of the program.
+    virtual FileError open_new_file() = 0;
+    // Gives the new file the earlier file's owner, access and attributes.
+    virtual FileError keep_attributes() = 0;
+    virtual FileError write_rows(const std::function<void(ScriptOut&)>& write_rows) = 0;
+    // The rows are on disk.
+    virtual FileError make_durable() = 0;
+    // The new file takes the target's place in one step.
+    virtual FileError put_in_place() = 0;
+    // Hands the new file's content to `read_back`, through the new file itself.
+    virtual void read_back(const BlockSink& read_back) = 0;
+    // Lets go of the new file; one that is not in place is removed.
+    virtual void finish() = 0;
+};
+
+// The steps of this platform.
+std::unique_ptr<FileSteps> platform_file_steps();
+
+// The recipe, run with `steps`.
+FileError write_script_file_with(FileSteps& steps, const char* path,
+                                 const std::function<void(ScriptOut&)>& write_rows,
+                                 const ScriptSize& size, const BlockSink& read_back);

@@ -1,0 +1,93 @@
+#include "script_target_posix.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "console/console.h"
+
+namespace {
+
+constexpr int MAX_LINKS = 40;
+
+// The kernel's rule for links in shared directories (such as /tmp): in a
+// sticky directory that everybody may write to, only a link of one's own or
+// of the directory's owner is followed.
+bool may_follow(const struct stat& link, const struct stat& directory)
+{
+    bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == geteuid() || link.st_uid == directory.st_uid;
+}
+
+// The link's target, with its directory made canonical so that a long chain
+// of links never makes a long path.
+int follow_link(std::string& target)
+{
+    char link[PATH_MAX];
+    ssize_t size = readlink(target.c_str(), link, sizeof link - 1);
+    if (size < 0)
+        return errno;
+    link[size] = '\0';
+    std::string next = (link[0] == '/') ? std::string(link) : directory_of(target) + "/" + link;
+    char* directory = realpath(directory_of(next).c_str(), nullptr);
+    if (directory == nullptr)
+        return errno;
+    std::string canonical = directory;
+    std::free(directory);
+    target = (canonical == "/" ? "" : canonical) + "/" + base_of(next);
+    return 0;
+}
+
+}  // namespace
+
+std::string directory_of(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+FileError failure(int error)
+{
+    return {error, error_text(error)};
+}
+
+FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists)
+{
+    target = path;
+    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
+        if (lstat(target.c_str(), &found) != 0) {
+            exists = false;
+            return errno == ENOENT ? FileError{} : failure(errno);
+        }
+        if (!S_ISLNK(found.st_mode)) {
+            exists = true;
+            if (S_ISDIR(found.st_mode))
+                return failure(EISDIR);
+            // A device or a pipe must not be renamed over.
+            if (!S_ISREG(found.st_mode))
+                return FileError{EINVAL, "not a regular file"};
+            // Nor a file the user could not open for writing (root may).
+            return faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0 ? FileError{}
+                                                                              : failure(errno);
+        }
+        struct stat directory {};
+        if (stat(directory_of(target).c_str(), &directory) != 0)
+            return failure(errno);
+        if (!may_follow(found, directory))
+            return failure(EACCES);
+        if (int error = follow_link(target); error != 0)
+            return failure(error);
+    }
+    return failure(ELOOP);
+}

@@ -1,20 +1,16 @@
-"""Arguments, installation and the package."""
+"""Arguments: the menu's options, the generators with their answers, help,
+keys and bash completion."""
 
-import gzip
 import os
 import re
-import shlex
-import shutil
 import subprocess
 import tempfile
 import unittest
-import zipfile
 
-from harness import (ACCESS_DENIED, COMMAND, EARLIER, GENERATORS, MENU, PAUSE, PROGRAM, SAMPLES,
-                     WINDOWS, dialogue, failure_output, golden, posix_only, read_script,
-                     run_program, temporary_directory, text_of, write_text)
-
-BUILD = os.environ.get("SCRIPT_GENERATOR_BUILD", os.path.dirname(PROGRAM))
+from harness import (ACCESS_DENIED, COMMAND, COMPLETION, EARLIER, GENERATORS, MENU, PAUSE,
+                     PROGRAM, SAMPLES, WINDOWS, complete, dialogue, failure_output, golden,
+                     posix_only, read_script, run_program, temporary_directory, text_of,
+                     write_text)
 
 
 def run(*args):
@@ -269,33 +265,25 @@ class KeysTest(unittest.TestCase):
 
     def test_help_and_manual_say_what_each_entry_waits_for(self):
         result, _ = run("--help")
-        help_text = " ".join(result.stdout.split())
-        self.assertIn("Entry 1 (actor) asks its questions at once", help_text)
-        self.assertIn("show nothing until one more Enter", help_text)
-        self.assertIn("--keys", help_text)
         with open(MANUAL_SOURCE) as page:
             manual = page.read()
-        description = " ".join(" ".join(manual_section(manual, "DESCRIPTION")).split())
-        self.assertIn("Entry 1 (actor script) asks its first question at once", description)
-        self.assertIn("show nothing until one more line is entered", description)
+        description = " ".join(manual_section(manual, "DESCRIPTION"))
+        # Whatever the wording: a sentence that names entry 1 says it asks at
+        # once, and one that names entries 2 to 4 says they wait for one more
+        # line (Enter).
+        for where, text in (("help", result.stdout), ("manual", description)):
+            sentences = [" ".join(sentence.split()) for sentence in re.split(r"\.\s", text)]
+            with self.subTest(where=where):
+                self.assertTrue(any(re.search(r"\b[Ee]ntry 1\b.*\bactor\b.*\bat once\b", sentence)
+                                    for sentence in sentences))
+                self.assertTrue(any(re.search(r"\b[Ee]ntries 2, 3 and 4\b", sentence)
+                                    and all(name in sentence for name in NAMES.values()
+                                            if name != "actor")
+                                    and re.search(r"\bone more\b", sentence)
+                                    for sentence in sentences))
+        self.assertIn("--keys", result.stdout)
         examples = "\n".join(manual_section(manual, "EXAMPLES"))
         self.assertIn("printf '\\ex7f\\en66\\en67\\enABCD\\en2\\en' | script-generator", examples)
-
-
-COMPLETION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
-                          "completion", "script-generator")
-
-
-def complete(script, program_folder, line):
-    """What bash completion offers for the last word of `line`."""
-    words = line.split(" ")
-    command = (f"source {shlex.quote(script)}; COMP_WORDS=({' '.join(map(shlex.quote, words))});"
-               f" COMP_CWORD={len(words) - 1}; _script_generator;"
-               ' printf "%s\\n" "${COMPREPLY[@]}"')
-    result = subprocess.run(["bash", "--norc", "-c", command], capture_output=True, text=True,
-                            check=True,
-                            env=dict(os.environ, PATH=program_folder + ":" + os.environ["PATH"]))
-    return [word for word in result.stdout.split("\n") if word]
 
 
 @posix_only
@@ -313,82 +301,21 @@ class CompletionTest(unittest.TestCase):
                  ("script-generator -o x.txt guard 66 num1", ["num1"]),
                  ("script-generator vehicle 66 67 ", []),
                  ("script-generator weapon 66 ", []),
-                 ("script-generator weapon -o " + folder + "/no", [folder + "/notes.txt"])]
+                 ("script-generator weapon -o " + folder + "/no", [folder + "/notes.txt"]),
+                 # A negative key id is an answer, and --output takes its file along.
+                 ("script-generator actor -7 67 ", []),
+                 ("script-generator --output x.txt guard 66 num1", ["num1"]),
+                 ("script-generator --output = x.txt a", ["actor"]),
+                 ("script-generator --list --v", ["--version"])]
         for line, offered in cases:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
-
-
-@posix_only
-class InstallTest(unittest.TestCase):
-    def test_install_puts_program_and_manual_in_place(self):
-        prefix = temporary_directory(self, "sg-install-")
-        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
-                       capture_output=True)
-        program = os.path.join(prefix, "bin", "script-generator")
-        manual = os.path.join(prefix, "share", "man", "man1", "script-generator.1.gz")
-        self.assertTrue(os.access(program, os.X_OK))
-        with gzip.open(manual, "rt") as page:
-            text = page.read()
-        self.assertIn(".TH SCRIPT-GENERATOR 1", text)
-        for needed in ("EXIT STATUS", "EXAMPLES", "KEY CODES", "NO_COLOR", "gen_script-1.txt",
-                       "renamed", "\\-\\-version", "\\-\\-keys"):
-            self.assertIn(needed, text)
-        self.assertNotIn("@PROJECT_VERSION@", text)
-        for name in ("copyright", "changelog.gz"):
-            self.assertTrue(os.path.exists(os.path.join(prefix, "share", "doc", "script-generator",
-                                                        name)), name)
-        result = subprocess.run([program, "--version"], capture_output=True, check=True)
-        self.assertTrue(result.stdout.startswith(b"script-generator "))
-        completion = os.path.join(prefix, "share", "bash-completion", "completions",
-                                  "script-generator")
-        self.assertEqual(complete(completion, os.path.dirname(program), "script-generator "),
-                         ["actor", "vehicle", "weapon", "guard"])
-
-    @unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb is not installed")
-    def test_debian_package(self):
-        output = temporary_directory(self, "sg-package-")
-        subprocess.run(["cpack", "-G", "DEB", "-B", output], cwd=BUILD, check=True,
-                       capture_output=True)
-        packages = [name for name in os.listdir(output) if name.endswith(".deb")]
-        self.assertEqual(len(packages), 1)
-        package = os.path.join(output, packages[0])
-        contents = subprocess.run(["dpkg-deb", "-c", package],
-                                  capture_output=True, text=True, check=True).stdout
-        for path in ("./usr/bin/script-generator", "./usr/share/man/man1/script-generator.1.gz",
-                     "./usr/share/bash-completion/completions/script-generator",
-                     "./usr/share/doc/script-generator/copyright",
-                     "./usr/share/doc/script-generator/changelog.gz"):
-            self.assertIn(path, contents)
-        if not shutil.which("lintian"):
-            self.skipTest("lintian is not installed")
-        # lintian leaves cache files in its temporary directory.
-        scratch = temporary_directory(self, "sg-lintian-")
-        checked = subprocess.run(["lintian", "--fail-on", "error,warning", package],
-                                 capture_output=True, text=True,
-                                 env=dict(os.environ, TMPDIR=scratch))
-        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
-        self.assertNotRegex(checked.stdout, r"(?m)^[EW]: ")
-
-
-@unittest.skipUnless(WINDOWS, "the Windows build")
-class WindowsPackageTest(unittest.TestCase):
-    def test_program_imports_only_dlls_every_windows_has(self):
-        dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", PROGRAM],
-                              capture_output=True, text=True, check=True).stdout
-        dlls = sorted(line.split(":", 1)[1].strip() for line in dump.split("\n")
-                      if "DLL Name:" in line)
-        self.assertEqual(dlls, ["KERNEL32.dll", "msvcrt.dll"])
-
-    def test_zip_holds_program_readme_and_licence(self):
-        output = temporary_directory(self, "sg-zip-")
-        subprocess.run(["cpack", "-G", "ZIP", "-B", output], cwd=BUILD, check=True,
-                       capture_output=True)
-        version = os.environ.get("SCRIPT_GENERATOR_VERSION", "1.0.0")
-        name = f"script-generator-{version}-win64.zip"
-        with zipfile.ZipFile(os.path.join(output, name)) as zipped:
-            self.assertEqual(sorted(zipped.namelist()),
-                             ["LICENSE", "README.md", "script-generator.exe"])
+        # The program typed is the one asked, when none is on PATH too.
+        nowhere = temporary_directory(self)
+        for line, offered in [(os.path.abspath(PROGRAM) + " actor pag", ["pageup", "pagedown"]),
+                              (os.path.abspath(PROGRAM) + " w", ["weapon"])]:
+            with self.subTest(line=line):
+                self.assertEqual(complete(COMPLETION, nowhere, line), offered)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@ pipes, what it writes, and the files it leaves."""
 import os
 import re
 import select
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -15,8 +16,12 @@ PROGRAM = os.environ.get("SCRIPT_GENERATOR", os.path.join(
 # The Windows build runs under Wine; its text ends lines with CR LF.
 WINDOWS = os.environ.get("SCRIPT_GENERATOR_PLATFORM") == "windows"
 COMMAND = ["wine", PROGRAM] if WINDOWS else [PROGRAM]
+BUILD = os.environ.get("SCRIPT_GENERATOR_BUILD", os.path.dirname(PROGRAM))
 posix_only = unittest.skipIf(WINDOWS, "a POSIX system's behaviour")
 windows_only = unittest.skipUnless(WINDOWS, "the Windows build's behaviour")
+# Files given to other users and runs as another user need root.
+needs_root = unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0,
+                                 "needs root: it gives files to other users or runs as one")
 # The system's message for ERROR_ACCESS_DENIED as Wine words it (Windows
 # itself says "Access is denied.").
 ACCESS_DENIED = "Access denied."
@@ -265,3 +270,19 @@ def reachable_directory(test, prefix="sg-shared-"):
     test.addCleanup(shutil.rmtree, directory, ignore_errors=True)
     os.chmod(directory, 0o755)
     return directory
+
+
+COMPLETION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                          "completion", "script-generator")
+
+
+def complete(script, program_folder, line):
+    """What bash completion offers for the last word of `line`."""
+    words = line.split(" ")
+    command = (f"source {shlex.quote(script)}; COMP_WORDS=({' '.join(map(shlex.quote, words))});"
+               f" COMP_CWORD={len(words) - 1}; _script_generator;"
+               ' printf "%s\\n" "${COMPREPLY[@]}"')
+    result = subprocess.run(["bash", "--norc", "-c", command], capture_output=True, text=True,
+                            check=True,
+                            env=dict(os.environ, PATH=program_folder + ":" + os.environ["PATH"]))
+    return [word for word in result.stdout.split("\n") if word]

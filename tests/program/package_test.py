@@ -1,0 +1,86 @@
+"""The installed program, the Debian package and the Windows zip."""
+
+import gzip
+import os
+import shutil
+import subprocess
+import unittest
+import zipfile
+
+from harness import BUILD, PROGRAM, WINDOWS, complete, posix_only, temporary_directory
+
+
+@posix_only
+class InstallTest(unittest.TestCase):
+    def test_install_puts_program_and_manual_in_place(self):
+        prefix = temporary_directory(self, "sg-install-")
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                       capture_output=True)
+        program = os.path.join(prefix, "bin", "script-generator")
+        manual = os.path.join(prefix, "share", "man", "man1", "script-generator.1.gz")
+        self.assertTrue(os.access(program, os.X_OK))
+        with gzip.open(manual, "rt") as page:
+            text = page.read()
+        self.assertIn(".TH SCRIPT-GENERATOR 1", text)
+        for needed in ("EXIT STATUS", "EXAMPLES", "KEY CODES", "NO_COLOR", "gen_script-1.txt",
+                       "renamed", "\\-\\-version", "\\-\\-keys"):
+            self.assertIn(needed, text)
+        self.assertNotIn("@PROJECT_VERSION@", text)
+        for name in ("copyright", "changelog.gz"):
+            self.assertTrue(os.path.exists(os.path.join(prefix, "share", "doc", "script-generator",
+                                                        name)), name)
+        result = subprocess.run([program, "--version"], capture_output=True, check=True)
+        self.assertTrue(result.stdout.startswith(b"script-generator "))
+        completion = os.path.join(prefix, "share", "bash-completion", "completions",
+                                  "script-generator")
+        self.assertEqual(complete(completion, os.path.dirname(program), "script-generator "),
+                         ["actor", "vehicle", "weapon", "guard"])
+
+    @unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb is not installed")
+    def test_debian_package(self):
+        output = temporary_directory(self, "sg-package-")
+        subprocess.run(["cpack", "-G", "DEB", "-B", output], cwd=BUILD, check=True,
+                       capture_output=True)
+        packages = [name for name in os.listdir(output) if name.endswith(".deb")]
+        self.assertEqual(len(packages), 1)
+        package = os.path.join(output, packages[0])
+        contents = subprocess.run(["dpkg-deb", "-c", package],
+                                  capture_output=True, text=True, check=True).stdout
+        for path in ("./usr/bin/script-generator", "./usr/share/man/man1/script-generator.1.gz",
+                     "./usr/share/bash-completion/completions/script-generator",
+                     "./usr/share/doc/script-generator/copyright",
+                     "./usr/share/doc/script-generator/changelog.gz"):
+            self.assertIn(path, contents)
+        if not shutil.which("lintian"):
+            self.skipTest("lintian is not installed")
+        # lintian leaves cache files in its temporary directory.
+        scratch = temporary_directory(self, "sg-lintian-")
+        checked = subprocess.run(["lintian", "--fail-on", "error,warning", package],
+                                 capture_output=True, text=True,
+                                 env=dict(os.environ, TMPDIR=scratch))
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        self.assertNotRegex(checked.stdout, r"(?m)^[EW]: ")
+
+
+@unittest.skipUnless(WINDOWS, "the Windows build")
+class WindowsPackageTest(unittest.TestCase):
+    def test_program_imports_only_dlls_every_windows_has(self):
+        dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", PROGRAM],
+                              capture_output=True, text=True, check=True).stdout
+        dlls = sorted(line.split(":", 1)[1].strip() for line in dump.split("\n")
+                      if "DLL Name:" in line)
+        self.assertEqual(dlls, ["KERNEL32.dll", "msvcrt.dll"])
+
+    def test_zip_holds_program_readme_and_licence(self):
+        output = temporary_directory(self, "sg-zip-")
+        subprocess.run(["cpack", "-G", "ZIP", "-B", output], cwd=BUILD, check=True,
+                       capture_output=True)
+        version = os.environ.get("SCRIPT_GENERATOR_VERSION", "1.0.0")
+        name = f"script-generator-{version}-win64.zip"
+        with zipfile.ZipFile(os.path.join(output, name)) as zipped:
+            self.assertEqual(sorted(zipped.namelist()),
+                             ["LICENSE", "README.md", "script-generator.exe"])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,512 @@
+"""The script file: replaced whole or not at all, through links, shared
+directories, full disks and size limits, with its owner, mode, access list
+and attributes kept, on both platforms where they apply."""
+
+import os
+import random
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WINDOWS, PeakUsage,
+                     failure_output, golden, limited_file_size, needs_root, posix_only,
+                     reachable_directory, read_script, read_until, run_program, run_stream,
+                     run_traced, small_file_system, temporary_directory, text_of,
+                     wait_for_temporary_file, wait_until, windows_only, write_text)
+
+FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
+ACTOR_CHOICE = b"\x7f\n"
+
+
+class ScriptFileSafetyTest(unittest.TestCase):
+    ANSWERS = b"\x7f\n66 67 ABCD 2\n"
+
+    def setUp(self):
+        self.directory = temporary_directory(self, "sg-file-")
+        self.path = os.path.join(self.directory, "gen_script-1.txt")
+
+    def run_actor(self, answers=None, preexec_fn=None):
+        status, output = run_stream(answers or self.ANSWERS, cwd=self.directory,
+                                    preexec_fn=preexec_fn)
+        self.assertEqual(status, 0)
+        return output
+
+    def expect_failure(self, output, reason):
+        self.assertEqual(output, failure_output(reason))
+
+    def write_earlier(self, mode=0o644):
+        write_text(self.path, EARLIER)
+        os.chmod(self.path, mode)
+
+    def read(self, path=None):
+        return read_script(path or self.path)
+
+    @posix_only
+    def test_file_size_limit_keeps_the_earlier_file(self):
+        self.write_earlier()
+        output = self.run_actor(preexec_fn=limited_file_size(100))
+        self.expect_failure(output, "File too large")
+        self.assertEqual(self.read(), EARLIER)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    @posix_only
+    def test_failed_write_stops_at_once_whatever_the_count(self):
+        self.write_earlier()
+        output = self.run_actor(b"\x7f\n66 67 ABCD 2147483647\n",
+                                preexec_fn=limited_file_size(64 * 1024))
+        self.expect_failure(output, "File too large")
+        self.assertEqual(self.read(), EARLIER)
+
+    @posix_only
+    def test_file_size_limit_with_no_earlier_file_leaves_nothing(self):
+        output = self.run_actor(preexec_fn=limited_file_size(100))
+        self.expect_failure(output, "File too large")
+        self.assertEqual(os.listdir(self.directory), [])
+
+    def test_a_directory_in_the_way(self):
+        os.mkdir(self.path)
+        output = self.run_actor()
+        self.expect_failure(output, ACCESS_DENIED if WINDOWS else "Is a directory")
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        self.assertEqual(os.listdir(self.path), [])
+
+    @posix_only
+    def test_link_to_a_device_leaves_the_device_alone(self):
+        os.symlink("/dev/null", self.path)
+        before = os.stat("/dev/null")
+        output = self.run_actor()
+        self.expect_failure(output, "not a regular file")
+        after = os.stat("/dev/null")
+        self.assertEqual((before.st_ino, before.st_rdev), (after.st_ino, after.st_rdev))
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    @posix_only
+    def test_symbolic_link_stays_and_its_file_is_replaced(self):
+        os.mkdir(os.path.join(self.directory, "scripts"))
+        real = os.path.join(self.directory, "scripts", "mine.txt")
+        with open(real, "w") as script:
+            script.write(EARLIER)
+        os.symlink("scripts/mine.txt", self.path)
+        self.run_actor()
+        self.assertTrue(os.path.islink(self.path))
+        self.assertEqual(os.readlink(self.path), "scripts/mine.txt")
+        self.assertEqual(self.read(real), golden("actor_spawner"))
+        self.assertEqual(os.listdir(os.path.join(self.directory, "scripts")), ["mine.txt"])
+
+    @posix_only
+    def test_dangling_link_creates_its_file(self):
+        os.symlink("made.txt", self.path)
+        self.run_actor()
+        self.assertEqual(self.read(os.path.join(self.directory, "made.txt")),
+                         golden("actor_spawner"))
+        self.assertEqual(sorted(os.listdir(self.directory)), ["gen_script-1.txt", "made.txt"])
+
+    @posix_only
+    def test_permission_bits_are_kept(self):
+        self.write_earlier(0o600)
+        self.run_actor()
+        self.assertEqual(self.read(), golden("actor_spawner"))
+        self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o600)
+
+    @posix_only
+    def test_new_file_follows_the_umask(self):
+        def umask_027():
+            os.umask(0o027)
+        self.run_actor(preexec_fn=umask_027)
+        self.assertEqual(os.stat(self.path).st_mode & 0o7777, 0o640)
+
+    @unittest.skipUnless(WINDOWS, "the read-only attribute of Windows")
+    def test_read_only_file_is_refused_and_kept(self):
+        self.write_earlier()
+        subprocess.run(["wine", "cmd", "/c", "attrib", "+r", "gen_script-1.txt"],
+                       cwd=self.directory, check=True, capture_output=True)
+        self.addCleanup(os.chmod, self.path, 0o644)
+        output = self.run_actor()
+        self.expect_failure(output, ACCESS_DENIED)
+        self.assertEqual(self.read(), EARLIER)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    @posix_only
+    def test_script_is_on_disk_before_it_is_renamed(self):
+        self.write_earlier()
+        calls, result = run_traced(self, "openat,fsync,fdatasync,rename,renameat,renameat2",
+                                   self.ANSWERS, self.directory)
+        self.assertEqual(result.returncode, 0)
+        new_file = next(c for c in calls if "O_TMPFILE" in c)
+        fd = new_file.rsplit("= ", 1)[1].strip()
+        synced = [n for n, c in enumerate(calls)
+                  if c.startswith((f"fsync({fd})", f"fdatasync({fd})"))]
+        renamed = [n for n, c in enumerate(calls)
+                   if c.startswith("rename") and "gen_script-1.txt" in c]
+        self.assertTrue(synced and renamed, calls)
+        self.assertLess(synced[0], renamed[0], "the script is renamed before it is on disk")
+        self.assertEqual(self.read(), golden("actor_spawner"))
+
+    @windows_only
+    def test_script_is_flushed_to_disk(self):
+        calls, result = run_traced(self, "fsync,fdatasync", self.ANSWERS, self.directory)
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue([c for c in calls if c.startswith(("fsync(", "fdatasync("))],
+                        "the script is never flushed to disk")
+        self.assertEqual(self.read(), golden("actor_spawner"))
+
+    @windows_only
+    def test_room_check_counts_the_carriage_returns(self):
+        # A script that would fit with line feeds alone, but not with the
+        # carriage return before each, is refused before a byte is written.
+        small = small_file_system(self)
+        write_text(os.path.join(small, "gen_script-1.txt"), EARLIER)
+        space = os.statvfs(small)
+        free = space.f_bavail * space.f_frsize
+        count = self.smallest_count_over(free)
+        with PeakUsage(small) as usage:
+            status, output = run_stream(f"\x7f\n66 67 ABCD {count}\n".encode(), cwd=small)
+        self.assertEqual(status, 0)
+        self.assertIn("cannot write gen_script-1.txt: ", output)
+        self.assertEqual(os.listdir(small), ["gen_script-1.txt"])
+        self.assertEqual(read_script(os.path.join(small, "gen_script-1.txt")), EARLIER)
+        self.assertLess(usage.peak, 64 * 1024, "the program wrote before refusing")
+
+    def smallest_count_over(self, free):
+        """The smallest actor count whose script, with CR LF line ends, is
+        larger than `free`; checks that with line feeds alone it fits."""
+        def written(count):
+            self.run_actor(f"\x7f\n66 67 ABCD {count}\n".encode())
+            with open(self.path, "rb") as script:
+                data = script.read()
+            return len(data), data.count(b"\n")
+        low, high = 1, 10000
+        while low < high:
+            middle = (low + high) // 2
+            if written(middle)[0] > free:
+                high = middle
+            else:
+                low = middle + 1
+        size, lines = written(low)
+        self.assertLessEqual(size - lines, free, "the case needs a script that fits without CRs")
+        return low
+
+    def test_two_copies_each_echo_their_own_script(self):
+        # Two copies write in one folder at the same time: neither fails, each
+        # shows its own script, and nothing else is left.
+        counts = [1, 2]
+        for round_number in range(100 if not WINDOWS else 40):
+            processes = [subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                          stderr=subprocess.DEVNULL, cwd=self.directory)
+                         for _ in counts]
+            for process, count in zip(processes, counts):
+                process.stdin.write(f"\x7f\n66 67 M{count} {count}\n".encode())
+                process.stdin.close()
+            for process, count in zip(processes, counts):
+                output = text_of(process.stdout.read())
+                process.wait()
+                process.stdout.close()
+                context = f"round {round_number}: {output[-300:]!r}"
+                self.assertNotIn("cannot write", output, context)
+                echoed = output.split("now generate your script...\n\n\n")[1]
+                self.assertIn(f"model.load(#M{count})", echoed.split(PAUSE)[0], context)
+            self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    def test_killed_at_any_moment_the_file_is_whole(self):
+        # Killed anywhere while it writes and replaces, the program leaves
+        # the earlier file or the whole new one, and nothing else.
+        rng = random.Random(20261216)
+        whole = None
+        for run in range(40):
+            self.write_earlier()
+            process = subprocess.Popen(COMMAND, stdin=subprocess.PIPE,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                       cwd=self.directory)
+            self.addCleanup(process.kill)
+            process.stdin.write(b"\x7f\n66 67 ABCD 20000\n")
+            process.stdin.close()
+            time.sleep(rng.uniform(0, 0.4))  # a random moment, not a wait for a state
+            process.kill()
+            process.wait()
+            wait_until(lambda: os.listdir(self.directory) == ["gen_script-1.txt"], 10,
+                       f"run {run}: only gen_script-1.txt left, not {os.listdir(self.directory)}")
+            script = self.read()
+            if script != EARLIER:
+                whole = whole or self.whole_script()
+                self.assertEqual(script, whole, f"run {run}")
+
+    def whole_script(self):
+        directory = temporary_directory(self)
+        run_stream(b"\x7f\n66 67 ABCD 20000\n", cwd=directory)
+        return read_script(os.path.join(directory, "gen_script-1.txt"))
+
+    @windows_only
+    def test_hidden_and_system_attributes_are_kept(self):
+        self.write_earlier()
+        for flag in ("+h", "+s"):  # Wine's attrib takes one flag at a time
+            subprocess.run(["wine", "cmd", "/c", "attrib", flag, "gen_script-1.txt"],
+                           cwd=self.directory, check=True, capture_output=True)
+        self.run_actor()
+        self.assertEqual(self.read(), golden("actor_spawner"))
+        shown = subprocess.run(["wine", "cmd", "/c", "attrib", "gen_script-1.txt"],
+                               cwd=self.directory, check=True, capture_output=True).stdout
+        flags = shown.decode().split("Z:")[0]
+        self.assertIn("H", flags)
+        self.assertIn("S", flags)
+
+    def test_earlier_file_replaced_whole(self):
+        write_text(self.path, "x" * 100000)
+        self.run_actor()
+        self.assertEqual(self.read(), golden("actor_spawner"))
+
+
+if __name__ == "__main__":
+    unittest.main()
+
+
+@posix_only
+class ScriptFileHardeningTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = temporary_directory(self)
+        self.path = os.path.join(self.directory, "gen_script-1.txt")
+
+    def run_actor(self, count=2, **arguments):
+        result = run_program(ACTOR_CHOICE + f"66 67 ABCD {count}\n".encode(),
+                             cwd=arguments.pop("cwd", self.directory), **arguments)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.decode("latin-1")
+
+    def read(self, path):
+        with open(path) as script:
+            return script.read()
+
+    @needs_root
+    def test_planted_link_in_a_shared_sticky_directory(self):
+        user, other = 4101, 4102
+        top = reachable_directory(self)  # the users below must reach it
+        home = os.path.join(top, "home")
+        os.mkdir(home)
+        os.chown(home, user, user)
+        private = os.path.join(home, "private.txt")
+        as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
+        # (mode of the sticky directory, owner of the link, followed): only a
+        # directory that everybody may write to is shared; one that its group
+        # may write to follows links as any other.
+        cases = [(0o1777, other, False), (0o1777, user, True), (0o1777, 0, True),
+                 (0o1775, other, True)]
+        for mode, owner, followed in cases:
+            with self.subTest(mode=oct(mode), link_owner=owner):
+                shared = os.path.join(top, "shared")
+                os.mkdir(shared)
+                self.addCleanup(shutil.rmtree, shared, ignore_errors=True)
+                os.chown(shared, 0, user)
+                os.chmod(shared, mode)
+                with open(private, "w") as secret:
+                    secret.write(EARLIER)
+                os.chown(private, user, user)
+                link = os.path.join(shared, "gen_script-1.txt")
+                os.symlink(private, link)
+                os.lchown(link, owner, owner)
+                output = self.run_actor(cwd=shared, prefix=as_user)
+                if followed:
+                    self.assertEqual(self.read(private), golden("actor_spawner"))
+                else:
+                    self.assertEqual(output, failure_output("Permission denied"))
+                    self.assertEqual(self.read(private), EARLIER)
+                self.assertTrue(os.path.islink(link))
+                self.assertEqual(sorted(os.listdir(shared)), ["gen_script-1.txt"])
+                shutil.rmtree(shared)
+
+    @needs_root
+    def test_read_only_file_is_refused_unless_root(self):
+        user = 4101
+        folder = os.path.join(reachable_directory(self), "mine")
+        os.mkdir(folder)
+        os.chown(folder, user, user)
+        path = os.path.join(folder, "gen_script-1.txt")
+        as_user = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"]
+        # (who runs it, kept): the owner may not write it, so it is kept;
+        # root may, as an open for writing would let it.
+        for prefix, kept in ((as_user, True), ((), False)):
+            with self.subTest(user="owner" if prefix else "root"):
+                with open(path, "w") as script:
+                    script.write(EARLIER)
+                os.chown(path, user, user)
+                os.chmod(path, 0o444)
+                output = self.run_actor(cwd=folder, prefix=prefix)
+                if kept:
+                    self.assertEqual(output, failure_output("Permission denied"))
+                    self.assertEqual(self.read(path), EARLIER)
+                else:
+                    self.assertEqual(self.read(path), golden("actor_spawner"))
+                self.assertEqual(os.listdir(folder), ["gen_script-1.txt"])
+
+    @unittest.skipUnless(shutil.which("setfacl") and shutil.which("setfattr"),
+                         "acl and attr are not installed")
+    def test_access_list_and_extended_attributes_are_kept(self):
+        with open(self.path, "w") as script:
+            script.write(EARLIER)
+        subprocess.run(["setfacl", "-m", "u:nobody:rw", self.path], check=True)
+        os.setxattr(self.path, "user.note", b"kept")
+
+        def acl():
+            return subprocess.run(["getfacl", "-c", "-E", self.path], check=True,
+                                  capture_output=True, text=True).stdout
+        before = (acl(), os.stat(self.path).st_mode)
+        self.run_actor()
+        self.assertEqual(self.read(self.path), golden("actor_spawner"))
+        # The group still reads only: the mask in the group bits is the ACL's.
+        self.assertEqual((acl(), os.stat(self.path).st_mode), before)
+        self.assertIn("user:nobody:rw-", before[0])
+        self.assertEqual(os.getxattr(self.path, "user.note"), b"kept")
+
+    @needs_root
+    def test_all_permission_bits_are_kept(self):
+        with open(self.path, "w") as script:
+            script.write(EARLIER)
+        os.chown(self.path, 4101, 4101)
+        os.chmod(self.path, 0o6750)
+        self.run_actor()
+        found = os.stat(self.path)
+        self.assertEqual(found.st_mode & 0o7777, 0o6750)
+        self.assertEqual((found.st_uid, found.st_gid), (4101, 4101))
+        self.assertEqual(self.read(self.path), golden("actor_spawner"))
+
+    def test_script_that_cannot_fit_is_refused_before_writing(self):
+        small = small_file_system(self, "2m")
+        with open(os.path.join(small, "gen_script-1.txt"), "w") as script:
+            script.write(EARLIER)
+        # (count, reason): about 510 GB, and 2.4 MB, which is just too much
+        for count, reason in [(2147483647, "No space left on device"),
+                              (10000, "No space left on device")]:
+            with self.subTest(count=count):
+                with PeakUsage(small) as usage:
+                    output = self.run_actor(count, cwd=small, timeout=20)
+                self.assertEqual(output, failure_output(reason))
+                self.assertEqual(self.read(os.path.join(small, "gen_script-1.txt")), EARLIER)
+                self.assertEqual(os.listdir(small), ["gen_script-1.txt"])
+                self.assertLess(usage.peak, 64 * 1024, "the program wrote before refusing")
+        # A script that fits is written there as usual.
+        self.run_actor(1000, cwd=small)
+        self.assertTrue(self.read(os.path.join(small, "gen_script-1.txt")).startswith("{$cleo"))
+
+    def test_size_limit_is_checked_before_writing(self):
+        with open(self.path, "w") as script:
+            script.write(EARLIER)
+        calls, result = run_traced(self, "openat,open,write", ACTOR_CHOICE + b"66 67 ABCD 100\n",
+                                   self.directory, preexec_fn=limited_file_size(4096))
+        self.assertEqual(result.stdout.decode(), failure_output("File too large"))
+        # Refused before a new file was even made, so nothing can have been written.
+        new_files = [line for line in calls if "O_TMPFILE" in line or ".tmp" in line]
+        self.assertEqual(new_files, [], "the program made a new file before refusing")
+        self.assertEqual(self.read(self.path), EARLIER)
+        calls, _ = run_traced(self, "openat,open", ACTOR_CHOICE + b"66 67 ABCD 1\n",
+                              self.directory)
+        self.assertTrue(any("O_TMPFILE" in line for line in calls),
+                        "the trace no longer shows how the program makes its new file")
+
+    def test_true_reasons(self):
+        with self.subTest("directory removed while the menu waits"):
+            gone = os.path.join(self.directory, "gone")
+            os.mkdir(gone)
+            process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                       cwd=gone)
+            self.addCleanup(process.kill)
+            shown = read_until(process.stdout, MENU.encode()[-80:])
+            os.rmdir(gone)
+            output, _ = process.communicate(ACTOR_CHOICE + b"66 67 ABCD 2\n", timeout=30)
+            self.assertEqual((shown + output).decode(),
+                             failure_output("No such file or directory"))
+        with self.subTest("a chain of long links"):
+            hops = 24
+            names = [f"d{n:02d}" + "x" * 200 for n in range(hops + 1)]
+            for name in names:
+                os.mkdir(os.path.join(self.directory, name))
+            for n in range(hops):
+                os.symlink(f"../{names[n + 1]}/link",
+                           os.path.join(self.directory, names[n], "link"))
+            final = os.path.join(self.directory, names[hops], "link")
+            os.symlink(f"../{names[hops]}/script.txt", final)
+            os.symlink(f"{names[0]}/link", self.path)
+            self.run_actor()
+            self.assertEqual(self.read(os.path.join(self.directory, names[hops], "script.txt")),
+                             golden("actor_spawner"))
+
+
+@unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
+class WithoutUnnamedFilesTest(unittest.TestCase):
+    """Where the file system has no unnamed temporary files, the named
+    temporary file never outlives the program."""
+
+    def setUp(self):
+        self.directory = temporary_directory(self)
+        asan_options = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        self.env = {"LD_PRELOAD": FAKE_SYSTEM, "ASAN_OPTIONS": asan_options, "SG_NO_TMPFILE": "1"}
+
+    def test_killed_while_writing(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                env = dict(os.environ, **self.env)
+                process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE,
+                                           stdout=subprocess.DEVNULL, cwd=self.directory, env=env)
+                self.addCleanup(process.kill)
+                process.stdin.write(ACTOR_CHOICE + b"66 67 ABCD 20000000\n")
+                process.stdin.flush()
+                wait_for_temporary_file(self.directory)
+                process.send_signal(number)
+                self.assertEqual(process.wait(timeout=20), -number)
+                self.assertEqual(os.listdir(self.directory), [])
+
+    def test_failed_write_leaves_nothing(self):
+        # The disk fails the flush that puts the script on disk.
+        with open(os.path.join(self.directory, "gen_script-1.txt"), "w") as script:
+            script.write(EARLIER)
+        result = run_program(ACTOR_CHOICE + b"66 67 ABCD 2\n", cwd=self.directory,
+                             env=dict(self.env, SG_FAIL_FSYNC="1"))
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(b"cannot write gen_script-1.txt: Input/output error\n", result.stdout)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        with open(os.path.join(self.directory, "gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), EARLIER)
+
+
+@unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
+class DiskThatMisleadsTest(unittest.TestCase):
+    """A disk whose free space or writes are not what they seem."""
+
+    def setUp(self):
+        self.directory = temporary_directory(self)
+        write_text(os.path.join(self.directory, "gen_script-1.txt"), EARLIER)
+
+    def run_faked(self, choice, answers, **faults):
+        asan_options = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        env = dict(faults, LD_PRELOAD=FAKE_SYSTEM, ASAN_OPTIONS=asan_options)
+        # The timeout catches a script that goes on row by row after the disk
+        # refused it: over two billion objects take a quarter of a minute or
+        # more, where stopping takes a fraction of a second.
+        return run_program(choice + answers, cwd=self.directory, env=env, timeout=5)
+
+    def assert_refused(self, result, reason):
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(f"cannot write gen_script-1.txt: {reason}\n".encode(), result.stdout)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        with open(os.path.join(self.directory, "gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), EARLIER)
+
+    def test_failed_write_stops_the_script_at_once(self):
+        # The room check passes, then the disk refuses after 1 MiB; every
+        # generator with a count stops writing there, whatever the count.
+        for entry in (1, 2, 4):
+            with self.subTest(entry=entry):
+                choice = b"\x1b[B" * (entry - 1) + b"\x7f\n" + (b"\n" if entry != 1 else b"")
+                result = self.run_faked(choice, b"66 67 ABCD 2147483647\n",
+                                        SG_FREE_BYTES=str(1 << 60),
+                                        SG_FAIL_WRITES_AFTER=str(1 << 20))
+                self.assert_refused(result, "No space left on device")
+
+    def test_space_kept_for_root_is_not_free(self):
+        # 1 MiB free for users (and far more kept for root): a 2.4 MB script
+        # is refused before it is written, as any user but root would be.
+        result = self.run_faked(ACTOR_CHOICE, b"66 67 ABCD 10000\n", SG_FREE_BYTES=str(1 << 20))
+        self.assert_refused(result, "No space left on device")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -218,7 +218,10 @@ std::string key_answers(const Generator& generator)
             keys.emplace_back(question.answer);
     std::string text;
     for (std::size_t index = 0; index < keys.size(); ++index)
-        text.append(index == 0 ? "" : index + 1 == keys.size() ? " and " : ", ").append(keys[index]);
+        text.append(index == 0                 ? ""
+                    : index + 1 == keys.size() ? " and "
+                                               : ", ")
+            .append(keys[index]);
     return text;
 }
 

@@ -98,8 +98,8 @@ void ask_name(std::istream& in, std::ostream& out, const char* prompt, std::stri
     out << "ok\n" << '\n';
 }
 
-bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write,
-                    int count, const NumberUses& uses)
+bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write, int count,
+                    const NumberUses& uses)
 {
     out << "now generate your script...\n\n" << '\n';
     char last = '\n';
@@ -116,7 +116,6 @@ bool deliver_script(std::ostream& out, const Session& session, const ScriptWrite
 
 ScriptWriter writer_for(const Generator& generator, const Answers& answers)
 {
-    return [&generator, &answers](ScriptOut& out, int count) {
-        generator.write(out, answers, count);
-    };
+    return
+        [&generator, &answers](ScriptOut& out, int count) { generator.write(out, answers, count); };
 }

@@ -43,8 +43,8 @@ void ask_name(std::istream& in, std::ostream& out, const char* prompt, std::stri
 // Announces the script, writes it safely to the session's file for `count`
 // objects and echoes this run's file in cyan; on a failed write says why
 // instead of echoing. Returns whether the script was written.
-bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write,
-                    int count, const NumberUses& uses);
+bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write, int count,
+                    const NumberUses& uses);
 
 // The generator's template with its answers bound.
 ScriptWriter writer_for(const Generator& generator, const Answers& answers);

@@ -15,7 +15,7 @@ struct Asked {
     Words arguments;
     Action action;
     std::string output;
-    const char* generator;  // nullptr for none
+    const char* generator;     // nullptr for none
     std::vector<int> numbers;  // the checked numbers, in question order (0 for a name)
 };
 
@@ -42,16 +42,28 @@ TEST(CommandLine, WhatEachAsksFor)
         {{"weapon", "-o", "w.txt"}, GENERATOR_DIALOGUE, "w.txt", "weapon", {}},
         {{"actor", "--help"}, GENERATOR_HELP, "gen_script-1.txt", "actor", {}},
         {{"--help", "guard"}, GENERATOR_HELP, "gen_script-1.txt", "guard", {}},
-        {{"actor", "66", "67", "ABCD", "2"}, GENERATOR_SCRIPT, "gen_script-1.txt", "actor",
+        {{"actor", "66", "67", "ABCD", "2"},
+         GENERATOR_SCRIPT,
+         "gen_script-1.txt",
+         "actor",
          {66, 67, 0, 2}},
         // Negative numbers are answers wherever they stand, not options.
-        {{"actor", "-7", "-9", "M", "-2"}, GENERATOR_SCRIPT, "gen_script-1.txt", "actor",
+        {{"actor", "-7", "-9", "M", "-2"},
+         GENERATOR_SCRIPT,
+         "gen_script-1.txt",
+         "actor",
          {-7, -9, 0, -2}},
         {{"-o", "-", "weapon", "f5", "24"}, GENERATOR_SCRIPT, "-", "weapon", {116, 24}},
         {{"weapon", "Page Up", "--output=x", "24"}, GENERATOR_SCRIPT, "x", "weapon", {33, 24}},
-        {{"vehicle", "--", "66", "67", "-o", "3"}, GENERATOR_SCRIPT, "gen_script-1.txt",
-         "vehicle", {66, 67, 0, 3}},
-        {{"guard", "a", "b", "-", "1"}, GENERATOR_SCRIPT, "gen_script-1.txt", "guard",
+        {{"vehicle", "--", "66", "67", "-o", "3"},
+         GENERATOR_SCRIPT,
+         "gen_script-1.txt",
+         "vehicle",
+         {66, 67, 0, 3}},
+        {{"guard", "a", "b", "-", "1"},
+         GENERATOR_SCRIPT,
+         "gen_script-1.txt",
+         "guard",
          {65, 66, 0, 1}},
     };
     for (const Asked& asked : cases) {
@@ -91,8 +103,7 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
         {{"-o", "-"}, "the menu needs a file to write, not '-'", see_all},
         {{"--help", "--help"}, "option '--help' is given twice", see_all},
         {{"--keys", "--keys"}, "option '--keys' is given twice", see_all},
-        {{"--help", "--version"}, "options '--help' and '--version' do not go together",
-         see_all},
+        {{"--help", "--version"}, "options '--help' and '--version' do not go together", see_all},
         {{"--list", "--keys"}, "options '--list' and '--keys' do not go together", see_all},
         {{"--help", "-o", "x"}, "option '-o' does not go with '--help'", see_all},
         {{"--version", "-o", "x.txt"}, "option '-o' does not go with '--version'", see_all},
@@ -103,8 +114,7 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
         {{"weapon", "66", "24", "25"}, "weapon: unexpected argument '25'", see_weapon},
         {{"weapon", "0", "24"}, "weapon: KEY '0' is not a key id or key name", see_weapon},
         {{"weapon", "-0x5", "24"}, "weapon: KEY '-0x5' is not a key id or key name", see_weapon},
-        {{"weapon", "nokey", "24"}, "weapon: KEY 'nokey' is not a key id or key name",
-         see_weapon},
+        {{"weapon", "nokey", "24"}, "weapon: KEY 'nokey' is not a key id or key name", see_weapon},
         {{"weapon", "66", "2147483648"},
          "weapon: WEAPON '2147483648' is not a whole number other than 0 that fits a 32-bit int",
          see_weapon},
@@ -112,10 +122,13 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
          "weapon: WEAPON 'f5' is not a whole number other than 0 that fits a 32-bit int",
          see_weapon},
         {{"actor", "66", "67", "ABCDEFGHIJKLMNOP", "2"},
-         "actor: MODEL 'ABCDEFGHIJKLMNOP' is longer than 15 bytes", see_actor},
-        {{"actor", "66", "67", "A B", "2"}, "actor: MODEL 'A B' is not a model name (one word)",
+         "actor: MODEL 'ABCDEFGHIJKLMNOP' is longer than 15 bytes",
          see_actor},
-        {{"actor", "66", "67", "", "2"}, "actor: MODEL '' is not a model name (one word)",
+        {{"actor", "66", "67", "A B", "2"},
+         "actor: MODEL 'A B' is not a model name (one word)",
+         see_actor},
+        {{"actor", "66", "67", "", "2"},
+         "actor: MODEL '' is not a model name (one word)",
          see_actor},
     };
     for (const auto& [arguments, message, help] : cases) {

@@ -83,16 +83,20 @@ private:
     std::string target_;
 };
 
-const std::vector<std::string> ALL_STEPS = {
-    "resolve_target", "check_room",   "open_new_file", "keep_attributes", "write_rows",
-    "make_durable",   "put_in_place", "read_back",     "finish"};
+const std::vector<std::string> ALL_STEPS = {"resolve_target",  "check_room", "open_new_file",
+                                            "keep_attributes", "write_rows", "make_durable",
+                                            "put_in_place",    "read_back",  "finish"};
 
 FileError write_with(FakeSteps& steps, std::string& read_back)
 {
     ScriptSize size{12, 2};
     return write_script_file_with(
-        steps, "gen_script-1.txt", [](ScriptOut& out) { out << "new\n" << "script\n"; }, size,
-        [&](const char* data, std::size_t count) { read_back.append(data, count); });
+        steps, "gen_script-1.txt",
+        [](ScriptOut& out) {
+            out << "new\n"
+                << "script\n";
+        },
+        size, [&](const char* data, std::size_t count) { read_back.append(data, count); });
 }
 
 TEST(ScriptFileRecipe, RunsEveryStepInOrderAndShowsTheNewFile)
@@ -101,8 +105,8 @@ TEST(ScriptFileRecipe, RunsEveryStepInOrderAndShowsTheNewFile)
     std::string read_back;
     EXPECT_FALSE(write_with(steps, read_back));
     EXPECT_EQ(steps.steps, ALL_STEPS);
-    EXPECT_EQ(steps.folder, (std::map<std::string, std::string>{{"gen_script-1.txt",
-                                                                 "new\nscript\n"}}));
+    EXPECT_EQ(steps.folder,
+              (std::map<std::string, std::string>{{"gen_script-1.txt", "new\nscript\n"}}));
     EXPECT_EQ(read_back, "new\nscript\n");
     EXPECT_EQ(steps.room_asked, 14u);  // the bytes, and one more for each line end
 }

@@ -19,7 +19,7 @@ enum AnswerKind {
 };
 
 struct Question {
-    const char* answer;   // the answer's name on the command line: CREATE-KEY, MODEL, ...
+    const char* answer;  // the answer's name on the command line: CREATE-KEY, MODEL, ...
     AnswerKind kind;
     const char* text;     // the prompt
     const char* failure;  // what a refused answer shows (a name is never refused)
@@ -64,9 +64,9 @@ struct NumberUses {
 using Template = std::function<void(ScriptOut& out, const Answers& answers, int count)>;
 
 struct Generator {
-    const char* name;     // its command: actor, vehicle, ...
-    const char* summary;  // "a script for ..." says the help
-    const char* title;    // the dialogue's header, or nullptr for none
+    const char* name;      // its command: actor, vehicle, ...
+    const char* summary;   // "a script for ..." says the help
+    const char* title;     // the dialogue's header, or nullptr for none
     bool startup_discard;  // from the menu, its dialogue first takes the line typed after Backspace
     std::vector<Question> questions;
     Template write;

@@ -40,6 +40,8 @@ int run(const Command& command)
         return run_generator_dialogue(*command.generator, command.output);
     case GENERATOR_SCRIPT:
         return write_generator_script(*command.generator, *command.answers, command.output);
+    case CHECK_FILES:
+        return check_generator_files(command.files);
     case RUN_MENU:
         break;
     }
@@ -52,9 +54,14 @@ int run(const Command& command)
 int run_command_line(int argc, const char* const argv[])
 {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::variant<Command, Refusal> read = read_command_line(arguments);
+    std::variant<Command, Refusal> read =
+        read_command_line(arguments, [](std::vector<std::string> folders) {
+            folders.push_back(user_generator_folder());
+            return load_user_generators(folders);
+        });
     if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
-        report_error(refusal->text());
+        if (!refusal->message.empty())
+            report_error(refusal->text());
         return refusal->status;
     }
     return run(std::get<Command>(read));

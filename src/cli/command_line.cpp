@@ -11,6 +11,7 @@ namespace {
 const char* const SYNOPSIS_TAIL =
     "       script-generator GENERATOR [-o FILE]       that entry's questions alone\n"
     "       script-generator GENERATOR --help\n"
+    "       script-generator --check FILE...           check generator files\n"
     "       script-generator --help | --keys | --list | --version\n";
 
 const char* const DESCRIPTION =
@@ -47,19 +48,33 @@ const char* const DESCRIPTION =
     "  --help             show this help and exit\n"
     "  --keys             list the key ids of the keys a script can wait for, and exit\n"
     "  --list             list the generators and what each writes, and exit\n"
-    "  --version          show the version and exit\n";
+    "  --version          show the version and exit\n"
+    "  --generators DIR   read the generator files in DIR too (before the user's own)\n"
+    "  --check FILE...    check generator files: nothing and status 0 when right,\n"
+    "                     else each problem and status 2\n";
 
 // The arguments split into words and options.
 struct Words {
     std::vector<std::string> words;  // the words that are not options
     std::string output = "gen_script-1.txt";
     std::string output_option;  // -o or --output, when given
-    std::string option;         // --help, --keys, --list or --version, when given
+    std::string option;         // --help, --keys, --list, --version or --check, when given
+    std::vector<std::string> folders;  // --generators DIR
 };
 
+// The text in quotes, its control bytes shown as cat -v shows them (^[), so
+// that a refusal never sends them to the terminal.
 std::string quoted(const std::string& text)
 {
-    return "'" + text + "'";
+    std::string shown = "'";
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            shown.append(1, '^').append(1, byte == 0x7f ? '?' : static_cast<char>(byte + 64));
+        else
+            shown += c;
+    }
+    return shown + "'";
 }
 
 bool is_help(const std::string& word)
@@ -70,7 +85,26 @@ bool is_help(const std::string& word)
 
 bool is_showing_option(const std::string& word)
 {
-    return is_help(word) || word == "--keys" || word == "--list" || word == "--version";
+    return is_help(word) || word == "--keys" || word == "--list" || word == "--version" ||
+           word == "--check";
+}
+
+// -o FILE, --output FILE or --output=FILE (and the same for --generators):
+// the option's value, taken from the argument or the next one.
+std::optional<Refusal> option_value(const std::vector<std::string>& arguments,
+                                    std::size_t& index, const std::string& long_name,
+                                    std::string& value, std::string& spelt)
+{
+    const std::string& word = arguments[index];
+    bool joined = word.rfind(long_name + "=", 0) == 0;
+    const char* needs = long_name == "--output" ? " needs a file" : " needs a folder";
+    if (!joined && index + 1 >= arguments.size())
+        return Refusal{"option " + quoted(word) + needs};
+    value = joined ? word.substr(long_name.size() + 1) : arguments[++index];
+    spelt = joined ? long_name : word;
+    if (value.empty())
+        return Refusal{"option " + quoted(joined ? word : spelt) + needs};
+    return std::nullopt;
 }
 
 // A word that begins with '-' and is not a negative number, nor "-" itself.
@@ -102,14 +136,16 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
         } else if (word == "--") {
             options_ended = true;
         } else if (word == "-o" || word == "--output" || word.rfind("--output=", 0) == 0) {
-            bool joined = word[1] == '-' && word.size() > std::strlen("--output");
-            if (!joined && index + 1 >= arguments.size())
-                return Refusal{"option " + quoted(word) + " needs a file"};
-            words.output = joined ? word.substr(std::strlen("--output=")) : arguments[++index];
-            words.output_option = joined ? "--output" : word;
-            if (words.output.empty())
-                return Refusal{"option " + quoted(joined ? word : words.output_option) +
-                               " needs a file"};
+            if (std::optional<Refusal> refusal = option_value(
+                    arguments, index, "--output", words.output, words.output_option))
+                return refusal;
+        } else if (word == "--generators" || word.rfind("--generators=", 0) == 0) {
+            std::string folder;
+            std::string spelt;
+            if (std::optional<Refusal> refusal =
+                    option_value(arguments, index, "--generators", folder, spelt))
+                return refusal;
+            words.folders.push_back(folder);
         } else if (is_showing_option(word)) {
             if (std::optional<Refusal> refusal = take_option(words, word))
                 return refusal;
@@ -132,7 +168,7 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
         return Refusal{context.message + "unexpected argument " +
                            quoted(words.words[questions.size() + 1]),
                        context.help};
-    Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator)};
+    Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
     for (std::size_t index = 0; index < questions.size(); ++index) {
         const std::string& text = words.words[index + 1];
         std::optional<std::string> refused =
@@ -151,7 +187,7 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
                     std::string("script-generator ") + generator.name + " --help"};
     if (!words.option.empty()) {
         if (is_help(words.option))
-            return Command{GENERATOR_HELP, words.output, &generator, std::nullopt};
+            return Command{GENERATOR_HELP, words.output, &generator, std::nullopt, {}};
         return Refusal{context.message + "option " + quoted(words.option) +
                            " does not go with a generator",
                        context.help};
@@ -161,7 +197,7 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
     if (words.output == "-")
         return Refusal{context.message + "the questions need a file to write, not '-'",
                        context.help};
-    return Command{GENERATOR_DIALOGUE, words.output, &generator, std::nullopt};
+    return Command{GENERATOR_DIALOGUE, words.output, &generator, std::nullopt, {}};
 }
 
 Action showing(const std::string& option)
@@ -176,7 +212,7 @@ std::size_t longest_name()
 {
     std::size_t longest = 0;
     for (const Generator* generator : generators())
-        longest = std::max(longest, std::strlen(generator->name));
+        longest = std::max(longest, generator->name.size());
     return longest;
 }
 
@@ -227,13 +263,27 @@ std::string key_answers(const Generator& generator)
 
 }  // namespace
 
-std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments)
+std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments,
+                                                 const GeneratorLoader& load)
 {
     Words words;
     if (std::optional<Refusal> refusal = split(arguments, words))
         return *refusal;
+    if (words.option == "--check") {
+        if (words.words.empty())
+            return Refusal{"option '--check' needs a generator file"};
+        if (!words.output_option.empty())
+            return Refusal{"option " + quoted(words.output_option) + " does not go with '--check'"};
+        return Command{CHECK_FILES, words.output, nullptr, std::nullopt, words.words};
+    }
+    std::vector<std::string> broken;
+    if (words.option != "--keys" && words.option != "--version" && load)
+        broken = load(words.folders);
     if (!words.words.empty()) {
         const Generator* generator = find_generator(words.words[0]);
+        if (generator == nullptr &&
+            std::find(broken.begin(), broken.end(), words.words[0]) != broken.end())
+            return Refusal{"", "", USAGE_ERROR};  // the file's problem is reported already
         if (generator == nullptr)
             return Refusal{"unknown argument " + quoted(words.words[0])};
         return for_generator(*generator, words);
@@ -242,11 +292,11 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
         if (!words.output_option.empty())
             return Refusal{"option " + quoted(words.output_option) + " does not go with " +
                            quoted(words.option)};
-        return Command{showing(words.option), words.output, nullptr, std::nullopt};
+        return Command{showing(words.option), words.output, nullptr, std::nullopt, {}};
     }
     if (words.output == "-")
         return Refusal{"the menu needs a file to write, not '-'"};
-    return Command{RUN_MENU, words.output, nullptr, std::nullopt};
+    return Command{RUN_MENU, words.output, nullptr, std::nullopt, {}};
 }
 
 std::string program_help()
@@ -259,7 +309,9 @@ std::string program_help()
     for (const Generator* generator : generators())
         text += "       script-generator " + padded(generator->name, name_width) +
                 padded(arguments_of(*generator), arguments_width) + "[-o FILE]\n";
-    return text + SYNOPSIS_TAIL + DESCRIPTION;
+    std::string folder = user_generator_folder();
+    return text + SYNOPSIS_TAIL + DESCRIPTION + "\nYour own generators are read from the generator files (*.toml) in\n  " +
+           (folder.empty() ? "(no folder: HOME is not set)" : folder) + "\n";
 }
 
 std::string generator_help(const Generator& generator)
@@ -289,7 +341,8 @@ std::string generator_list()
 {
     std::string text;
     for (const Generator* generator : generators()) {
-        text += padded(generator->name, longest_name() + 2) + generator->summary + "\n";
+        text += padded(generator->name, longest_name() + 2) + generator->summary;
+        text += generator->source.empty() ? "\n" : " [" + generator->source + "]\n";
     }
     return text;
 }

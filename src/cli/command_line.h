@@ -2,6 +2,7 @@
 // that every way of asking can be tried without running anything.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -20,6 +21,7 @@ enum Action {
     GENERATOR_HELP,
     GENERATOR_DIALOGUE,  // the generator's questions alone
     GENERATOR_SCRIPT,    // the generator's script from the answers given
+    CHECK_FILES,         // check generator files
 };
 
 struct Command {
@@ -27,6 +29,7 @@ struct Command {
     std::string output = "gen_script-1.txt";
     const Generator* generator = nullptr;
     std::optional<Answers> answers;  // for GENERATOR_SCRIPT, checked
+    std::vector<std::string> files;  // for CHECK_FILES
 };
 
 // Why the arguments are refused: the message, and the help it points to.
@@ -35,13 +38,21 @@ struct Refusal {
     std::string help = "script-generator --help";
     int status = USAGE_ERROR;
 
-    // The line the program writes on standard error, after its name.
+    // The line the program writes on standard error, after its name; none
+    // for a refusal reported already.
     std::string text() const { return message + "; see '" + help + "'"; }
 };
 
+// Reads the generator files of the folders given (--generators) and the
+// user's own; returns the names of the broken ones.
+using GeneratorLoader =
+    std::function<std::vector<std::string>(const std::vector<std::string>& folders)>;
+
 // What the arguments (the program's name left out) ask for, or why they are
-// refused.
-std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments);
+// refused. The generators are loaded with `load` once the arguments are
+// split, unless they ask for something that needs none.
+std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments,
+                                                 const GeneratorLoader& load = {});
 
 // The help of the whole program, and of one generator.
 std::string program_help();

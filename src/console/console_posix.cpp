@@ -2,6 +2,7 @@
 // sequences for colour and clearing, signals for the ways out.
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -360,6 +361,14 @@ void apply_colour(ConsoleHandle, int attribute)
                            : attribute == ATTR_REVERSE ? "\x1b[7m"
                                                        : "\x1b[0m";
     std::cout << sequence;
+}
+
+int console_rows()
+{
+    struct winsize size {};
+    if (!clearing_on() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_row;
 }
 
 void clear_console()

@@ -314,6 +314,14 @@ void apply_colour(ConsoleHandle handle, int attribute)
     SetConsoleTextAttribute(static_cast<HANDLE>(handle), shown);
 }
 
+int console_rows()
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!clearing_on() || !GetConsoleScreenBufferInfo(shared.output, &screen))
+        return 0;
+    return screen.srWindow.Bottom - screen.srWindow.Top + 1;
+}
+
 void clear_console()
 {
     if (!clearing_on())

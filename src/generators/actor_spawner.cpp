@@ -53,7 +53,7 @@ const std::vector<Question>& spawn_questions_for_actors()
     static const std::vector<Question> questions = {
         {"CREATE-KEY", ANSWER_KEY, "give me key id to create actor", "fatal error"},
         {"DELETE-KEY", ANSWER_KEY, "give me key id to delete actor", "fatal error"},
-        {"MODEL", ANSWER_NAME, "Give me Actor Name Max 15 char (from A to Z)", nullptr},
+        {"MODEL", ANSWER_NAME, "Give me Actor Name Max 15 char (from A to Z)", "fatal error"},
         {"COUNT", ANSWER_COUNT, "you want more Actor creates?", "fatal error"},
     };
     return questions;
@@ -62,17 +62,17 @@ const std::vector<Question>& spawn_questions_for_actors()
 const Generator& actor_generator()
 {
     static const Generator generator = {
-        "actor",
-        "actors beside the player on one key, removed on another",
-        "gen script > for actor create",
-        false,
-        spawn_questions_for_actors(),
-        [](ScriptOut& out, const Answers& answers, int count) {
+        .name = "actor",
+        .summary = "actors beside the player on one key, removed on another",
+        .title = "gen script > for actor create",
+        .startup_discard = false,
+        .questions = spawn_questions_for_actors(),
+        .write = [](ScriptOut& out, const Answers& answers, int count) {
             write_actor_script(out, answers.number("CREATE-KEY"), answers.number("DELETE-KEY"),
                                answers.name("MODEL"), count);
         },
-        {3, 1},  // each actor's rows name its handle three times and its offset once
-        goto_func_1,
+        .numbers = {3, 1},  // each actor's rows name its handle three times and its offset once
+        .menu_entry = goto_func_1,
     };
     return generator;
 }

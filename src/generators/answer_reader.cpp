@@ -85,13 +85,13 @@ bool read_int_answer(std::istream& in, int& value)
     return true;
 }
 
-void read_name_answer(std::istream& in, std::string& name)
+void read_name_answer(std::istream& in, std::string& name, std::size_t limit)
 {
     name.clear();
     std::streambuf& input = *in.rdbuf();
     int c = skip_space(input);
     for (; c != Traits::eof() && !is_space(c); c = input.snextc()) {
-        if (name.size() == NAME_LIMIT)
+        if (name.size() == limit)
             break;
         name += Traits::to_char_type(c);
     }

@@ -12,7 +12,7 @@ constexpr std::size_t NAME_LIMIT = 15;  // bytes
 // stream's failure state and returns false. What follows the digits stays unread.
 bool read_int_answer(std::istream& in, int& value);
 
-// Reads one word after any whitespace, keeping at most NAME_LIMIT bytes of it
+// Reads one word after any whitespace, keeping at most `limit` bytes of it
 // and dropping the rest of the word; a UTF-8 character that does not fit
 // whole is dropped whole. Empty at end of input.
-void read_name_answer(std::istream& in, std::string& name);
+void read_name_answer(std::istream& in, std::string& name, std::size_t limit = NAME_LIMIT);

@@ -1,5 +1,6 @@
 #include "dialogue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 
@@ -32,9 +33,11 @@ bool ask_questions(const Generator& generator, Answers& answers)
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
         Answer& answer = answers.at(index);
-        if (question.kind == ANSWER_NAME)
-            ask_name(std::cin, std::cout, question.text, answer.name);
-        else if (!ask_number(std::cin, std::cout, question.text, answer.number, question.failure))
+        bool accepted =
+            question.kind == ANSWER_NAME
+                ? ask_name(std::cin, std::cout, question, answer.name, !generator.source.empty())
+                : ask_number(std::cin, std::cout, question, answer.number);
+        if (!accepted)
             return false;
     }
     return true;
@@ -52,12 +55,12 @@ bool run_dialogue(const Generator& generator, const Session& session)
 {
     if (generator.startup_discard && session.from_menu)
         startup_discard(std::cin);
-    if (generator.title != nullptr)
+    if (!generator.title.empty())
         write_header(std::cout, generator.title);
     Answers answers(generator);
     bool written = ask_questions(generator, answers) &&
                    deliver_script(std::cout, session, writer_for(generator, answers),
-                                  answers.count(), generator.numbers);
+                                  answers.count(), script_size_of(generator, answers));
     if (session.from_menu)
         pause_console();
     return written;
@@ -69,7 +72,7 @@ void startup_discard(std::istream& in)
     in.clear();
 }
 
-void write_header(std::ostream& out, const char* title)
+void write_header(std::ostream& out, const std::string& title)
 {
     out << "-------------------------------" << '\n'
         << title << '\n'
@@ -77,35 +80,63 @@ void write_header(std::ostream& out, const char* title)
         << '\n';
 }
 
-bool ask_number(std::istream& in, std::ostream& out, const char* prompt, int& answer,
-                const char* failure)
+namespace {
+
+void refuse(std::istream& in, std::ostream& out, const Question& question)
 {
-    out << prompt << '\n';
+    out << question.failure << '\n';
+    in.clear();
+}
+
+}  // namespace
+
+bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer)
+{
+    out << question.text << '\n';
     read_int_answer(in, answer);
-    if (answer == 0) {
-        out << failure << '\n';
-        in.clear();
+    if (answer == 0 || answer < question.min || answer > question.max) {
+        refuse(in, out, question);
         return false;
     }
     out << "ok\n" << '\n';
     return true;
 }
 
-void ask_name(std::istream& in, std::ostream& out, const char* prompt, std::string& name)
+bool ask_name(std::istream& in, std::ostream& out, const Question& question, std::string& name,
+              bool strict)
 {
-    out << prompt << '\n';
-    read_name_answer(in, name);
+    out << question.text << '\n';
+    read_name_answer(in, name, question.max_bytes);
+    if (strict && (name.empty() || has_control_character(name))) {
+        refuse(in, out, question);
+        return false;
+    }
     out << "ok\n" << '\n';
+    return true;
+}
+
+bool has_control_character(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+}
+
+ScriptSize script_size_of(const Generator& generator, const Answers& answers)
+{
+    if (generator.measure)
+        return generator.measure(answers);
+    return script_size(writer_for(generator, answers), answers.count(), generator.numbers);
 }
 
 bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write, int count,
-                    const NumberUses& uses)
+                    const ScriptSize& size)
 {
     out << "now generate your script...\n\n" << '\n';
     char last = '\n';
     FileError failure = write_script_file(
         session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); },
-        script_size(write, count, uses),
+        size,
         [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
     if (failure)
         out << "cannot write " << session.path << ": " << failure.message << '\n';

@@ -30,21 +30,31 @@ bool run_dialogue(const Generator& generator, const Session& session);
 // pending), and clears the input's error state.
 void startup_discard(std::istream& in);
 
-void write_header(std::ostream& out, const char* title);
+void write_header(std::ostream& out, const std::string& title);
 
-// Writes the prompt and reads the answer. A zero or failed answer writes
-// `failure`, clears the input's error state and returns false: the generator
+// Writes the question's prompt and reads the answer. A zero answer, one
+// outside the question's range, or a failed one writes the question's
+// failure, clears the input's error state and returns false: the generator
 // then returns without touching the script file.
-bool ask_number(std::istream& in, std::ostream& out, const char* prompt, int& answer,
-                const char* failure);
+bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer);
 
-void ask_name(std::istream& in, std::ostream& out, const char* prompt, std::string& name);
+// Writes the prompt and reads a name. From a generator file (`strict`), a
+// name that is empty or holds a control character is refused as a number
+// is; a built-in generator takes any word.
+bool ask_name(std::istream& in, std::ostream& out, const Question& question, std::string& name,
+              bool strict);
 
 // Announces the script, writes it safely to the session's file for `count`
 // objects and echoes this run's file in cyan; on a failed write says why
 // instead of echoing. Returns whether the script was written.
 bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write, int count,
-                    const NumberUses& uses);
+                    const ScriptSize& size);
+
+// The size of the generator's script for the answers.
+ScriptSize script_size_of(const Generator& generator, const Answers& answers);
+
+// A name with a byte below space, or DEL.
+bool has_control_character(const std::string& text);
 
 // The generator's template with its answers bound.
 ScriptWriter writer_for(const Generator& generator, const Answers& answers);

@@ -1,6 +1,7 @@
 #include "generators/generator.h"
 
 #include <algorithm>
+#include <climits>
 #include <iostream>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "console/console.h"
 #include "dialogue.h"
 #include "entries.h"
+#include "generator_file.h"
 #include "generators/key_codes.h"
 #include "script_file.h"
 
@@ -46,22 +48,22 @@ Answers::Answers(const Generator& generator)
 {
 }
 
-const Answer& Answers::named(const char* answer) const
+const Answer& Answers::named(const std::string& answer) const
 {
     static const Answer none;
     const std::vector<Question>& questions = generator_.questions;
     for (std::size_t index = 0; index < questions.size(); ++index)
-        if (std::string(questions[index].answer) == answer)
+        if (questions[index].answer == answer)
             return answers_[index];
     return none;
 }
 
-int Answers::number(const char* answer) const
+int Answers::number(const std::string& answer) const
 {
     return named(answer).number;
 }
 
-const std::string& Answers::name(const char* answer) const
+const std::string& Answers::name(const std::string& answer) const
 {
     return named(answer).name;
 }
@@ -75,7 +77,7 @@ int Answers::count() const
     return 0;
 }
 
-const std::vector<const Generator*>& generators()
+const std::vector<const Generator*>& built_in_generators()
 {
     static const std::vector<const Generator*> all = {
         &actor_generator(),
@@ -84,6 +86,17 @@ const std::vector<const Generator*>& generators()
         &guard_generator(),
     };
     return all;
+}
+
+std::vector<const Generator*>& all_generators()
+{
+    static std::vector<const Generator*> all = built_in_generators();
+    return all;
+}
+
+const std::vector<const Generator*>& generators()
+{
+    return all_generators();
 }
 
 const Generator* find_generator(const std::string& name)
@@ -97,22 +110,29 @@ const Generator* find_generator(const std::string& name)
 std::optional<std::string> check_answer(const Question& question, const std::string& text,
                                         Answer& answer)
 {
+    auto in_range = [&] {
+        return answer.number != 0 && answer.number >= question.min && answer.number <= question.max;
+    };
     switch (question.kind) {
     case ANSWER_KEY:
-        if ((whole_number(text, answer.number) && answer.number != 0) ||
-            is_key_name(text, answer.number))
+        if ((whole_number(text, answer.number) || is_key_name(text, answer.number)) && in_range())
             return std::nullopt;
         return "is not a key id or key name";
     case ANSWER_NUMBER:
     case ANSWER_COUNT:
-        if (whole_number(text, answer.number) && answer.number != 0)
+        if (whole_number(text, answer.number) && in_range())
             return std::nullopt;
+        if (question.min != INT_MIN || question.max != INT_MAX)
+            return "is not a whole number from " + std::to_string(question.min) + " to " +
+                   std::to_string(question.max) + ", other than 0";
         return "is not a whole number other than 0 that fits a 32-bit int";
     case ANSWER_NAME:
         if (text.empty() || has_space(text))
             return "is not a model name (one word)";
-        if (text.size() > NAME_LIMIT)
-            return "is longer than 15 bytes";
+        if (has_control_character(text))
+            return "holds a control character";
+        if (text.size() > question.max_bytes)
+            return "is longer than " + std::to_string(question.max_bytes) + " bytes";
         answer.name = text;
         return std::nullopt;
     }
@@ -128,7 +148,7 @@ int write_generator_script(const Generator& generator, const Answers& answers,
         return write_to_standard_output(write, count);
     FileError failure = write_script_file(
         path.c_str(), [&](ScriptOut& rows) { write(rows, count); },
-        script_size(write, count, generator.numbers), [](const char*, std::size_t) {});
+        script_size_of(generator, answers), [](const char*, std::size_t) {});
     if (!failure)
         return 0;
     report_error("cannot write " + path + ": " + failure.message);
@@ -145,7 +165,19 @@ int run_generator_dialogue(const Generator& generator, const std::string& path)
     return status != 0 ? status : (written ? 0 : 1);
 }
 
+void run_in_menu(const Generator& generator)
+{
+    run_dialogue(generator, menu_session());
+}
+
 void set_script_path(const std::string& path)
 {
     menu_session().path = path;
+}
+
+void add_user_generator(std::unique_ptr<Generator> generator)
+{
+    static std::vector<std::unique_ptr<Generator>> read_from_files;
+    all_generators().push_back(generator.get());
+    read_from_files.push_back(std::move(generator));
 }

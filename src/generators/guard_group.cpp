@@ -42,17 +42,17 @@ void write_guard_script(ScriptOut& out, int create_key, const std::string& name,
 const Generator& guard_generator()
 {
     static const Generator generator = {
-        "guard",
-        "actors in the player's group each time a key is pressed (its DELETE-KEY is "
+        .name = "guard",
+        .summary = "actors in the player's group each time a key is pressed (its DELETE-KEY is "
         "checked but not used)",
-        "gen script > for actor create",
-        true,
-        spawn_questions_for_actors(),
-        [](ScriptOut& out, const Answers& answers, int count) {
+        .title = "gen script > for actor create",
+        .startup_discard = true,
+        .questions = spawn_questions_for_actors(),
+        .write = [](ScriptOut& out, const Answers& answers, int count) {
             write_guard_script(out, answers.number("CREATE-KEY"), answers.name("MODEL"), count);
         },
-        {3, 0},  // each guard's rows name its handle three times
-        goto_func_4,
+        .numbers = {3, 0},  // each guard's rows name its handle three times
+        .menu_entry = goto_func_4,
     };
     return generator;
 }

@@ -37,7 +37,8 @@ ScriptSize measure(const ScriptWriter& write, int count)
     return counter.size;
 }
 
-// The decimal digits of all the numbers from `first` to `last` (first >= 1).
+}  // namespace
+
 std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
 {
     std::uint64_t total = 0;
@@ -50,8 +51,6 @@ std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
     }
     return total;
 }
-
-}  // namespace
 
 ScriptSize script_size(const ScriptWriter& write, int count, const NumberUses& uses)
 {

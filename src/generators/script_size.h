@@ -17,5 +17,8 @@ struct ScriptSize {
 // A template: writes the whole script for `count` objects.
 using ScriptWriter = std::function<void(ScriptOut& out, int count)>;
 
+// The decimal digits of all the numbers from `first` to `last` (first >= 1).
+std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last);
+
 // The size of the script `write` makes for `count` objects.
 ScriptSize script_size(const ScriptWriter& write, int count, const NumberUses& uses);

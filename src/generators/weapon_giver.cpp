@@ -30,19 +30,19 @@ void write_weapon_script(ScriptOut& out, int key, int weapon)
 const Generator& weapon_generator()
 {
     static const Generator generator = {
-        "weapon",
-        "a weapon for the player each time a key is pressed",
-        nullptr,
-        true,
-        {
+        .name = "weapon",
+        .summary = "a weapon for the player each time a key is pressed",
+        .title = "",
+        .startup_discard = true,
+        .questions = {
             {"KEY", ANSWER_KEY, "give me key id to weapon giver", "fatal error"},
             {"WEAPON", ANSWER_NUMBER, "give me weapon id use number", "fatal error"},
         },
-        [](ScriptOut& out, const Answers& answers, int) {
+        .write = [](ScriptOut& out, const Answers& answers, int) {
             write_weapon_script(out, answers.number("KEY"), answers.number("WEAPON"));
         },
-        {0, 0},  // the script creates no objects
-        goto_func_3,
+        .numbers = {0, 0},  // the script creates no objects
+        .menu_entry = goto_func_3,
     };
     return generator;
 }

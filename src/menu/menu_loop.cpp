@@ -15,7 +15,7 @@ void move_down()
 {
     if (key_pressed(MENU_KEY_DOWN) && cath == 0) {
         cath = 1;
-        item = (item == 6) ? 1 : item + 1;
+        item = (item == menu_entries()) ? 1 : item + 1;
         inter();
     }
 }
@@ -24,7 +24,7 @@ void move_up()
 {
     if (key_pressed(MENU_KEY_UP) && cath == 0) {
         cath = 1;
-        item = (item == 1) ? 6 : item - 1;
+        item = (item == 1) ? menu_entries() : item - 1;
         inter();
     }
 }
@@ -49,7 +49,9 @@ void run_chosen_entry()
         goto_func_5();
     else if (item == 6)
         goto_func_6();
-    if (item <= 4)
+    else
+        run_in_menu(*user_generators()[static_cast<std::size_t>(item - 7)]);
+    if (item <= 4 || item > 6)
         inter();
 }
 

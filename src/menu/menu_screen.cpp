@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cstddef>
 #include <iostream>
 #include <string>
 
+#include "generators/generator.h"
 #include "menu/menu.h"
 
 namespace {
@@ -22,10 +24,42 @@ const char* const ENTRY_TEXTS[6] = {
 };
 
 constexpr std::size_t MARK_COLUMN = 25;  // the blank column before an entry's "[+]"
+constexpr int FIXED_ENTRIES = 6;
+// The rows of a frame besides its entries: the banner and its empty line,
+// the last rule, and the line the cursor rests on.
+constexpr int FRAME_ROWS = 8;
+
+int first_shown = 1;  // the first entry on the screen, when not all fit
+
+std::string entry_text(int number)
+{
+    if (number <= FIXED_ENTRIES)
+        return ENTRY_TEXTS[number - 1];
+    return "                          [+] " + user_generators()[number - FIXED_ENTRIES - 1]->menu_text +
+           "\n";
+}
+
+// The entries on the screen: all of them, or (when the terminal has too few
+// rows for the users' entries) a window that keeps the highlighted one in
+// sight.
+void shown_entries(int& first, int& last)
+{
+    int count = menu_entries();
+    int rows = console_rows();
+    first = 1;
+    last = count;
+    if (count == FIXED_ENTRIES || rows == 0 || rows >= FRAME_ROWS + 2 * count)
+        return;
+    int fit = std::max(1, (rows - FRAME_ROWS) / 2);
+    first_shown = std::clamp(first_shown, std::max(1, item - fit + 1), item);
+    first_shown = std::min(first_shown, count - fit + 1);
+    first = first_shown;
+    last = first_shown + fit - 1;
+}
 
 void write_entry(int number)
 {
-    const char* text = ENTRY_TEXTS[number - 1];
+    std::string text = entry_text(number);
     if (number == item && highlight_marked()) {
         std::string marked = text;
         marked[MARK_COLUMN] = '>';
@@ -36,6 +70,21 @@ void write_entry(int number)
 }
 
 }  // namespace
+
+const std::vector<const Generator*>& user_generators()
+{
+    static std::vector<const Generator*> users;
+    users.clear();
+    for (const Generator* generator : generators())
+        if (!generator->source.empty())
+            users.push_back(generator);
+    return users;
+}
+
+int menu_entries()
+{
+    return FIXED_ENTRIES + static_cast<int>(user_generators().size());
+}
 
 // Draws into the output buffer; the frame goes out in one write when the
 // program next waits for input.
@@ -48,7 +97,10 @@ void inter()
               << DASH_LINE << '\n'
               << RULE_LINE << '\n'
               << HEADING_LINE << '\n';
-    for (int number = 1; number <= 6; ++number) {
+    int first = 1;
+    int last = 1;
+    shown_entries(first, last);
+    for (int number = first; number <= last; ++number) {
         set_highlight(Hstd, number == item);
         write_entry(number);
     }

@@ -78,7 +78,7 @@ TEST(CommandLine, WhatEachAsksFor)
             continue;
         }
         ASSERT_NE(command.generator, nullptr);
-        EXPECT_STREQ(command.generator->name, asked.generator);
+        EXPECT_EQ(command.generator->name, asked.generator);
         EXPECT_EQ(command.answers.has_value(), !asked.numbers.empty());
         for (std::size_t index = 0; index < asked.numbers.size(); ++index) {
             Answers answers = *command.answers;
@@ -175,8 +175,8 @@ TEST(CommandLine, ListAndUsageNameEveryGenerator)
     const std::string usage = program_help();
     std::string expected_list;
     for (const Generator* generator : generators()) {
-        expected_list += std::string(generator->name) +
-                         std::string(9 - std::string(generator->name).size(), ' ') +
+        expected_list += generator->name +
+                         std::string(9 - generator->name.size(), ' ') +
                          generator->summary + "\n";
     }
     EXPECT_EQ(list, expected_list);

@@ -41,6 +41,10 @@ void set_highlight(ConsoleHandle console, bool on);
 // highlighted entry in the text itself.
 bool highlight_marked();
 
+// The rows the terminal (the console window) shows, or 0 when standard
+// output is none or its size is not known.
+int console_rows();
+
 // Clears the screen; text continues at the top-left corner.
 void clear_console();
 

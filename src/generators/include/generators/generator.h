@@ -4,25 +4,38 @@
 // reads these descriptions and nothing else.
 #pragma once
 
+#include <climits>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ScriptOut;
 
 enum AnswerKind {
     ANSWER_KEY,     // a key id (on the command line also a key's name)
-    ANSWER_NAME,    // a model name: one word of at most 15 bytes
-    ANSWER_NUMBER,  // a whole number in the int range other than 0
+    ANSWER_NAME,    // a model name: one word of at most `max_bytes` bytes
+    ANSWER_NUMBER,  // a whole number from `min` to `max`, other than 0
     ANSWER_COUNT,   // how many objects the script creates: a number as above
 };
 
 struct Question {
-    const char* answer;  // the answer's name on the command line: CREATE-KEY, MODEL, ...
+    Question(std::string answer_name, AnswerKind answer_kind, std::string prompt,
+             std::string refusal)
+        : answer(std::move(answer_name)), kind(answer_kind), text(std::move(prompt)),
+          failure(std::move(refusal))
+    {
+    }
+
+    std::string answer;   // the answer's name on the command line: CREATE-KEY, MODEL, ...
     AnswerKind kind;
-    const char* text;     // the prompt
-    const char* failure;  // what a refused answer shows (a name is never refused)
+    std::string text;     // the prompt
+    std::string failure;  // what a refused answer shows (a built-in's name is never refused)
+    long long min = INT_MIN;
+    long long max = INT_MAX;
+    std::size_t max_bytes = 15;  // of a name
 };
 
 // One checked answer: a number, or a name.
@@ -40,13 +53,14 @@ public:
     explicit Answers(const Generator& generator);
 
     Answer& at(std::size_t question) { return answers_[question]; }
-    int number(const char* answer) const;
-    const std::string& name(const char* answer) const;
+    const Answer& at(std::size_t question) const { return answers_[question]; }
+    int number(const std::string& answer) const;
+    const std::string& name(const std::string& answer) const;
     // The answer to the count question, or 0 when the generator has none.
     int count() const;
 
 private:
-    const Answer& named(const char* answer) const;
+    const Answer& named(const std::string& answer) const;
 
     const Generator& generator_;
     std::vector<Answer> answers_;
@@ -63,19 +77,44 @@ struct NumberUses {
 // Writes the whole script for the answers, with `count` objects.
 using Template = std::function<void(ScriptOut& out, const Answers& answers, int count)>;
 
+struct ScriptSize;
+
 struct Generator {
-    const char* name;      // its command: actor, vehicle, ...
-    const char* summary;   // "a script for ..." says the help
-    const char* title;     // the dialogue's header, or nullptr for none
+    std::string name;     // its command: actor, vehicle, ...
+    std::string summary;  // "a script for ..." says the help
+    std::string title;    // the dialogue's header, or empty for none
     bool startup_discard;  // from the menu, its dialogue first takes the line typed after Backspace
     std::vector<Question> questions;
     Template write;
     NumberUses numbers;
-    void (*menu_entry)();  // what the menu calls
+    void (*menu_entry)();  // what the menu calls, for a built-in generator
+    // A generator read from a file: the file, the menu's text for its entry
+    // ("for object create"), and its script's size for the answers.
+    std::string source = {};
+    std::string menu_text = {};
+    std::function<ScriptSize(const Answers& answers)> measure = {};
 };
 
-// The generators, in menu order.
+// The generators, in menu order: the built-in ones, then those read from
+// generator files (see load_user_generators()).
 const std::vector<const Generator*>& generators();
+
+// The built-in generators alone.
+const std::vector<const Generator*>& built_in_generators();
+
+// Reads the generator files of `folders` (the folders given on the command
+// line, then the user's own folder) and adds them to generators(). Reports
+// each file that is wrong on standard error and leaves it out; returns the
+// names under which a broken file would have stood (its name, or the file's
+// stem), so that naming one can be told from naming nothing.
+std::vector<std::string> load_user_generators(const std::vector<std::string>& folders);
+
+// The folder of the user's own generator files.
+std::string user_generator_folder();
+
+// Checks generator files for their authors; reports each problem on
+// standard error. Returns 0 when every file is right, else 2.
+int check_generator_files(const std::vector<std::string>& paths);
 
 // The generator named `name`, or nullptr.
 const Generator* find_generator(const std::string& name);
@@ -83,7 +122,8 @@ const Generator* find_generator(const std::string& name);
 // Why an answer given on the command line is refused ("is not a key id or
 // key name"), or nothing: the answer is then stored in `answer`. Checked as
 // the dialogue checks it, and more strictly where nobody is there to see a
-// cut: a name must be one word of at most 15 bytes.
+// cut: a name must be one word of at most its limit of bytes, with no
+// control character.
 std::optional<std::string> check_answer(const Question& question, const std::string& text,
                                         Answer& answer);
 
@@ -97,6 +137,10 @@ int write_generator_script(const Generator& generator, const Answers& answers,
 // standard input, then the script file and its echo, with no menu and no
 // pause. Returns the exit status: 0 when the script was written, else 1.
 int run_generator_dialogue(const Generator& generator, const std::string& path);
+
+// Runs the generator's dialogue as the menu's entry 1 runs: in the menu's
+// session, with the pause at its end.
+void run_in_menu(const Generator& generator);
 
 // The file the menu's entries write, in place of gen_script-1.txt.
 void set_script_path(const std::string& path);

@@ -1,10 +1,19 @@
 // The menu: its state, its screen and the two entries that do nothing.
 #pragma once
 
-#include "console/console.h"
+#include <vector>
 
-extern int item;  // highlighted entry, 1 to 6
+#include "console/console.h"
+#include "generators/generator.h"
+
+extern int item;  // highlighted entry, 1 to 6, then the users' generators
 extern int cath;  // arrow latch: 1 from an acted-on arrow until both are released
+
+// The generators read from files, entries 7, 8, ... of the menu.
+const std::vector<const Generator*>& user_generators();
+
+// How many entries the menu has: the six, and one for each user generator.
+int menu_entries();
 
 // Draws the whole menu screen, with entry `item` in cyan.
 void inter();

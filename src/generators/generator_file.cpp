@@ -1,0 +1,430 @@
+#include "generator_file.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+
+#include "console/console.h"
+#include "dialogue.h"
+#include "user_template.h"
+
+namespace {
+
+using Position = toml::source_position;
+
+std::filesystem::path path_of(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const std::filesystem::path& path)
+{
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Reads the file's own text in the file: line ends are LF, and a byte-order
+// mark is no text.
+std::string normalised(std::string text)
+{
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            result += text[i];
+    return result;
+}
+
+bool has_control(const std::string& text, bool lines_allowed)
+{
+    return std::any_of(text.begin(), text.end(), [&](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        if (lines_allowed && (c == '\n' || c == '\t'))
+            return false;
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+bool is_generator_name(const std::string& name)
+{
+    return !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+           });
+}
+
+bool is_tag_name(const std::string& name)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !name.empty() && letter(name[0]) &&
+           std::all_of(name.begin(), name.end(), [&](char c) {
+               return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+           });
+}
+
+// Reads one file's table, keeping the first problem.
+class Reader {
+public:
+    Reader(const std::string& path, const std::string& text) : path_(path), text_(text) {}
+
+    std::optional<FileProblem> problem;
+    std::string name;  // the generator's name, once it is known
+
+    void fail(const Position& at, const std::string& message)
+    {
+        if (!problem)
+            problem = FileProblem{path_, at.line, at.column, message};
+    }
+
+    void only_keys(const toml::table& table, const std::set<std::string>& allowed,
+                   const std::string& where)
+    {
+        for (auto&& [key, node] : table)
+            if (allowed.count(std::string(key.str())) == 0)
+                fail(key.source().begin, "unknown key '" + std::string(key.str()) + "'" + where);
+    }
+
+    // A string at `key`; `required` ones must be there.
+    std::string text(const toml::table& table, const char* key, bool required,
+                     const Position& owner, bool lines_allowed = false)
+    {
+        const toml::node* node = table.get(key);
+        if (node == nullptr) {
+            if (required)
+                fail(owner, std::string("'") + key + "' is missing");
+            return "";
+        }
+        const toml::value<std::string>* value = node->as_string();
+        if (value == nullptr) {
+            fail(node->source().begin, std::string("'") + key + "' must be a string");
+            return "";
+        }
+        if (has_control(value->get(), lines_allowed))
+            fail(node->source().begin, std::string("'") + key + "' holds a control character");
+        return value->get();
+    }
+
+    // A whole number at `key` from `low` to `high`, if there is one.
+    std::optional<long long> number(const toml::table& table, const char* key, long long low,
+                                    long long high)
+    {
+        const toml::node* node = table.get(key);
+        if (node == nullptr)
+            return std::nullopt;
+        const toml::value<std::int64_t>* value = node->as_integer();
+        if (value == nullptr || value->get() < low || value->get() > high) {
+            fail(node->source().begin, std::string("'") + key + "' must be a whole number from " +
+                                           std::to_string(low) + " to " + std::to_string(high));
+            return std::nullopt;
+        }
+        return value->get();
+    }
+
+    // Where a byte of the template stands in the file.
+    Position template_position(const toml::node& node, std::size_t offset) const
+    {
+        Position start = node.source().begin;
+        std::size_t at = offset_of(start);
+        std::size_t quotes = text_.compare(at, 3, "\"\"\"") == 0 || text_.compare(at, 3, "'''") == 0
+                                 ? 3
+                                 : 1;
+        Position content = start;
+        content.column = static_cast<toml::source_index>(start.column + quotes);
+        if (quotes == 3 && at + 3 < text_.size() && text_[at + 3] == '\n')
+            content = {static_cast<toml::source_index>(start.line + 1), 1};
+        const std::string& value = node.as_string()->get();
+        std::size_t before = value.rfind('\n', offset == 0 ? 0 : offset - 1);
+        if (before == std::string::npos || before >= offset) {
+            content.column = static_cast<toml::source_index>(content.column + offset);
+            return content;
+        }
+        auto lines = static_cast<toml::source_index>(
+            std::count(value.begin(), value.begin() + static_cast<long>(offset), '\n'));
+        return {static_cast<toml::source_index>(content.line + lines),
+                static_cast<toml::source_index>(offset - before)};
+    }
+
+private:
+    std::size_t offset_of(const Position& position) const
+    {
+        std::size_t at = 0;
+        for (toml::source_index line = 1; line < position.line && at < text_.size(); ++line)
+            at = text_.find('\n', at) + 1;
+        return std::min(text_.size(), at + position.column - 1);
+    }
+
+    const std::string& path_;
+    const std::string& text_;
+};
+
+AnswerKind kind_named(const std::string& kind, bool& known)
+{
+    known = true;
+    if (kind == "key")
+        return ANSWER_KEY;
+    if (kind == "number")
+        return ANSWER_NUMBER;
+    if (kind == "name")
+        return ANSWER_NAME;
+    known = kind == "count";
+    return ANSWER_COUNT;
+}
+
+void read_question(Reader& reader, const toml::table& table, const std::string& failure,
+                   std::vector<Question>& questions)
+{
+    Position at = table.source().begin;
+    std::string answer = reader.text(table, "answer", true, at);
+    std::string kind_text = reader.text(table, "kind", true, at);
+    std::string prompt = reader.text(table, "text", true, at);
+    bool known = false;
+    AnswerKind kind = kind_named(kind_text, known);
+    if (!reader.problem && !known)
+        reader.fail(table.get("kind")->source().begin,
+                    "unknown kind '" + kind_text + "' (key, number, name or count)");
+    if (!reader.problem && !is_tag_name(answer))
+        reader.fail(table.get("answer")->source().begin,
+                    "'" + answer + "' is not a name for an answer (a letter, then letters, digits, "
+                    "'-' and '_')");
+    for (const Question& earlier : questions)
+        if (!reader.problem && earlier.answer == answer)
+            reader.fail(table.get("answer")->source().begin,
+                        "the answer '" + answer + "' is asked twice");
+    std::set<std::string> allowed = {"answer", "kind", "text"};
+    if (kind == ANSWER_NUMBER)
+        allowed.insert({"min", "max"});
+    if (kind == ANSWER_NAME)
+        allowed.insert("max");
+    reader.only_keys(table, allowed, " for a question of kind '" + kind_text + "'");
+    Question question(answer, kind, prompt, failure);
+    if (kind == ANSWER_COUNT)
+        question.min = 1;
+    if (kind == ANSWER_NAME)
+        question.max_bytes = static_cast<std::size_t>(reader.number(table, "max", 1, 255).value_or(15));
+    if (kind == ANSWER_NUMBER) {
+        question.min = reader.number(table, "min", INT_MIN, INT_MAX).value_or(INT_MIN);
+        question.max = reader.number(table, "max", INT_MIN, INT_MAX).value_or(INT_MAX);
+        if (!reader.problem && question.min > question.max)
+            reader.fail(at, "'min' is more than 'max'");
+    }
+    questions.push_back(question);
+}
+
+void read_questions(Reader& reader, const toml::table& file, const std::string& failure,
+                    std::vector<Question>& questions)
+{
+    const toml::node* node = file.get("question");
+    if (node == nullptr)
+        return;
+    const toml::array* array = node->as_array();
+    if (array == nullptr || !array->is_array_of_tables()) {
+        reader.fail(node->source().begin, "'question' must be tables ([[question]])");
+        return;
+    }
+    for (const toml::node& element : *array)
+        read_question(reader, *element.as_table(), failure, questions);
+}
+
+void read_counters(Reader& reader, const toml::table& file, const std::vector<Question>& questions,
+                   TemplateNames& names)
+{
+    const toml::node* node = file.get("counters");
+    if (node == nullptr)
+        return;
+    const toml::table* counters = node->as_table();
+    if (counters == nullptr) {
+        reader.fail(node->source().begin, "'counters' must be a table of whole numbers");
+        return;
+    }
+    for (auto&& [key, value] : *counters) {
+        std::string name(key.str());
+        Position at = key.source().begin;
+        const toml::value<std::int64_t>* first = value.as_integer();
+        if (!is_tag_name(name))
+            reader.fail(at, "'" + name + "' is not a name for a counter");
+        else if (first == nullptr || first->get() < INT_MIN || first->get() > INT_MAX)
+            reader.fail(value.source().begin, "the counter '" + name +
+                                                  "' must start at a whole number that fits a "
+                                                  "32-bit int");
+        else if (std::any_of(questions.begin(), questions.end(),
+                             [&](const Question& question) { return question.answer == name; }))
+            reader.fail(at, "the counter '" + name + "' has the name of an answer");
+        else
+            names.counters.push_back({name, first->get()});
+    }
+}
+
+// The script as the answers fill the compiled template.
+std::vector<std::string> shown_values(const Generator& generator, const Answers& answers)
+{
+    std::vector<std::string> values;
+    for (std::size_t index = 0; index < generator.questions.size(); ++index)
+        values.push_back(generator.questions[index].kind == ANSWER_NAME
+                             ? answers.at(index).name
+                             : std::to_string(answers.at(index).number));
+    return values;
+}
+
+std::vector<long long> numbers_of(const Generator& generator, const Answers& answers)
+{
+    std::vector<long long> numbers;
+    for (std::size_t index = 0; index < generator.questions.size(); ++index)
+        numbers.push_back(answers.at(index).number);
+    return numbers;
+}
+
+void attach_template(Generator& generator, std::shared_ptr<const UserTemplate> compiled)
+{
+    const Generator* self = &generator;
+    generator.write = [self, compiled](ScriptOut& out, const Answers& answers, int) {
+        compiled->render(out, shown_values(*self, answers), numbers_of(*self, answers));
+    };
+    generator.measure = [self, compiled](const Answers& answers) {
+        return compiled->size(shown_values(*self, answers), numbers_of(*self, answers));
+    };
+}
+
+}  // namespace
+
+std::string FileProblem::text() const
+{
+    if (line == 0)
+        return path + ": " + message;
+    return path + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + message;
+}
+
+std::optional<FileProblem> read_generator_text(std::string text, const std::string& path,
+                                               const std::vector<std::string>& taken,
+                                               std::unique_ptr<Generator>& generator)
+{
+    text = normalised(std::move(text));
+    toml::parse_result parsed = toml::parse(text, path);
+    if (!parsed) {
+        const toml::parse_error& error = parsed.error();
+        return FileProblem{path, error.source().begin.line, error.source().begin.column,
+                           std::string(error.description())};
+    }
+    const toml::table& file = parsed.table();
+    Reader reader(path, text);
+    Position top{1, 1};
+    reader.only_keys(file,
+                     {"name", "title", "summary", "failure", "counters", "template", "question"},
+                     "");
+    auto made = std::make_unique<Generator>();
+    made->name = reader.text(file, "name", true, top);
+    std::string title = reader.text(file, "title", true, top);
+    made->summary = reader.text(file, "summary", true, top);
+    std::string failure = reader.text(file, "failure", false, top);
+    std::string script = reader.text(file, "template", true, top, true);
+    if (!reader.problem && !is_generator_name(made->name))
+        reader.fail(file.get("name")->source().begin,
+                    "'" + made->name + "' is not a generator's name (a-z, 0-9 and '-', starting "
+                    "with a letter)");
+    if (!reader.problem && std::find(taken.begin(), taken.end(), made->name) != taken.end())
+        reader.fail(file.get("name")->source().begin,
+                    "the name '" + made->name + "' is taken by another generator");
+    read_questions(reader, file, failure.empty() ? "fatal error" : failure, made->questions);
+    TemplateNames names;
+    for (const Question& question : made->questions)
+        names.answers.push_back({question.answer, question.kind == ANSWER_COUNT});
+    read_counters(reader, file, made->questions, names);
+    auto compiled = std::make_shared<UserTemplate>();
+    if (!reader.problem) {
+        if (std::optional<TemplateError> error = UserTemplate::compile(script, names, *compiled))
+            reader.fail(reader.template_position(*file.get("template"), error->offset),
+                        error->message);
+    }
+    if (reader.problem) {
+        reader.problem->message = reader.problem->message;
+        return reader.problem;
+    }
+    made->title = "gen script > " + title;
+    made->menu_text = title;
+    made->startup_discard = false;
+    made->source = path;
+    made->menu_entry = nullptr;
+    attach_template(*made, compiled);
+    generator = std::move(made);
+    return std::nullopt;
+}
+
+std::optional<FileProblem> read_generator_file(const std::string& path,
+                                               const std::vector<std::string>& taken,
+                                               std::unique_ptr<Generator>& generator)
+{
+    std::ifstream file(path_of(path), std::ios::binary);
+    if (!file)
+        return FileProblem{path, 0, 0, "cannot be read"};
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return FileProblem{path, 0, 0, "cannot be read"};
+    return read_generator_text(std::move(text), path, taken, generator);
+}
+
+std::vector<std::string> generator_files_in(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(path_of(folder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::filesystem::path path = entry->path();
+        if (path.extension() == ".toml" && entry->is_regular_file(error))
+            files.push_back(utf8_of(path));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string user_generator_folder()
+{
+    return platform_generator_folder();
+}
+
+std::vector<std::string> load_user_generators(const std::vector<std::string>& folders)
+{
+    std::vector<std::string> taken;
+    for (const Generator* generator : generators())
+        taken.push_back(generator->name);
+    std::vector<std::string> broken;
+    for (const std::string& folder : folders) {
+        for (const std::string& path : generator_files_in(folder)) {
+            std::unique_ptr<Generator> generator;
+            if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
+                report_error(problem->text());
+                broken.push_back(utf8_of(path_of(path).stem()));
+                continue;
+            }
+            taken.push_back(generator->name);
+            add_user_generator(std::move(generator));
+        }
+    }
+    return broken;
+}
+
+int check_generator_files(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> taken;
+    for (const Generator* generator : built_in_generators())
+        taken.push_back(generator->name);
+    int status = 0;
+    for (const std::string& path : paths) {
+        std::unique_ptr<Generator> generator;
+        if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
+            report_error(problem->text());
+            status = 2;
+            continue;
+        }
+        taken.push_back(generator->name);
+    }
+    return status;
+}

@@ -1,0 +1,44 @@
+// Generator files: a user's generator written as TOML, its questions and its
+// script template, read into the same description as a built-in generator.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generators/generator.h"
+
+// What is wrong with a generator file, and where.
+struct FileProblem {
+    std::string path;
+    std::size_t line = 0;  // 0 when the whole file is meant
+    std::size_t column = 0;
+    std::string message;
+
+    // "PATH:LINE:COLUMN: MESSAGE".
+    std::string text() const;
+};
+
+// Reads the generator file at `path` (UTF-8) into `generator`. `taken` holds
+// the names already in use: a file may take none of them.
+std::optional<FileProblem> read_generator_file(const std::string& path,
+                                               const std::vector<std::string>& taken,
+                                               std::unique_ptr<Generator>& generator);
+
+// Reads a generator from the text of a file.
+std::optional<FileProblem> read_generator_text(std::string text, const std::string& path,
+                                               const std::vector<std::string>& taken,
+                                               std::unique_ptr<Generator>& generator);
+
+// The generator files (ending in .toml) of `folder`, in file-name order;
+// none when the folder does not exist.
+std::vector<std::string> generator_files_in(const std::string& folder);
+
+// The folder of the user's own generator files, the platform's: empty when
+// it cannot be known.
+std::string platform_generator_folder();
+
+// Adds a generator read from a file after those there are.
+void add_user_generator(std::unique_ptr<Generator> generator);

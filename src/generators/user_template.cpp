@@ -1,0 +1,301 @@
+#include "user_template.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// One token of the template, as a Mustache parser reads it: a character of
+// text, or a tag.
+struct Token {
+    char type;  // 't' text, 'n' variable, '#' section, '/' its end, '!' comment, or the
+                // refused '^', '>' and '='
+    std::string value;
+    std::size_t offset;
+    bool removed = false;
+};
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string trimmed(const std::string& text)
+{
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && is_space(text[begin]))
+        ++begin;
+    while (end > begin && is_space(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+// Reads the tokens, then takes out the lines that hold nothing but white
+// space and tags other than variables (standalone lines), as Mustache does:
+// their white space and line end go with them.
+class Tokenizer {
+public:
+    explicit Tokenizer(const std::string& text) : text_(text) {}
+
+    std::optional<TemplateError> run(std::vector<Token>& tokens)
+    {
+        std::size_t at = 0;
+        while (at < text_.size()) {
+            std::size_t open = text_.find("{{", at);
+            for (std::size_t i = at; i < (open == std::string::npos ? text_.size() : open); ++i)
+                add_text(tokens, i);
+            if (open == std::string::npos)
+                break;
+            std::optional<TemplateError> error = add_tag(tokens, open, at);
+            if (error)
+                return error;
+        }
+        strip_standalone(tokens);
+        return std::nullopt;
+    }
+
+private:
+    void add_text(std::vector<Token>& tokens, std::size_t i)
+    {
+        char c = text_[i];
+        if (is_space(c))
+            spaces_.push_back(tokens.size());
+        else
+            non_space_ = true;
+        tokens.push_back({'t', std::string(1, c), i});
+        if (c == '\n')
+            strip_standalone(tokens);
+    }
+
+    std::optional<TemplateError> add_tag(std::vector<Token>& tokens, std::size_t open,
+                                         std::size_t& at)
+    {
+        has_tag_ = true;
+        std::size_t inside = open + 2;
+        while (inside < text_.size() && is_space(text_[inside]))
+            ++inside;
+        char type = inside < text_.size() && std::strchr("#^/>{&=!", text_[inside]) != nullptr
+                        ? text_[inside]
+                        : 'n';
+        if (type != 'n')
+            ++inside;
+        const char* closing = type == '{' ? "}}}" : "}}";
+        std::size_t close = text_.find(closing, inside);
+        if (close == std::string::npos)
+            return TemplateError{open, "a tag is left open (no \"" + std::string(closing) + "\")"};
+        at = close + std::strlen(closing);
+        if (type == '{' || type == '&')
+            type = 'n';
+        if (type == 'n')
+            non_space_ = true;
+        tokens.push_back({type, trimmed(text_.substr(inside, close - inside)), open});
+        return std::nullopt;
+    }
+
+    void strip_standalone(std::vector<Token>& tokens)
+    {
+        if (has_tag_ && !non_space_)
+            for (std::size_t index : spaces_)
+                tokens[index].removed = true;
+        spaces_.clear();
+        has_tag_ = false;
+        non_space_ = false;
+    }
+
+    const std::string& text_;
+    std::vector<std::size_t> spaces_;  // the white space of the current line
+    bool has_tag_ = false;
+    bool non_space_ = false;
+};
+
+std::optional<std::size_t> find_answer(const TemplateNames& names, const std::string& name)
+{
+    for (std::size_t index = 0; index < names.answers.size(); ++index)
+        if (names.answers[index].name == name)
+            return index;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> find_counter(const TemplateNames& names, const std::string& name)
+{
+    for (std::size_t index = 0; index < names.counters.size(); ++index)
+        if (names.counters[index].name == name)
+            return index;
+    return std::nullopt;
+}
+
+void add_text_piece(std::vector<UserTemplate::Piece>& pieces, const std::string& text)
+{
+    if (pieces.empty() || pieces.back().kind != UserTemplate::TEXT)
+        pieces.push_back({UserTemplate::TEXT, "", 0, {}});
+    pieces.back().text += text;
+}
+
+std::optional<TemplateError> add_variable(const TemplateNames& names, const Token& token,
+                                          bool in_section, std::vector<UserTemplate::Piece>& pieces)
+{
+    if (std::optional<std::size_t> counter = find_counter(names, token.value)) {
+        if (!in_section)
+            return TemplateError{token.offset, "the counter '" + token.value +
+                                                   "' is used outside a repeated section"};
+        pieces.push_back({UserTemplate::COUNTER, "", *counter, {}});
+        return std::nullopt;
+    }
+    if (std::optional<std::size_t> answer = find_answer(names, token.value)) {
+        pieces.push_back({UserTemplate::ANSWER, "", *answer, {}});
+        return std::nullopt;
+    }
+    return TemplateError{token.offset,
+                         "the tag '" + token.value + "' names no answer or counter"};
+}
+
+std::optional<TemplateError> open_section(const TemplateNames& names, const Token& token,
+                                          bool in_section, std::vector<UserTemplate::Piece>& pieces)
+{
+    if (in_section)
+        return TemplateError{token.offset, "a repeated section cannot stand inside another"};
+    std::optional<std::size_t> answer = find_answer(names, token.value);
+    if (!answer || !names.answers[*answer].is_count)
+        return TemplateError{token.offset, "the section '" + token.value +
+                                               "' repeats over something that is not a count"};
+    pieces.push_back({UserTemplate::SECTION, token.value, *answer, {}});
+    return std::nullopt;
+}
+
+std::optional<TemplateError> refused_tag(const Token& token)
+{
+    const char* what = token.type == '^'   ? "an inverted section"
+                       : token.type == '>' ? "a partial"
+                                           : "a change of delimiters";
+    return TemplateError{token.offset, std::string(what) + " is not allowed in a generator file"};
+}
+
+// The decimal digits (and minus signs) of all the whole numbers from `low`
+// to `high`.
+std::uint64_t digits_between(long long low, long long high)
+{
+    if (high < low)
+        return 0;
+    std::uint64_t total = 0;
+    if (low < 0) {  // -1 ... low: the digits of 1 ... -low and a sign each
+        long long negative_high = std::min(high, -1LL);
+        auto count = static_cast<std::uint64_t>(negative_high - low + 1);
+        total += count + digits_from_to(static_cast<std::uint64_t>(-negative_high),
+                                        static_cast<std::uint64_t>(-low));
+        low = 0;
+    }
+    if (low <= 0 && high >= 0) {
+        total += 1;
+        low = 1;
+    }
+    if (high >= low)
+        total += digits_from_to(static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high));
+    return total;
+}
+
+void write_pieces(ScriptOut& out, const std::vector<UserTemplate::Piece>& pieces,
+                  const std::vector<std::string>& values, const std::vector<long long>& counters)
+{
+    for (const UserTemplate::Piece& piece : pieces) {
+        if (piece.kind == UserTemplate::TEXT)
+            out << piece.text;
+        else if (piece.kind == UserTemplate::ANSWER)
+            out << values[piece.index];
+        else
+            out << counters[piece.index];
+    }
+}
+
+}  // namespace
+
+std::optional<TemplateError> UserTemplate::compile(const std::string& text,
+                                                   const TemplateNames& names,
+                                                   UserTemplate& compiled)
+{
+    std::vector<Token> tokens;
+    if (std::optional<TemplateError> error = Tokenizer(text).run(tokens))
+        return error;
+    compiled = UserTemplate{};
+    for (const TemplateNames::Counter& counter : names.counters)
+        compiled.first_values_.push_back(counter.first);
+    std::vector<Piece>* pieces = &compiled.pieces_;
+    const Token* open = nullptr;
+    for (const Token& token : tokens) {
+        std::optional<TemplateError> error;
+        if (token.removed || token.type == '!')
+            continue;
+        if (token.type == 't') {
+            add_text_piece(*pieces, token.value);
+        } else if (token.type == 'n') {
+            error = add_variable(names, token, open != nullptr, *pieces);
+        } else if (token.type == '#') {
+            error = open_section(names, token, open != nullptr, *pieces);
+            if (!error) {
+                open = &token;
+                pieces = &compiled.pieces_.back().body;
+            }
+        } else if (token.type == '/') {
+            if (open == nullptr || token.value != open->value)
+                return TemplateError{token.offset, "'{{/" + token.value + "}}' closes no open section"};
+            open = nullptr;
+            pieces = &compiled.pieces_;
+        } else {
+            error = refused_tag(token);
+        }
+        if (error)
+            return error;
+    }
+    if (open != nullptr)
+        return TemplateError{open->offset, "the section '" + open->value + "' is left open"};
+    return std::nullopt;
+}
+
+void UserTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
+                          const std::vector<long long>& counts) const
+{
+    std::vector<long long> counters;
+    for (const Piece& piece : pieces_) {
+        if (piece.kind != SECTION) {
+            write_pieces(out, {piece}, values, counters);
+            continue;
+        }
+        counters = first_values_;  // each section counts from the first values
+        for (long long k = 0; k < counts[piece.index] && out; ++k) {
+            write_pieces(out, piece.body, values, counters);
+            for (long long& counter : counters)
+                ++counter;
+        }
+    }
+}
+
+ScriptSize UserTemplate::size(const std::vector<std::string>& values,
+                              const std::vector<long long>& counts) const
+{
+    ScriptSize size;
+    auto add_fixed = [&](const Piece& piece, std::uint64_t times) {
+        if (piece.kind == TEXT) {
+            size.bytes += times * piece.text.size();
+            size.lines += times * static_cast<std::uint64_t>(
+                                      std::count(piece.text.begin(), piece.text.end(), '\n'));
+        } else if (piece.kind == ANSWER) {
+            size.bytes += times * values[piece.index].size();
+        }
+    };
+    for (const Piece& piece : pieces_) {
+        if (piece.kind != SECTION) {
+            add_fixed(piece, 1);
+            continue;
+        }
+        long long repetitions = std::max(counts[piece.index], 0LL);
+        for (const Piece& inner : piece.body) {
+            add_fixed(inner, static_cast<std::uint64_t>(repetitions));
+            if (inner.kind == COUNTER) {
+                long long first = first_values_[inner.index];
+                size.bytes += digits_between(first, first + repetitions - 1);
+            }
+        }
+    }
+    return size;
+}

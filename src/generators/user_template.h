@@ -1,0 +1,64 @@
+// A script template written by a user: Mustache's tags for answers,
+// counters, repeated sections and comments, and nothing else. Compiled once,
+// then rendered straight into the script's stream, so that memory stays flat
+// whatever the count.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script_out.h"
+#include "script_size.h"
+
+// What a template may name: the answers (by their position among the
+// questions) and the counters, with their first values.
+struct TemplateNames {
+    struct Answer {
+        std::string name;
+        bool is_count;
+    };
+    struct Counter {
+        std::string name;
+        long long first;
+    };
+    std::vector<Answer> answers;
+    std::vector<Counter> counters;
+};
+
+// What is wrong with a template, and where: a byte offset into its text.
+struct TemplateError {
+    std::size_t offset;
+    std::string message;
+};
+
+class UserTemplate {
+public:
+    // Compiles `text`; a tag that names nothing, a section left open, any
+    // tag but a variable, a section or a comment, are errors.
+    static std::optional<TemplateError> compile(const std::string& text,
+                                                const TemplateNames& names,
+                                                UserTemplate& compiled);
+
+    // Writes the script. `values` holds each answer as the script shows it,
+    // `counts` each answer's number (the repetitions of a count).
+    void render(ScriptOut& out, const std::vector<std::string>& values,
+                const std::vector<long long>& counts) const;
+
+    // The script's size for these answers, without writing it.
+    ScriptSize size(const std::vector<std::string>& values,
+                    const std::vector<long long>& counts) const;
+
+    enum PieceKind { TEXT, ANSWER, COUNTER, SECTION };
+    struct Piece {
+        PieceKind kind = TEXT;
+        std::string text;        // TEXT
+        std::size_t index = 0;   // the answer (ANSWER, SECTION) or the counter (COUNTER)
+        std::vector<Piece> body;  // SECTION
+    };
+
+private:
+    std::vector<Piece> pieces_;
+    std::vector<long long> first_values_;  // of the counters
+};

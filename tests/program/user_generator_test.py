@@ -1,0 +1,319 @@
+"""Generators of the user's own, read from generator files: the examples
+against their built-in twins, the menu's entries 7 and on, the command line,
+--list and --check, broken files, and templates held to mustache.js."""
+
+import json
+import os
+import shutil
+import subprocess
+import unittest
+
+from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, golden, run_program,
+                     temporary_directory, text_of, write_text)
+
+EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
+MUSTACHE = os.environ.get("SCRIPT_GENERATOR_MUSTACHE", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "mustache"))
+
+OBJECT = """name = "object"
+title = "for object create"
+summary = "objects on one key"
+counters = { handle = 4, offset = 1 }
+template = \"\"\"
+{$cleo .cs}
+model.load(#{{MODEL}})
+     if
+         0AB0:   is_key_pressed {{CREATE-KEY}}
+{{#COUNT}}
+         {{handle}}@ = Object.Create(#{{MODEL}}, {{offset}}.0)
+{{/COUNT}}
+\"\"\"
+
+[[question]]
+answer = "CREATE-KEY"
+kind = "key"
+text = "give me key id to create object"
+
+[[question]]
+answer = "MODEL"
+kind = "name"
+max = 6
+text = "give me object name"
+
+[[question]]
+answer = "COUNT"
+kind = "count"
+text = "how many objects?"
+
+[[question]]
+answer = "SPEED"
+kind = "number"
+min = -5
+max = 10
+text = "how fast?"
+"""
+
+
+def object_script(key, model, count):
+    rows = ["{$cleo .cs}", f"model.load(#{model})", "     if",
+            f"         0AB0:   is_key_pressed {key}"]
+    rows += [f"         {4 + k}@ = Object.Create(#{model}, {1 + k}.0)" for k in range(count)]
+    return "\n".join(rows) + "\n"
+
+
+def run(arguments, cwd, data=b"", env=None):
+    """Runs the program; returns (status, standard output, standard error)."""
+    result = run_program(data, cwd=cwd, env=env, arguments=arguments)
+    return result.returncode, text_of(result.stdout), result.stderr.decode("utf-8", "replace")
+
+
+class GeneratorFilesTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = temporary_directory(self, "sg-own-")
+        self.folder = os.path.join(self.directory, "generators")
+        os.mkdir(self.folder)
+
+    def add(self, name, text):
+        path = os.path.join(self.folder, name)
+        with open(path, "w", newline="") as file:
+            file.write(text)
+        return path
+
+    def run_here(self, *arguments, data=b""):
+        return run(["--generators", self.folder, *arguments], self.directory, data)
+
+    def test_examples_write_the_very_bytes_of_their_twins(self):
+        # (generator, answers): keys by id and by name, names at the limit,
+        # counts from one to many
+        cases = [("actor", ["66", "67", "ABCD", "2"]),
+                 ("actor", ["f5", "Num 0", "ABCDEFGHIJKLMNO", "1"]),
+                 ("actor", ["-7", "2147483647", "m", "1000"]),
+                 ("vehicle", ["66", "67", "ABCD", "2"]), ("vehicle", ["b", "c", "PCJ", "12"]),
+                 ("weapon", ["66", "24"]), ("weapon", ["-2147483648", "-1"]),
+                 ("guard", ["66", "67", "ABCD", "2"]), ("guard", ["pageup", "1", "FAM1", "25"])]
+        for name, answers in cases:
+            with self.subTest(generator=name, answers=answers):
+                arguments = ["--generators", EXAMPLES]
+                status, built_in, _ = run([*arguments, name, *answers, "-o", "-"], self.directory)
+                self.assertEqual(status, 0)
+                status, twin, errors = run([*arguments, "my-" + name, *answers, "-o", "-"],
+                                           self.directory)
+                self.assertEqual((status, errors), (0, ""))
+                self.assertEqual(twin, built_in)
+                status, _, _ = run([*arguments, "my-" + name, *answers, "-o", "twin.txt"],
+                                   self.directory)
+                self.assertEqual(status, 0)
+                with open(os.path.join(self.directory, "twin.txt"), "rb") as file:
+                    self.assertEqual(text_of(file.read()), built_in)
+        self.assertEqual(sorted(os.listdir(self.directory)), ["generators", "twin.txt"])
+
+    def test_sample_answers_give_the_samples(self):
+        status, script, _ = run(["--generators", EXAMPLES, "my-actor", "66", "67", "ABCD", "2",
+                                 "-o", "-"], self.directory)
+        self.assertEqual((status, script), (0, golden("actor_spawner")))
+
+    def test_command_line_answers_and_refusals(self):
+        self.add("object.toml", OBJECT)
+        status, script, errors = self.run_here("object", "F5", "BOX", "3", "-5", "-o", "-")
+        self.assertEqual((status, script, errors), (0, object_script(116, "BOX", 3), ""))
+        see = "; see 'script-generator object --help'\n"
+        # (answers, refusal)
+        cases = [(["0", "BOX", "3", "1"], "CREATE-KEY '0' is not a key id or key name"),
+                 (["66", "LONGER", "3", "1"], None),
+                 (["66", "LONGER7", "3", "1"], "MODEL 'LONGER7' is longer than 6 bytes"),
+                 (["66", "A\x1bB", "3", "1"], "MODEL 'A^[B' holds a control character"),
+                 (["66", "BOX", "0", "1"],
+                  "COUNT '0' is not a whole number from 1 to 2147483647, other than 0"),
+                 (["66", "BOX", "-1", "1"],
+                  "COUNT '-1' is not a whole number from 1 to 2147483647, other than 0"),
+                 (["66", "BOX", "2", "11"],
+                  "SPEED '11' is not a whole number from -5 to 10, other than 0"),
+                 (["66", "BOX", "2", "-6"],
+                  "SPEED '-6' is not a whole number from -5 to 10, other than 0"),
+                 (["66", "BOX", "2", "0"],
+                  "SPEED '0' is not a whole number from -5 to 10, other than 0"),
+                 (["66", "BOX", "2"], "SPEED is missing")]
+        for answers, refusal in cases:
+            with self.subTest(answers=answers):
+                status, output, errors = self.run_here("object", *answers, "-o", "out.txt")
+                if refusal is None:
+                    self.assertEqual((status, errors), (0, ""))
+                    continue
+                self.assertEqual((status, output), (2, ""))
+                self.assertEqual(errors, "script-generator: object: " + refusal + see)
+        status, help_text, _ = self.run_here("object", "--help")
+        self.assertEqual(status, 0)
+        self.assertTrue(help_text.startswith(
+            "Usage: script-generator object CREATE-KEY MODEL COUNT SPEED [-o FILE]\n"))
+        self.assertIn('  MODEL       "give me object name"\n', help_text)
+
+    def test_dialogue_alone_and_its_refusals(self):
+        self.add("object.toml", OBJECT)
+        header = SEPARATOR + "\ngen script > for object create\n" + SEPARATOR + "\n\n"
+        asked = ("give me key id to create object\nok\n\ngive me object name\nok\n\n"
+                 "how many objects?\nok\n\nhow fast?\nok\n\nnow generate your script...\n\n\n")
+        status, output, _ = self.run_here("object", data=b"66\nBOXES_AND_MORE\n2\n10\n")
+        self.assertEqual(status, 0)
+        self.assertEqual(output, header + asked + object_script(66, "BOXES_", 2))
+        # A refused answer shows "fatal error" and writes nothing.
+        for answers in (b"66\nBOX\n0\n", b"66\nBOX\n2\n11\n", b"66\nA\x01B\n"):
+            with self.subTest(answers=answers):
+                status, output, _ = self.run_here("object", "-o", "none.txt", data=answers)
+                self.assertEqual(status, 1)
+                self.assertTrue(output.endswith("\nfatal error\n"), output)
+        self.assertNotIn("none.txt", os.listdir(self.directory))
+
+    def test_menu_entries_follow_the_six(self):
+        self.add("b.toml", OBJECT)
+        self.add("a.toml", OBJECT.replace('name = "object"', 'name = "other"')
+                 .replace("for object create", "for other create"))
+        entries = ("                          [+] for other create\n\n"
+                   "                          [+] for object create\n\n")
+        last_rule = "_" * 71 + "\n"
+        expected_menu = MENU[:-len(last_rule)] + entries + last_rule
+        # Up from entry 1 wraps to the last entry; Down from it back to the first.
+        status, output, _ = self.run_here(data=b"\x1b[A\x7f\n66 BOX 1 3\n\x1b[B\x1b[B\x1b[A")
+        self.assertEqual(status, 0)
+        header = SEPARATOR + "\ngen script > for object create\n" + SEPARATOR + "\n\n"
+        asked = ("give me key id to create object\nok\n\ngive me object name\nok\n\n"
+                 "how many objects?\nok\n\nhow fast?\nok\n\nnow generate your script...\n\n\n")
+        self.assertEqual(output, expected_menu * 3 + header + asked + object_script(66, "BOX", 1)
+                         + PAUSE + expected_menu * 4)
+        with open(os.path.join(self.directory, "gen_script-1.txt"), "rb") as file:
+            self.assertEqual(text_of(file.read()), object_script(66, "BOX", 1))
+
+    def test_user_folder_and_list(self):
+        if WINDOWS:
+            self.skipTest("the Windows build reads %APPDATA%, which Wine sets itself")
+        config = os.path.join(self.directory, "config")
+        own = os.path.join(config, "script-generator", "generators")
+        os.makedirs(own)
+        write_text(os.path.join(own, "object.toml"), OBJECT)
+        env = {"XDG_CONFIG_HOME": config}
+        status, listed, _ = run(["--list"], self.directory, env=env)
+        self.assertEqual(status, 0)
+        self.assertEqual(listed.split("\n")[-2],
+                         "object   objects on one key [" + os.path.join(own, "object.toml") + "]")
+        status, help_text, _ = run(["--help"], self.directory, env=env)
+        self.assertIn(own, help_text)
+        # --generators comes first: the same name there wins, and the user's is
+        # then refused as taken.
+        self.add("object.toml", OBJECT.replace("objects on one key", "the folder given"))
+        status, listed, errors = run(["--generators", self.folder, "--list"], self.directory,
+                                     env=env)
+        self.assertIn("object   the folder given [", listed)
+        self.assertIn("the name 'object' is taken by another generator", errors)
+
+    def test_broken_files_are_named_and_left_out(self):
+        # (file, text, where and what): one problem each
+        cases = [("parse.toml", 'name = "x\n', ":1:"),
+                 ("key.toml", OBJECT.replace("[[question]]", 'colour = "red"\n[[question]]', 1),
+                  ":15:1: unknown key 'colour'"),
+                 ("kind.toml", OBJECT.replace('kind = "number"', 'kind = "colour"'),
+                  ":33:8: unknown kind 'colour' (key, number, name or count)"),
+                 ("tag.toml", OBJECT.replace("{{MODEL}})\n", "{{MODLE}})\n"),
+                  ":7:13: the tag 'MODLE' names no answer or counter"),
+                 ("open.toml", OBJECT.replace("{{/COUNT}}\n", ""),
+                  ":10:1: the section 'COUNT' is left open"),
+                 ("section.toml", OBJECT.replace("{{#COUNT}}", "{{#MODEL}}").replace(
+                     "{{/COUNT}}", "{{/MODEL}}"),
+                  ":10:1: the section 'MODEL' repeats over something that is not a count"),
+                 ("builtin.toml", OBJECT.replace('name = "object"', 'name = "actor"'),
+                  ":1:8: the name 'actor' is taken by another generator"),
+                 ("badname.toml", OBJECT.replace('name = "object"', 'name = "Object!"'),
+                  ":1:8: 'Object!' is not a generator's name"),
+                 ("partial.toml", OBJECT.replace("{{#COUNT}}", "{{>COUNT}}"),
+                  ":10:1: a partial is not allowed in a generator file")]
+        for name, text, problem in cases:
+            with self.subTest(file=name):
+                self.folder = temporary_directory(self, "sg-broken-")
+                path = self.add(name, text)
+                status, output, errors = self.run_here("weapon", "66", "24", "-o", "-")
+                self.assertEqual((status, output), (0, golden("weapon_giver")))
+                self.assertEqual(len(errors.strip().split("\n")), 1, errors)
+                self.assertTrue(errors.startswith("script-generator: " + path + ":"), errors)
+                self.assertIn(problem, errors)
+                status, _, errors = run(["--check", path], self.directory)
+                self.assertEqual(status, 2)
+                self.assertIn(problem, errors)
+                stem = name[:-len(".toml")]
+                status, _, errors = self.run_here(stem, "1")
+                self.assertEqual(status, 2)
+                self.assertIn(problem, errors)
+
+    def test_check_and_line_ends(self):
+        right = self.add("object.toml", OBJECT)
+        crlf = self.add("crlf.toml", "\ufeff" + OBJECT.replace('"object"', '"crlf"')
+                        .replace("\n", "\r\n"))
+        status, output, errors = run(["--check", right, crlf], self.directory)
+        self.assertEqual((status, output, errors), (0, "", ""))
+        status, script, _ = self.run_here("crlf", "66", "BOX", "2", "1", "-o", "-")
+        self.assertEqual((status, script), (0, object_script(66, "BOX", 2)))
+        status, _, errors = run(["--check", os.path.join(self.folder, "missing.toml")],
+                                self.directory)
+        self.assertEqual(status, 2)
+        self.assertIn("missing.toml: cannot be read", errors)
+        status, _, errors = run(["--check"], self.directory)
+        self.assertEqual(status, 2)
+        self.assertIn("option '--check' needs a generator file", errors)
+
+    def test_menu_without_generator_files_is_todays(self):
+        status, output, _ = self.run_here(data=b"")
+        self.assertEqual((status, output), (0, MENU))
+
+
+MUSTACHE_JS = os.path.join(MUSTACHE, "node_modules", "mustache")
+
+
+@unittest.skipUnless(shutil.which("node") and os.path.isdir(MUSTACHE_JS),
+                     "mustache.js is not installed (npm ci --prefix tests/mustache)")
+class AgainstMustacheJsTest(unittest.TestCase):
+    """Each template renders as mustache.js renders it, nothing escaped."""
+
+    # (template, count): the answers are always K=66, M=BOX, the counters
+    # a from 4 and b from -2
+    CASES = [
+        ("plain text\n", 2),
+        ("{{#N}}\nrow {{a}} {{b}}\n{{/N}}\n", 3),
+        ("  {{#N}}  \n  row {{a}}\n  {{/N}}\t\nend", 2),
+        ("x{{#N}}[{{a}}]{{/N}}y\n", 4),
+        ("{{! a comment }}\nkept\n  {{! standalone }}  \nalso {{! inline }}kept\n", 1),
+        ("{{!\nspread over\nlines\n}}\nafter\n", 1),
+        ("{{{M}}} {{&M}} {{ M }} {{K}}\n", 1),
+        ("{{# N }}\n{{ a }}\n{{/ N }}\n", 2),
+        ("{{#N}}{{! both standalone }}\n{{a}}\n{{/N}}", 2),
+        ("{{#N}}\n{{a}}\n{{/N}}{{#N}}\n{{b}}\n{{/N}}\n", 2),
+        ("last line {{#N}}{{a}}{{/N}}", 3),
+        ("{M} { {K} }} {{K}}}\n", 1),
+        ("\n\n{{#N}}\n\n{{/N}}\n\n", 2),
+        ("{{M}}{{#N}}\n{{a}}\n{{/N}}\n", 2),
+    ]
+
+    def test_the_same_text(self):
+        folder = temporary_directory(self, "sg-mustache-")
+        views = []
+        for number, (template, count) in enumerate(self.CASES):
+            text = (f'name = "t{number}"\ntitle = "t"\nsummary = "t"\n'
+                    'counters = { a = 4, b = -2 }\n'
+                    f"template = {json.dumps(template)}\n"
+                    '[[question]]\nanswer = "K"\nkind = "key"\ntext = "k"\n'
+                    '[[question]]\nanswer = "M"\nkind = "name"\ntext = "m"\n'
+                    '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n"\n')
+            write_text(os.path.join(folder, f"t{number}.toml"), text)
+            views.append({"template": template, "view": {
+                "K": 66, "M": "BOX", "N": [{"a": 4 + k, "b": -2 + k} for k in range(count)]}})
+        expected = json.loads(subprocess.run(
+            ["node", os.path.join(MUSTACHE, "render.js")], input=json.dumps(views), text=True,
+            capture_output=True, check=True, cwd=MUSTACHE).stdout)
+        for number, (template, count) in enumerate(self.CASES):
+            with self.subTest(template=template):
+                result = subprocess.run([*COMMAND, "--generators", folder, f"t{number}", "66",
+                                         "BOX", str(count), "-o", "-"], capture_output=True,
+                                        cwd=folder, timeout=30)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(text_of(result.stdout), expected[number])
+
+
+if __name__ == "__main__":
+    unittest.main()

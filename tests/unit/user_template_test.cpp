@@ -1,0 +1,94 @@
+// Generator files' templates: what they refuse, and a size worked out ahead
+// that is always what rendering writes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "user_template.h"
+
+namespace {
+
+// Answers K (a key), M (a name) and N (a count), counters a and b.
+TemplateNames names(long long first_a = 4, long long first_b = 1)
+{
+    return {{{"K", false}, {"M", false}, {"N", true}}, {{"a", first_a}, {"b", first_b}}};
+}
+
+std::string rendered(const UserTemplate& compiled, const std::vector<std::string>& values,
+                     const std::vector<long long>& counts)
+{
+    std::stringbuf text;
+    ScriptOut out(text);
+    compiled.render(out, values, counts);
+    return text.str();
+}
+
+TEST(UserTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
+{
+    // (template, offset of the fault, message)
+    const std::vector<std::tuple<std::string, std::size_t, std::string>> cases = {
+        {"x {{Q}}", 2, "the tag 'Q' names no answer or counter"},
+        {"x {{a}}", 2, "the counter 'a' is used outside a repeated section"},
+        {"{{#M}}\n{{/M}}", 0, "the section 'M' repeats over something that is not a count"},
+        {"{{#K}}{{/K}}", 0, "the section 'K' repeats over something that is not a count"},
+        {"{{#N}}\n{{#N}}\n{{/N}}\n{{/N}}", 7, "a repeated section cannot stand inside another"},
+        {"ab\n{{#N}}\nrow\n", 3, "the section 'N' is left open"},
+        {"{{/N}}", 0, "'{{/N}}' closes no open section"},
+        {"{{#N}}{{/M}}", 6, "'{{/M}}' closes no open section"},
+        {"row {{K", 4, "a tag is left open (no \"}}\")"},
+        {"row {{{K}}", 4, "a tag is left open (no \"}}}\")"},
+        {"{{^N}}{{/N}}", 0, "an inverted section is not allowed in a generator file"},
+        {"{{>other}}", 0, "a partial is not allowed in a generator file"},
+        {"{{=<% %>=}}", 0, "a change of delimiters is not allowed in a generator file"},
+    };
+    for (const auto& [text, offset, message] : cases) {
+        SCOPED_TRACE(text);
+        UserTemplate compiled;
+        std::optional<TemplateError> error = UserTemplate::compile(text, names(), compiled);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->offset, offset);
+        EXPECT_EQ(error->message, message);
+    }
+}
+
+TEST(UserTemplate, SizeIsWhatIsWritten)
+{
+    const std::vector<std::string> templates = {
+        "plain\n",
+        "{{#N}}\n  row {{a}} {{b}} {{M}}\n{{/N}}\nend {{K}}\n",
+        "{{#N}}{{a}},{{/N}}\n{{#N}}\n{{b}}\n{{/N}}",
+        "head\n{{! gone }}\n{{#N}}\n\n{{/N}}\n",
+    };
+    // Counters that start below zero cross it: the sign and 0 count too.
+    const std::vector<std::pair<long long, long long>> firsts = {{4, 1}, {-12, 0}, {-1, 999}};
+    for (const std::string& text : templates) {
+        for (const auto& [a, b] : firsts) {
+            UserTemplate compiled;
+            ASSERT_FALSE(UserTemplate::compile(text, names(a, b), compiled).has_value());
+            for (long long count : {1LL, 2LL, 9LL, 10LL, 11LL, 1000LL, 1234LL}) {
+                SCOPED_TRACE(text + " a=" + std::to_string(a) + " count=" + std::to_string(count));
+                std::vector<std::string> values = {"-66", "NAME", std::to_string(count)};
+                std::vector<long long> counts = {-66, 0, count};
+                std::string script = rendered(compiled, values, counts);
+                ScriptSize size = compiled.size(values, counts);
+                EXPECT_EQ(size.bytes, script.size());
+                EXPECT_EQ(size.lines, static_cast<std::uint64_t>(
+                                          std::count(script.begin(), script.end(), '\n')));
+            }
+        }
+    }
+}
+
+TEST(UserTemplate, EachSectionCountsFromTheFirstValues)
+{
+    UserTemplate compiled;
+    ASSERT_FALSE(UserTemplate::compile("{{#N}}\n{{a}}/{{b}}\n{{/N}}--\n{{#N}}\n{{a}}\n{{/N}}",
+                                       names(4, -1), compiled)
+                     .has_value());
+    EXPECT_EQ(rendered(compiled, {"1", "M", "3"}, {1, 0, 3}), "4/-1\n5/0\n6/1\n--\n4\n5\n6\n");
+}
+
+}  // namespace

@@ -17,6 +17,7 @@ PROGRAM = os.path.join(BUILD, "script-generator")
 BENCH = os.path.join(BUILD, "bench", "script_bench")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_writer")
 SAMPLE = os.path.join(HERE, "..", "tests", "golden", "actor_spawner.txt")
+EXAMPLES = os.path.join(HERE, "..", "docs", "examples")
 GENERATORS = {"0": "actor", "1": "vehicle", "2": "weapon", "3": "guard"}
 
 
@@ -108,6 +109,41 @@ def whole_runs():
         shutil.rmtree(work)
 
 
+def user_generator_runs():
+    """The actor generator written as a generator file against the built-in
+    one, and the menu's start with 50 generator files against none."""
+    work = tempfile.mkdtemp(prefix="sg-bench-")
+    try:
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "no-config")
+        print("\ngenerator files (median)")
+        answers = ["66", "67", "ABCD", "1000000"]
+        built_in = [PROGRAM, "actor", *answers, "-o", "built-in.txt"]
+        from_file = [PROGRAM, "--generators", EXAMPLES, "my-actor", *answers, "-o", "file.txt"]
+        built_in_time = timed(built_in, os.devnull, work, 5)
+        file_time = timed(from_file, os.devnull, work, 5)
+        size = os.path.getsize(os.path.join(work, "built-in.txt"))
+        if size != os.path.getsize(os.path.join(work, "file.txt")):
+            raise SystemExit("the generator file's script differs from the built-in one")
+        memory = peak_memory_kib(from_file, os.devnull, work)
+        print(f"1,000,000 actors ({size} bytes): built-in {built_in_time:.2f} s, "
+              f"docs/examples/my-actor.toml {file_time:.2f} s (peak memory "
+              f"{memory / 1024:.1f} MiB), ratio {file_time / built_in_time:.2f}")
+        folder = os.path.join(work, "generators")
+        os.mkdir(folder)
+        with open(os.path.join(EXAMPLES, "my-actor.toml")) as example:
+            text = example.read()
+        for number in range(50):
+            with open(os.path.join(folder, f"g{number:02}.toml"), "w") as copy:
+                copy.write(text.replace('name = "my-actor"', f'name = "g{number:02}"'))
+        alone = timed([PROGRAM], os.devnull, work, 41)
+        with_files = timed([PROGRAM, "--generators", folder], os.devnull, work, 41)
+        print(f"menu start to its end (stream mode): no generator files {alone * 1e3:.2f} ms, "
+              f"50 files {with_files * 1e3:.2f} ms, {(with_files - alone) * 1e3:.2f} ms more")
+    finally:
+        shutil.rmtree(work)
+
+
 if __name__ == "__main__":
     micro_benchmarks()
     whole_runs()
+    user_generator_runs()

@@ -310,6 +310,19 @@ class CompletionTest(unittest.TestCase):
         for line, offered in cases:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
+        # The user's generators, from the folders given, with their key answers.
+        own = os.path.join(folder, "own")
+        os.mkdir(own)
+        with open(os.path.join(own, "object.toml"), "w") as generator:
+            generator.write('name = "object"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n'
+                            '[[question]]\nanswer = "M"\nkind = "name"\ntext = "m"\n'
+                            '[[question]]\nanswer = "K"\nkind = "key"\ntext = "k"\n')
+        for line, offered in [(f"script-generator --generators {own} ob", ["object"]),
+                              (f"script-generator --generators {own} object pag", []),
+                              (f"script-generator --generators {own} object M pag",
+                               ["pageup", "pagedown"])]:
+            with self.subTest(line=line):
+                self.assertEqual(complete(COMPLETION, folder, line), offered)
         # The program typed is the one asked, when none is on PATH too.
         nowhere = temporary_directory(self)
         for line, offered in [(os.path.abspath(PROGRAM) + " actor pag", ["pageup", "pagedown"]),

@@ -345,3 +345,53 @@ class ResizeTest(TerminalTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def small_generator(number):
+    """The text of a generator file that asks nothing."""
+    return (f'name = "g{number:02}"\ntitle = "for g{number:02} create"\nsummary = "g"\n'
+            'template = "{$cleo .cs}\\n"\n')
+
+
+class UserEntriesInTerminalTest(TerminalTestCase):
+    """More entries than the terminal has rows for: the menu shows a part of
+    them, always with the highlighted one."""
+    HEIGHT = 24
+
+    def highlighted(self, text):
+        def shown(screen):
+            lines = plain(screen).split("\n")
+            cyan = cyan_lines(screen)
+            return (len(cyan) == 1 and text in lines[cyan[0]]
+                    and lines[0].strip().startswith("-----"))
+        return shown
+
+    def test_the_highlighted_entry_stays_on_the_screen(self):
+        folder = self.terminal.path("generators")
+        os.mkdir(folder)
+        for number in range(1, 21):
+            with open(os.path.join(folder, f"g{number:02}.toml"), "w") as file:
+                file.write(small_generator(number))
+        self.terminal.start_program(arguments=f"--generators {folder}")
+        self.terminal.wait_for(self.highlighted("[+] for actor create"))
+        # Up wraps to the last entry, far below the rows there are.
+        self.terminal.keys("Up")
+        screen = self.terminal.wait_for(self.highlighted("[+] for g20 create"))
+        self.assertNotIn("for actor create", plain(screen))
+        self.assertEqual(plain(screen).split("\n")[:5], MENU_LINES[:5])
+        for number in range(19, 14, -1):
+            self.terminal.keys("Up")
+            self.terminal.wait_for(self.highlighted(f"[+] for g{number:02} create"))
+        self.terminal.keys("Down")
+        self.terminal.wait_for(self.highlighted("[+] for g16 create"))
+        # Down wraps to entry 1, and the window with it.
+        for _ in range(5):
+            self.terminal.keys("Down")
+        screen = self.terminal.wait_for(self.highlighted("[+] for actor create"))
+        self.assertNotIn("for g20 create", plain(screen))
+        # Chosen like entry 1: its dialogue, its script, the pause.
+        self.terminal.keys("Up", "BSpace", "Enter")
+        screen = self.terminal.wait_for(showing(PAUSE_PROMPT))
+        self.assertIn("gen script > for g20 create", plain(screen))
+        with open(self.terminal.path("gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), "{$cleo .cs}\n")

@@ -2,6 +2,7 @@
 against their built-in twins, the menu's entries 7 and on, the command line,
 --list and --check, broken files, and templates held to mustache.js."""
 
+import getpass
 import json
 import os
 import shutil
@@ -63,9 +64,14 @@ def object_script(key, model, count):
 
 
 def run(arguments, cwd, data=b"", env=None):
-    """Runs the program; returns (status, standard output, standard error)."""
+    """Runs the program; returns (status, standard output, standard error),
+    paths in the errors with '/' between their parts (the Windows build
+    joins a folder and its files with '\\')."""
     result = run_program(data, cwd=cwd, env=env, arguments=arguments)
-    return result.returncode, text_of(result.stdout), result.stderr.decode("utf-8", "replace")
+    errors = result.stderr.decode("utf-8", "replace")
+    if WINDOWS:
+        errors = errors.replace("\\", "/").replace("\r\n", "\n")
+    return result.returncode, text_of(result.stdout), errors
 
 
 class GeneratorFilesTest(unittest.TestCase):
@@ -204,6 +210,23 @@ class GeneratorFilesTest(unittest.TestCase):
                                      env=env)
         self.assertIn("object   the folder given [", listed)
         self.assertIn("the name 'object' is taken by another generator", errors)
+
+    @unittest.skipUnless(WINDOWS and os.environ.get("WINEPREFIX"), "the Windows build under Wine")
+    def test_the_users_folder_in_appdata(self):
+        roaming = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", getpass.getuser(),
+                               "AppData", "Roaming")
+        own = os.path.join(roaming, "script-generator")
+        self.assertFalse(os.path.exists(own))
+        self.addCleanup(shutil.rmtree, own, ignore_errors=True)
+        os.makedirs(os.path.join(own, "generators"))
+        write_text(os.path.join(own, "generators", "object.toml"), OBJECT)
+        status, listed, _ = run(["--list"], self.directory)
+        self.assertEqual(status, 0)
+        self.assertEqual(listed.split("\n")[-2], "object   objects on one key [C:\\users\\"
+                         + getpass.getuser() + "\\AppData\\Roaming\\script-generator\\"
+                         "generators\\object.toml]")
+        status, script, _ = run(["object", "66", "BOX", "1", "2", "-o", "-"], self.directory)
+        self.assertEqual((status, script), (0, object_script(66, "BOX", 1)))
 
     def test_broken_files_are_named_and_left_out(self):
         # (file, text, where and what): one problem each

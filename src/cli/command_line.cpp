@@ -57,8 +57,8 @@ const char* const DESCRIPTION =
 struct Words {
     std::vector<std::string> words;  // the words that are not options
     std::string output = "gen_script-1.txt";
-    std::string output_option;  // -o or --output, when given
-    std::string option;         // --help, --keys, --list, --version or --check, when given
+    std::string output_option;         // -o or --output, when given
+    std::string option;                // --help, --keys, --list, --version or --check, when given
     std::vector<std::string> folders;  // --generators DIR
 };
 
@@ -91,9 +91,9 @@ bool is_showing_option(const std::string& word)
 
 // -o FILE, --output FILE or --output=FILE (and the same for --generators):
 // the option's value, taken from the argument or the next one.
-std::optional<Refusal> option_value(const std::vector<std::string>& arguments,
-                                    std::size_t& index, const std::string& long_name,
-                                    std::string& value, std::string& spelt)
+std::optional<Refusal> option_value(const std::vector<std::string>& arguments, std::size_t& index,
+                                    const std::string& long_name, std::string& value,
+                                    std::string& spelt)
 {
     const std::string& word = arguments[index];
     bool joined = word.rfind(long_name + "=", 0) == 0;
@@ -136,8 +136,8 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
         } else if (word == "--") {
             options_ended = true;
         } else if (word == "-o" || word == "--output" || word.rfind("--output=", 0) == 0) {
-            if (std::optional<Refusal> refusal = option_value(
-                    arguments, index, "--output", words.output, words.output_option))
+            if (std::optional<Refusal> refusal =
+                    option_value(arguments, index, "--output", words.output, words.output_option))
                 return refusal;
         } else if (word == "--generators" || word.rfind("--generators=", 0) == 0) {
             std::string folder;
@@ -310,7 +310,8 @@ std::string program_help()
         text += "       script-generator " + padded(generator->name, name_width) +
                 padded(arguments_of(*generator), arguments_width) + "[-o FILE]\n";
     std::string folder = user_generator_folder();
-    return text + SYNOPSIS_TAIL + DESCRIPTION + "\nYour own generators are read from the generator files (*.toml) in\n  " +
+    return text + SYNOPSIS_TAIL + DESCRIPTION +
+           "\nYour own generators are read from the generator files (*.toml) in\n  " +
            (folder.empty() ? "(no folder: HOME is not set)" : folder) + "\n";
 }
 

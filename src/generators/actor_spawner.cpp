@@ -67,10 +67,11 @@ const Generator& actor_generator()
         .title = "gen script > for actor create",
         .startup_discard = false,
         .questions = spawn_questions_for_actors(),
-        .write = [](ScriptOut& out, const Answers& answers, int count) {
-            write_actor_script(out, answers.number("CREATE-KEY"), answers.number("DELETE-KEY"),
-                               answers.name("MODEL"), count);
-        },
+        .write =
+            [](ScriptOut& out, const Answers& answers, int count) {
+                write_actor_script(out, answers.number("CREATE-KEY"), answers.number("DELETE-KEY"),
+                                   answers.name("MODEL"), count);
+            },
         .numbers = {3, 1},  // each actor's rows name its handle three times and its offset once
         .menu_entry = goto_func_1,
     };

@@ -117,9 +117,8 @@ bool ask_name(std::istream& in, std::ostream& out, const Question& question, std
 
 bool has_control_character(const std::string& text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 ScriptSize script_size_of(const Generator& generator, const Answers& answers)
@@ -135,8 +134,7 @@ bool deliver_script(std::ostream& out, const Session& session, const ScriptWrite
     out << "now generate your script...\n\n" << '\n';
     char last = '\n';
     FileError failure = write_script_file(
-        session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); },
-        size,
+        session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); }, size,
         [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
     if (failure)
         out << "cannot write " << session.path << ": " << failure.message << '\n';

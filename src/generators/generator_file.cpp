@@ -66,10 +66,9 @@ bool is_generator_name(const std::string& name)
 bool is_tag_name(const std::string& name)
 {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-    return !name.empty() && letter(name[0]) &&
-           std::all_of(name.begin(), name.end(), [&](char c) {
-               return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
-           });
+    return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
+        return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
 }
 
 // Reads one file's table, keeping the first problem.
@@ -78,8 +77,6 @@ public:
     Reader(const std::string& path, const std::string& text) : path_(path), text_(text) {}
 
     std::optional<FileProblem> problem;
-    std::string name;  // the generator's name, once it is known
-
     void fail(const Position& at, const std::string& message)
     {
         if (!problem)
@@ -135,9 +132,8 @@ public:
     {
         Position start = node.source().begin;
         std::size_t at = offset_of(start);
-        std::size_t quotes = text_.compare(at, 3, "\"\"\"") == 0 || text_.compare(at, 3, "'''") == 0
-                                 ? 3
-                                 : 1;
+        std::size_t quotes =
+            text_.compare(at, 3, "\"\"\"") == 0 || text_.compare(at, 3, "'''") == 0 ? 3 : 1;
         Position content = start;
         content.column = static_cast<toml::source_index>(start.column + quotes);
         if (quotes == 3 && at + 3 < text_.size() && text_[at + 3] == '\n')
@@ -194,8 +190,9 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
                     "unknown kind '" + kind_text + "' (key, number, name or count)");
     if (!reader.problem && !is_tag_name(answer))
         reader.fail(table.get("answer")->source().begin,
-                    "'" + answer + "' is not a name for an answer (a letter, then letters, digits, "
-                    "'-' and '_')");
+                    "'" + answer +
+                        "' is not a name for an answer (a letter, then letters, digits, "
+                        "'-' and '_')");
     for (const Question& earlier : questions)
         if (!reader.problem && earlier.answer == answer)
             reader.fail(table.get("answer")->source().begin,
@@ -210,7 +207,8 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     if (kind == ANSWER_COUNT)
         question.min = 1;
     if (kind == ANSWER_NAME)
-        question.max_bytes = static_cast<std::size_t>(reader.number(table, "max", 1, 255).value_or(15));
+        question.max_bytes =
+            static_cast<std::size_t>(reader.number(table, "max", 1, 255).value_or(15));
     if (kind == ANSWER_NUMBER) {
         question.min = reader.number(table, "min", INT_MIN, INT_MAX).value_or(INT_MIN);
         question.max = reader.number(table, "max", INT_MIN, INT_MAX).value_or(INT_MAX);
@@ -283,7 +281,7 @@ std::vector<long long> numbers_of(const Generator& generator, const Answers& ans
     return numbers;
 }
 
-void attach_template(Generator& generator, std::shared_ptr<const UserTemplate> compiled)
+void attach_template(Generator& generator, const std::shared_ptr<const UserTemplate>& compiled)
 {
     const Generator* self = &generator;
     generator.write = [self, compiled](ScriptOut& out, const Answers& answers, int) {
@@ -292,6 +290,14 @@ void attach_template(Generator& generator, std::shared_ptr<const UserTemplate> c
     generator.measure = [self, compiled](const Answers& answers) {
         return compiled->size(shown_values(*self, answers), numbers_of(*self, answers));
     };
+}
+
+std::vector<std::string> names_of(const std::vector<const Generator*>& generators)
+{
+    std::vector<std::string> names(generators.size());
+    std::transform(generators.begin(), generators.end(), names.begin(),
+                   [](const Generator* generator) { return generator->name; });
+    return names;
 }
 
 }  // namespace
@@ -317,9 +323,8 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     const toml::table& file = parsed.table();
     Reader reader(path, text);
     Position top{1, 1};
-    reader.only_keys(file,
-                     {"name", "title", "summary", "failure", "counters", "template", "question"},
-                     "");
+    reader.only_keys(
+        file, {"name", "title", "summary", "failure", "counters", "template", "question"}, "");
     auto made = std::make_unique<Generator>();
     made->name = reader.text(file, "name", true, top);
     std::string title = reader.text(file, "title", true, top);
@@ -328,8 +333,9 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     std::string script = reader.text(file, "template", true, top, true);
     if (!reader.problem && !is_generator_name(made->name))
         reader.fail(file.get("name")->source().begin,
-                    "'" + made->name + "' is not a generator's name (a-z, 0-9 and '-', starting "
-                    "with a letter)");
+                    "'" + made->name +
+                        "' is not a generator's name (a-z, 0-9 and '-', starting "
+                        "with a letter)");
     if (!reader.problem && std::find(taken.begin(), taken.end(), made->name) != taken.end())
         reader.fail(file.get("name")->source().begin,
                     "the name '" + made->name + "' is taken by another generator");
@@ -345,7 +351,7 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
                         error->message);
     }
     if (reader.problem) {
-        reader.problem->message = reader.problem->message;
+        reader.problem->generator = made->name;
         return reader.problem;
     }
     made->title = "gen script > " + title;
@@ -392,9 +398,7 @@ std::string user_generator_folder()
 
 std::vector<std::string> load_user_generators(const std::vector<std::string>& folders)
 {
-    std::vector<std::string> taken;
-    for (const Generator* generator : generators())
-        taken.push_back(generator->name);
+    std::vector<std::string> taken = names_of(generators());
     std::vector<std::string> broken;
     for (const std::string& folder : folders) {
         for (const std::string& path : generator_files_in(folder)) {
@@ -402,6 +406,7 @@ std::vector<std::string> load_user_generators(const std::vector<std::string>& fo
             if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
                 report_error(problem->text());
                 broken.push_back(utf8_of(path_of(path).stem()));
+                broken.push_back(problem->generator);
                 continue;
             }
             taken.push_back(generator->name);
@@ -413,9 +418,7 @@ std::vector<std::string> load_user_generators(const std::vector<std::string>& fo
 
 int check_generator_files(const std::vector<std::string>& paths)
 {
-    std::vector<std::string> taken;
-    for (const Generator* generator : built_in_generators())
-        taken.push_back(generator->name);
+    std::vector<std::string> taken = names_of(built_in_generators());
     int status = 0;
     for (const std::string& path : paths) {
         std::unique_ptr<Generator> generator;

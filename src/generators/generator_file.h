@@ -16,6 +16,7 @@ struct FileProblem {
     std::size_t line = 0;  // 0 when the whole file is meant
     std::size_t column = 0;
     std::string message;
+    std::string generator = {};  // the generator's name, when the file got as far as it
 
     // "PATH:LINE:COLUMN: MESSAGE".
     std::string text() const;

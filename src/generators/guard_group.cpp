@@ -44,13 +44,14 @@ const Generator& guard_generator()
     static const Generator generator = {
         .name = "guard",
         .summary = "actors in the player's group each time a key is pressed (its DELETE-KEY is "
-        "checked but not used)",
+                   "checked but not used)",
         .title = "gen script > for actor create",
         .startup_discard = true,
         .questions = spawn_questions_for_actors(),
-        .write = [](ScriptOut& out, const Answers& answers, int count) {
-            write_guard_script(out, answers.number("CREATE-KEY"), answers.name("MODEL"), count);
-        },
+        .write =
+            [](ScriptOut& out, const Answers& answers, int count) {
+                write_guard_script(out, answers.number("CREATE-KEY"), answers.name("MODEL"), count);
+            },
         .numbers = {3, 0},  // each guard's rows name its handle three times
         .menu_entry = goto_func_4,
     };

@@ -129,7 +129,7 @@ std::optional<std::size_t> find_counter(const TemplateNames& names, const std::s
 void add_text_piece(std::vector<UserTemplate::Piece>& pieces, const std::string& text)
 {
     if (pieces.empty() || pieces.back().kind != UserTemplate::TEXT)
-        pieces.push_back({UserTemplate::TEXT, "", 0, {}});
+        pieces.push_back({UserTemplate::TEXT, "", 0, 0});
     pieces.back().text += text;
 }
 
@@ -140,19 +140,19 @@ std::optional<TemplateError> add_variable(const TemplateNames& names, const Toke
         if (!in_section)
             return TemplateError{token.offset, "the counter '" + token.value +
                                                    "' is used outside a repeated section"};
-        pieces.push_back({UserTemplate::COUNTER, "", *counter, {}});
+        pieces.push_back({UserTemplate::COUNTER, "", *counter, 0});
         return std::nullopt;
     }
     if (std::optional<std::size_t> answer = find_answer(names, token.value)) {
-        pieces.push_back({UserTemplate::ANSWER, "", *answer, {}});
+        pieces.push_back({UserTemplate::ANSWER, "", *answer, 0});
         return std::nullopt;
     }
-    return TemplateError{token.offset,
-                         "the tag '" + token.value + "' names no answer or counter"};
+    return TemplateError{token.offset, "the tag '" + token.value + "' names no answer or counter"};
 }
 
 std::optional<TemplateError> open_section(const TemplateNames& names, const Token& token,
-                                          bool in_section, std::vector<UserTemplate::Piece>& pieces)
+                                          bool in_section, std::vector<UserTemplate::Piece>& pieces,
+                                          std::size_t body)
 {
     if (in_section)
         return TemplateError{token.offset, "a repeated section cannot stand inside another"};
@@ -160,7 +160,7 @@ std::optional<TemplateError> open_section(const TemplateNames& names, const Toke
     if (!answer || !names.answers[*answer].is_count)
         return TemplateError{token.offset, "the section '" + token.value +
                                                "' repeats over something that is not a count"};
-    pieces.push_back({UserTemplate::SECTION, token.value, *answer, {}});
+    pieces.push_back({UserTemplate::SECTION, token.value, *answer, body});
     return std::nullopt;
 }
 
@@ -195,24 +195,21 @@ std::uint64_t digits_between(long long low, long long high)
     return total;
 }
 
-void write_pieces(ScriptOut& out, const std::vector<UserTemplate::Piece>& pieces,
-                  const std::vector<std::string>& values, const std::vector<long long>& counters)
+void write_piece(ScriptOut& out, const UserTemplate::Piece& piece,
+                 const std::vector<std::string>& values, const std::vector<long long>& counters)
 {
-    for (const UserTemplate::Piece& piece : pieces) {
-        if (piece.kind == UserTemplate::TEXT)
-            out << piece.text;
-        else if (piece.kind == UserTemplate::ANSWER)
-            out << values[piece.index];
-        else
-            out << counters[piece.index];
-    }
+    if (piece.kind == UserTemplate::TEXT)
+        out << piece.text;
+    else if (piece.kind == UserTemplate::ANSWER)
+        out << values[piece.index];
+    else
+        out << counters[piece.index];
 }
 
 }  // namespace
 
-std::optional<TemplateError> UserTemplate::compile(const std::string& text,
-                                                   const TemplateNames& names,
-                                                   UserTemplate& compiled)
+std::optional<TemplateError>
+UserTemplate::compile(const std::string& text, const TemplateNames& names, UserTemplate& compiled)
 {
     std::vector<Token> tokens;
     if (std::optional<TemplateError> error = Tokenizer(text).run(tokens))
@@ -231,14 +228,15 @@ std::optional<TemplateError> UserTemplate::compile(const std::string& text,
         } else if (token.type == 'n') {
             error = add_variable(names, token, open != nullptr, *pieces);
         } else if (token.type == '#') {
-            error = open_section(names, token, open != nullptr, *pieces);
+            error = open_section(names, token, open != nullptr, *pieces, compiled.sections_.size());
             if (!error) {
                 open = &token;
-                pieces = &compiled.pieces_.back().body;
+                pieces = &compiled.sections_.emplace_back();
             }
         } else if (token.type == '/') {
             if (open == nullptr || token.value != open->value)
-                return TemplateError{token.offset, "'{{/" + token.value + "}}' closes no open section"};
+                return TemplateError{token.offset,
+                                     "'{{/" + token.value + "}}' closes no open section"};
             open = nullptr;
             pieces = &compiled.pieces_;
         } else {
@@ -258,14 +256,14 @@ void UserTemplate::render(ScriptOut& out, const std::vector<std::string>& values
     std::vector<long long> counters;
     for (const Piece& piece : pieces_) {
         if (piece.kind != SECTION) {
-            write_pieces(out, {piece}, values, counters);
+            write_piece(out, piece, values, counters);
             continue;
         }
         counters = first_values_;  // each section counts from the first values
         for (long long k = 0; k < counts[piece.index] && out; ++k) {
-            write_pieces(out, piece.body, values, counters);
-            for (long long& counter : counters)
-                ++counter;
+            for (const Piece& inner : sections_[piece.body])
+                write_piece(out, inner, values, counters);
+            std::for_each(counters.begin(), counters.end(), [](long long& counter) { ++counter; });
         }
     }
 }
@@ -289,7 +287,7 @@ ScriptSize UserTemplate::size(const std::vector<std::string>& values,
             continue;
         }
         long long repetitions = std::max(counts[piece.index], 0LL);
-        for (const Piece& inner : piece.body) {
+        for (const Piece& inner : sections_[piece.body]) {
             add_fixed(inner, static_cast<std::uint64_t>(repetitions));
             if (inner.kind == COUNTER) {
                 long long first = first_values_[inner.index];

@@ -37,8 +37,7 @@ class UserTemplate {
 public:
     // Compiles `text`; a tag that names nothing, a section left open, any
     // tag but a variable, a section or a comment, are errors.
-    static std::optional<TemplateError> compile(const std::string& text,
-                                                const TemplateNames& names,
+    static std::optional<TemplateError> compile(const std::string& text, const TemplateNames& names,
                                                 UserTemplate& compiled);
 
     // Writes the script. `values` holds each answer as the script shows it,
@@ -53,12 +52,13 @@ public:
     enum PieceKind { TEXT, ANSWER, COUNTER, SECTION };
     struct Piece {
         PieceKind kind = TEXT;
-        std::string text;        // TEXT
-        std::size_t index = 0;   // the answer (ANSWER, SECTION) or the counter (COUNTER)
-        std::vector<Piece> body;  // SECTION
+        std::string text;       // TEXT
+        std::size_t index = 0;  // the answer (ANSWER, SECTION) or the counter (COUNTER)
+        std::size_t body = 0;   // SECTION: its pieces, in sections_
     };
 
 private:
     std::vector<Piece> pieces_;
-    std::vector<long long> first_values_;  // of the counters
+    std::vector<std::vector<Piece>> sections_;  // the pieces of each repeated section
+    std::vector<long long> first_values_;       // of the counters
 };

@@ -52,16 +52,18 @@ const Generator& vehicle_generator()
         .summary = "cars beside the player on one key, removed on another",
         .title = "gen script > for car create",
         .startup_discard = true,
-        .questions = {
-            {"CREATE-KEY", ANSWER_KEY, "Give me key id to create car", "fatal error key id"},
-            {"DELETE-KEY", ANSWER_KEY, "give me key id to delete car", "fatal error key id"},
-            {"MODEL", ANSWER_NAME, "give me car name max 15 char (from A to Z)", "fatal error"},
-            {"COUNT", ANSWER_COUNT, "you want more car creates?  use number", "fatal error"},
-        },
-        .write = [](ScriptOut& out, const Answers& answers, int count) {
-            write_vehicle_script(out, answers.number("CREATE-KEY"), answers.number("DELETE-KEY"),
-                                 answers.name("MODEL"), count);
-        },
+        .questions =
+            {
+                {"CREATE-KEY", ANSWER_KEY, "Give me key id to create car", "fatal error key id"},
+                {"DELETE-KEY", ANSWER_KEY, "give me key id to delete car", "fatal error key id"},
+                {"MODEL", ANSWER_NAME, "give me car name max 15 char (from A to Z)", "fatal error"},
+                {"COUNT", ANSWER_COUNT, "you want more car creates?  use number", "fatal error"},
+            },
+        .write =
+            [](ScriptOut& out, const Answers& answers, int count) {
+                write_vehicle_script(out, answers.number("CREATE-KEY"),
+                                     answers.number("DELETE-KEY"), answers.name("MODEL"), count);
+            },
         .numbers = {3, 0},  // each car's rows name its handle three times
         .menu_entry = goto_func_2,
     };

@@ -34,13 +34,15 @@ const Generator& weapon_generator()
         .summary = "a weapon for the player each time a key is pressed",
         .title = "",
         .startup_discard = true,
-        .questions = {
-            {"KEY", ANSWER_KEY, "give me key id to weapon giver", "fatal error"},
-            {"WEAPON", ANSWER_NUMBER, "give me weapon id use number", "fatal error"},
-        },
-        .write = [](ScriptOut& out, const Answers& answers, int) {
-            write_weapon_script(out, answers.number("KEY"), answers.number("WEAPON"));
-        },
+        .questions =
+            {
+                {"KEY", ANSWER_KEY, "give me key id to weapon giver", "fatal error"},
+                {"WEAPON", ANSWER_NUMBER, "give me weapon id use number", "fatal error"},
+            },
+        .write =
+            [](ScriptOut& out, const Answers& answers, int) {
+                write_weapon_script(out, answers.number("KEY"), answers.number("WEAPON"));
+            },
         .numbers = {0, 0},  // the script creates no objects
         .menu_entry = goto_func_3,
     };

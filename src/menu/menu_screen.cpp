@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "generators/generator.h"
@@ -35,8 +36,8 @@ std::string entry_text(int number)
 {
     if (number <= FIXED_ENTRIES)
         return ENTRY_TEXTS[number - 1];
-    return "                          [+] " + user_generators()[number - FIXED_ENTRIES - 1]->menu_text +
-           "\n";
+    return "                          [+] " +
+           user_generators()[number - FIXED_ENTRIES - 1]->menu_text + "\n";
 }
 
 // The entries on the screen: all of them, or (when the terminal has too few
@@ -75,9 +76,8 @@ const std::vector<const Generator*>& user_generators()
 {
     static std::vector<const Generator*> users;
     users.clear();
-    for (const Generator* generator : generators())
-        if (!generator->source.empty())
-            users.push_back(generator);
+    std::copy_if(generators().begin(), generators().end(), std::back_inserter(users),
+                 [](const Generator* generator) { return !generator->source.empty(); });
     return users;
 }
 

@@ -260,10 +260,13 @@ class GeneratorFilesTest(unittest.TestCase):
                 status, _, errors = run(["--check", path], self.directory)
                 self.assertEqual(status, 2)
                 self.assertIn(problem, errors)
-                stem = name[:-len(".toml")]
-                status, _, errors = self.run_here(stem, "1")
-                self.assertEqual(status, 2)
-                self.assertIn(problem, errors)
+                # Named by its file's name, or by the name the file gives.
+                named = [name[:-len(".toml")]] + (["object"] if 'name = "object"' in text else [])
+                for word in named:
+                    status, _, errors = self.run_here(word, "1")
+                    self.assertEqual(status, 2)
+                    self.assertIn(problem, errors)
+                    self.assertNotIn("unknown argument", errors)
 
     def test_check_and_line_ends(self):
         right = self.add("object.toml", OBJECT)

@@ -175,8 +175,7 @@ TEST(CommandLine, ListAndUsageNameEveryGenerator)
     const std::string usage = program_help();
     std::string expected_list;
     for (const Generator* generator : generators()) {
-        expected_list += generator->name +
-                         std::string(9 - generator->name.size(), ' ') +
+        expected_list += generator->name + std::string(9 - generator->name.size(), ' ') +
                          generator->summary + "\n";
     }
     EXPECT_EQ(list, expected_list);

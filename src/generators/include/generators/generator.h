@@ -29,7 +29,7 @@ struct Question {
     {
     }
 
-    std::string answer;   // the answer's name on the command line: CREATE-KEY, MODEL, ...
+    std::string answer;  // the answer's name on the command line: CREATE-KEY, MODEL, ...
     AnswerKind kind;
     std::string text;     // the prompt
     std::string failure;  // what a refused answer shows (a built-in's name is never refused)
@@ -80,9 +80,9 @@ using Template = std::function<void(ScriptOut& out, const Answers& answers, int 
 struct ScriptSize;
 
 struct Generator {
-    std::string name;     // its command: actor, vehicle, ...
-    std::string summary;  // "a script for ..." says the help
-    std::string title;    // the dialogue's header, or empty for none
+    std::string name;      // its command: actor, vehicle, ...
+    std::string summary;   // "a script for ..." says the help
+    std::string title;     // the dialogue's header, or empty for none
     bool startup_discard;  // from the menu, its dialogue first takes the line typed after Backspace
     std::vector<Question> questions;
     Template write;

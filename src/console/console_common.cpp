@@ -146,6 +146,11 @@ bool highlight_marked()
     return colours.display == DISPLAY_MARKED;
 }
 
+bool output_is_terminal()
+{
+    return colours.display != DISPLAY_PLAIN;
+}
+
 bool clearing_on()
 {
     return colours.display >= DISPLAY_REVERSE;

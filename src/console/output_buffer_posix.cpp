@@ -1,8 +1,22 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "console/output_buffer.h"
+
+namespace {
+
+// Waits until `fd` takes more: a descriptor set not to block (by whoever
+// shares it) says "try again" rather than waiting itself.
+void wait_writable(int fd)
+{
+    struct pollfd request = {fd, POLLOUT, 0};
+    while (poll(&request, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace
 
 bool write_native(NativeFile file, const char* data, std::size_t size, int& error)
 {
@@ -12,6 +26,10 @@ bool write_native(NativeFile file, const char* data, std::size_t size, int& erro
         if (written < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                wait_writable(fd);
+                continue;
+            }
             error = errno;
             return false;
         }

@@ -10,17 +10,45 @@
 
 namespace {
 
+// A byte a terminal would act on rather than show: a control character
+// other than a line end or a tab.
+bool is_control(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7f;
+}
+
+// Writes the text, with each control byte shown as cat -v shows it (^[).
+void write_shown(std::ostream& out, const char* data, const char* end)
+{
+    while (data < end) {
+        const char* control = std::find_if(data, end, is_control);
+        out.write(data, control - data);
+        if (control == end)
+            return;
+        auto byte = static_cast<unsigned char>(*control);
+        out << '^' << (byte == 0x7f ? '?' : static_cast<char>(byte + 64));
+        data = control + 1;
+    }
+}
+
 // Shows the script line by line in cyan. Nothing else changes the colour
-// meanwhile, so it is set once; the line ends are the console's own.
+// meanwhile, so it is set once; the line ends are the console's own. On a
+// terminal a control byte (in a name typed at a question) never goes out
+// raw.
 void echo_block(std::ostream& out, const char* data, std::size_t size, char& last)
 {
     set_colour(Hstd, ATTR_CYAN);
+    bool terminal = output_is_terminal();
     const char* end = data + size;
     while (data < end) {
         const char* cr =
             static_cast<const char*>(std::memchr(data, '\r', static_cast<std::size_t>(end - data)));
         const char* stop = cr ? cr : end;
-        out.write(data, stop - data);
+        if (terminal)
+            write_shown(out, data, stop);
+        else
+            out.write(data, stop - data);
         if (stop > data)
             last = stop[-1];
         data = cr ? cr + 1 : end;
@@ -51,7 +79,7 @@ Session& menu_session()
     return session;
 }
 
-bool run_dialogue(const Generator& generator, const Session& session)
+bool run_dialogue(const Generator& generator, Session& session)
 {
     if (generator.startup_discard && session.from_menu)
         startup_discard(std::cin);
@@ -128,7 +156,7 @@ ScriptSize script_size_of(const Generator& generator, const Answers& answers)
     return script_size(writer_for(generator, answers), answers.count(), generator.numbers);
 }
 
-bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write, int count,
+bool deliver_script(std::ostream& out, Session& session, const ScriptWriter& write, int count,
                     const ScriptSize& size)
 {
     out << "now generate your script...\n\n" << '\n';
@@ -136,10 +164,13 @@ bool deliver_script(std::ostream& out, const Session& session, const ScriptWrite
     FileError failure = write_script_file(
         session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); }, size,
         [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
-    if (failure)
+    if (failure && session.from_menu)
         out << "cannot write " << session.path << ": " << failure.message << '\n';
+    else if (failure)
+        report_error("cannot write " + session.path + ": " + failure.message);
     else if (last != '\n')  // a last line without its line end
         out << '\n';
+    session.write_failed = session.write_failed || failure;
     return !failure;
 }
 

@@ -16,6 +16,7 @@ constexpr const char* SCRIPT_FILE = "gen_script-1.txt";
 struct Session {
     bool from_menu = true;
     std::string path = SCRIPT_FILE;  // the script file
+    bool write_failed = false;       // a script of this session could not be written
 };
 
 // The session the menu's entries run in.
@@ -24,7 +25,7 @@ Session& menu_session();
 // Runs the generator's dialogue in `session`: the start-up discard and the
 // header where it has them, its questions in turn, then the script. Returns
 // whether the script was written.
-bool run_dialogue(const Generator& generator, const Session& session);
+bool run_dialogue(const Generator& generator, Session& session);
 
 // Takes one character from the input (waiting for a line if none is
 // pending), and clears the input's error state.
@@ -46,8 +47,9 @@ bool ask_name(std::istream& in, std::ostream& out, const Question& question, std
 
 // Announces the script, writes it safely to the session's file for `count`
 // objects and echoes this run's file in cyan; on a failed write says why
-// instead of echoing. Returns whether the script was written.
-bool deliver_script(std::ostream& out, const Session& session, const ScriptWriter& write, int count,
+// instead of echoing (on standard error for a dialogue alone). Returns
+// whether the script was written.
+bool deliver_script(std::ostream& out, Session& session, const ScriptWriter& write, int count,
                     const ScriptSize& size);
 
 // The size of the generator's script for the answers.

@@ -15,23 +15,29 @@
 
 namespace {
 
-// A whole argument read as a number, with nothing before or after it.
-bool whole_number(const std::string& text, int& number)
-{
-    std::istringstream in(text);
-    return read_int_answer(in, number) && in.peek() == std::char_traits<char>::eof();
-}
-
 bool has_space(const std::string& text)
 {
     return text.find_first_of(" \t\n\v\f\r") != std::string::npos;
 }
 
-// A key's name never starts like a number, so that a number is always an id.
+// A whole argument read as a number: nothing before it (white space
+// included) and nothing after it.
+bool whole_number(const std::string& text, int& number)
+{
+    if (text.empty() || has_space(text.substr(0, 1)))
+        return false;
+    std::istringstream in(text);
+    return read_int_answer(in, number) && in.peek() == std::char_traits<char>::eof();
+}
+
+// A key's name never starts like a number (a digit, or a sign and a digit),
+// so that a number is always an id; "- _" is a name.
 bool is_key_name(const std::string& text, int& code)
 {
-    return !text.empty() && text[0] != '-' && text[0] != '+' && (text[0] < '0' || text[0] > '9') &&
-           key_code_named(text, code);
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool numeric = !text.empty() && (digit(text[0]) || ((text[0] == '-' || text[0] == '+') &&
+                                                        text.size() > 1 && digit(text[1])));
+    return !numeric && key_code_named(text, code);
 }
 
 int write_to_standard_output(const ScriptWriter& write, int count)
@@ -168,6 +174,11 @@ int run_generator_dialogue(const Generator& generator, const std::string& path)
 void run_in_menu(const Generator& generator)
 {
     run_dialogue(generator, menu_session());
+}
+
+bool menu_script_failed()
+{
+    return menu_session().write_failed;
 }
 
 void set_script_path(const std::string& path)

@@ -82,5 +82,6 @@ int run_menu()
         release_arrows();
         choose();
     }
-    return console_finish();
+    int status = console_finish();
+    return status != 0 ? status : (menu_script_failed() ? 1 : 0);
 }

@@ -237,6 +237,26 @@ class GeneratorsFromTheCommandLineTest(unittest.TestCase):
                 self.assertEqual(output, dialogue(entry, accepted, written)[:-len(PAUSE)])
                 self.assertEqual(read_script(self.path), written or EARLIER)
 
+    def test_dialogue_alone_reports_a_failed_write_on_standard_error(self):
+        status, output, errors = self.run_here("actor", "-o", "nodir/x.txt",
+                                               data=b"66\n67\nABCD\n2\n")
+        self.assertEqual(status, 1)
+        self.assertEqual(output, dialogue(1, 4, "")[:-len(PAUSE)])
+        reason = "File not found." if WINDOWS else "No such file or directory"
+        self.assertEqual(errors.replace("\\", "/").split("\n")[-2:],
+                         [f"script-generator: cannot write nodir/x.txt: {reason}", ""])
+
+    def test_menu_ends_with_status_one_after_a_failed_write(self):
+        # A folder in the way of entry 1's script: the end of input ends the
+        # menu with status 1; two scripts written end it with 0.
+        os.mkdir(os.path.join(self.directory, "taken"))
+        status, output, _ = self.run_here("-o", "taken", data=b"\x7f\n66 67 ABCD 2\n")
+        self.assertEqual(status, 1)
+        self.assertIn("cannot write taken: ", output)
+        status, _, _ = self.run_here("-o", "free.txt",
+                                     data=b"\x7f\n66 67 ABCD 2\n\x7f\n66 67 ABCD 1\n")
+        self.assertEqual(status, 0)
+
 
 class KeysTest(unittest.TestCase):
     def test_keys_lists_the_key_codes(self):

@@ -3,6 +3,7 @@ and background, signals, and odd standard input and output. The script
 file's own are in script_file_test."""
 
 import os
+import pty
 import signal
 import subprocess
 import unittest
@@ -149,6 +150,51 @@ class StandardInputAndOutputTest(unittest.TestCase):
         self.assertEqual((shown + rest).decode(),
                          MENU * 2 + dialogue(1, 99, golden("actor_spawner")) + MENU)
         self.assertEqual(errors, b"")
+
+    def test_output_set_not_to_block_is_waited_for(self):
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        process = subprocess.Popen([PROGRAM, "actor", "B", "C", "ABCD", "5000", "-o", "-"],
+                                   stdout=write_end, stderr=subprocess.PIPE)
+        self.addCleanup(process.kill)
+        os.close(write_end)
+        received = b""
+        with os.fdopen(read_end, "rb", buffering=0) as reader:
+            while True:
+                process.poll()  # a slow reader: the pipe fills again and again
+                data = reader.read(4096)
+                if not data:
+                    break
+                received += data
+        self.assertEqual((process.wait(timeout=30), process.stderr.read()), (0, b""))
+        self.assertEqual(len(received), 1155887)
+        self.assertTrue(received.endswith(b"        goto @label\n     end\nend\n"))
+
+    def test_control_bytes_of_a_name_reach_the_file_but_not_the_terminal(self):
+        directory = temporary_directory(self)
+        controller, terminal = pty.openpty()
+        self.addCleanup(os.close, controller)
+        process = subprocess.Popen([PROGRAM, "actor"], stdin=subprocess.PIPE, stdout=terminal,
+                                   stderr=subprocess.PIPE, cwd=directory)
+        self.addCleanup(process.kill)
+        os.close(terminal)
+        process.stdin.write(b"66\n67\nA\x1b]0;pwned\x07\n1\n")
+        process.stdin.close()
+        shown = b""
+        while True:
+            try:
+                data = os.read(controller, 65536)
+            except OSError:  # the terminal is closed once the program has ended
+                break
+            if not data:
+                break
+            shown += data
+        self.assertEqual(process.wait(timeout=30), 0)
+        self.assertIn(b"model.load(#A^[]0;pwned^G)", shown)
+        self.assertNotIn(b"\x1b]0;", shown)
+        self.assertNotIn(b"\x07", shown)
+        with open(os.path.join(directory, "gen_script-1.txt"), "rb") as script:
+            self.assertIn(b"model.load(#A\x1b]0;pwned\x07)\n", script.read())
 
     def test_failures_are_reported(self):
         directory = temporary_directory(self)

@@ -164,6 +164,12 @@ def limited_file_size(limit):
     return apply
 
 
+def status_after(output):
+    """The status a run in stream mode ends with: 1 when a script of it could
+    not be written, else 0."""
+    return 1 if re.search(r"(?m)^cannot write .*: ", output) else 0
+
+
 def failure_output(reason, name="gen_script-1.txt"):
     """The whole stream-mode transcript of entry 1 answered 66 67 ABCD 2 when
     the script file cannot be written for `reason`."""

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 from harness import (BACK, DOWN, EARLIER, UP, limited_file_size, read_script, run_program,
-                     text_of, write_text)
+                     status_after, text_of, write_text)
 
 RUNS = int(os.environ.get("RANDOM_INPUT_RUNS", "300"))
 SEED = int(os.environ.get("RANDOM_INPUT_SEED", "20261215"))
@@ -95,7 +95,7 @@ class RandomInputTest(unittest.TestCase):
                 result = run_program(data, cwd=directory, timeout=30,
                                      preexec_fn=limited_file_size(FILE_LIMIT))
                 output = text_of(result.stdout)
-                self.assertEqual(result.returncode, 0,
+                self.assertEqual(result.returncode, status_after(output),
                                  f"run {run}, seed {SEED}, input {data!r}, "
                                  f"errors {result.stderr[-500:]!r}")
                 self.check_directory(directory, had_earlier, output, data)

@@ -13,7 +13,7 @@ import unittest
 from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WINDOWS, PeakUsage,
                      failure_output, golden, limited_file_size, needs_root, posix_only,
                      reachable_directory, read_script, read_until, run_program, run_stream,
-                     run_traced, small_file_system, temporary_directory, text_of,
+                     run_traced, small_file_system, status_after, temporary_directory, text_of,
                      wait_for_temporary_file, wait_until, windows_only, write_text)
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
@@ -30,7 +30,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
     def run_actor(self, answers=None, preexec_fn=None):
         status, output = run_stream(answers or self.ANSWERS, cwd=self.directory,
                                     preexec_fn=preexec_fn)
-        self.assertEqual(status, 0)
+        self.assertEqual(status, status_after(output))
         return output
 
     def expect_failure(self, output, reason):
@@ -270,8 +270,9 @@ class ScriptFileHardeningTest(unittest.TestCase):
     def run_actor(self, count=2, **arguments):
         result = run_program(ACTOR_CHOICE + f"66 67 ABCD {count}\n".encode(),
                              cwd=arguments.pop("cwd", self.directory), **arguments)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        return result.stdout.decode("latin-1")
+        output = result.stdout.decode("latin-1")
+        self.assertEqual(result.returncode, status_after(output), result.stderr)
+        return output
 
     def read(self, path):
         with open(path) as script:
@@ -460,7 +461,7 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
             script.write(EARLIER)
         result = run_program(ACTOR_CHOICE + b"66 67 ABCD 2\n", cwd=self.directory,
                              env=dict(self.env, SG_FAIL_FSYNC="1"))
-        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.returncode, 1)
         self.assertIn(b"cannot write gen_script-1.txt: Input/output error\n", result.stdout)
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
         with open(os.path.join(self.directory, "gen_script-1.txt")) as script:
@@ -484,7 +485,7 @@ class DiskThatMisleadsTest(unittest.TestCase):
         return run_program(choice + answers, cwd=self.directory, env=env, timeout=5)
 
     def assert_refused(self, result, reason):
-        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn(f"cannot write gen_script-1.txt: {reason}\n".encode(), result.stdout)
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
         with open(os.path.join(self.directory, "gen_script-1.txt")) as script:

@@ -41,6 +41,9 @@ void set_highlight(ConsoleHandle console, bool on);
 // highlighted entry in the text itself.
 bool highlight_marked();
 
+// Standard output is a terminal (a console), which acts on control bytes.
+bool output_is_terminal();
+
 // The rows the terminal (the console window) shows, or 0 when standard
 // output is none or its size is not known.
 int console_rows();

@@ -142,5 +142,8 @@ int run_generator_dialogue(const Generator& generator, const std::string& path);
 // session, with the pause at its end.
 void run_in_menu(const Generator& generator);
 
+// A script the menu's entries wrote could not be written.
+bool menu_script_failed();
+
 // The file the menu's entries write, in place of gen_script-1.txt.
 void set_script_path(const std::string& path);

@@ -156,6 +156,18 @@ int keep_extended_attributes(int fd, const std::string& path)
     return 0;
 }
 
+// A new file in a folder with a default ACL gets an access ACL from it; an
+// earlier file without one must not gain it, so it goes, and the mode is
+// set again (the group bits held the ACL's mask meanwhile).
+int drop_inherited_acl(int fd, const std::string& path, const struct stat& old)
+{
+    if (getxattr(path.c_str(), "system.posix_acl_access", nullptr, 0) >= 0 || errno != ENODATA)
+        return 0;
+    if (fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP)
+        return errno;
+    return fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
 // Keeps the old file's owner where allowed, then all its permission bits:
 // a change of owner clears the set-user-ID and set-group-ID bits, so the mode
 // comes second.
@@ -166,7 +178,9 @@ int keep_attributes(int fd, const std::string& path, const struct stat& old)
     }
     if (fchmod(fd, old.st_mode & 07777) != 0)
         return errno;
-    return keep_extended_attributes(fd, path);
+    if (int error = keep_extended_attributes(fd, path); error != 0)
+        return error;
+    return drop_inherited_acl(fd, path, old);
 }
 
 void sync_directory(const std::string& directory)

@@ -9,16 +9,20 @@
 //                          have room
 //   SG_FREE_BYTES=N        the file systems have N bytes free for users, and
 //                          a thousand times more kept for root
+//   SG_FAIL_ACL            setting an access ACL fails with EOPNOTSUPP, as on
+//                          a file system that keeps none
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -102,4 +106,15 @@ extern "C" int statvfs(const char* path, struct statvfs* space)
         space->f_bfree = space->f_bavail * 1000;
     }
     return result;
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags)
+{
+    if (asked("SG_FAIL_ACL") && std::strcmp(name, "system.posix_acl_access") == 0) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    using SetFunction = int (*)(int, const char*, const void*, size_t, int);
+    return reinterpret_cast<SetFunction>(dlsym(RTLD_NEXT, "fsetxattr"))(fd, name, value, size,
+                                                                        flags);
 }

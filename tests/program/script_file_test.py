@@ -359,6 +359,39 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertEqual(os.getxattr(self.path, "user.note"), b"kept")
 
     @needs_root
+    @unittest.skipUnless(shutil.which("setfacl") and shutil.which("getfacl"),
+                         "acl is not installed")
+    def test_the_folders_default_access_list_reaches_only_new_files(self):
+        def acl(path):
+            return subprocess.run(["getfacl", "-c", "-E", path], check=True,
+                                  capture_output=True, text=True).stdout
+        write_text(self.path, EARLIER)
+        os.chmod(self.path, 0o640)
+        subprocess.run(["setfacl", "-d", "-m", "u:nobody:rw", self.directory], check=True)
+        before = (acl(self.path), os.stat(self.path).st_mode)
+        self.run_actor()
+        self.assertEqual(self.read(self.path), golden("actor_spawner"))
+        self.assertEqual((acl(self.path), os.stat(self.path).st_mode), before)
+        self.assertNotIn("nobody", before[0])
+        # A new file takes the folder's default, as every new file does.
+        os.unlink(self.path)
+        self.run_actor()
+        self.assertIn("user:nobody:rw-", acl(self.path))
+
+    @unittest.skipUnless(FAKE_SYSTEM and shutil.which("setfacl"),
+                         "the helper library or acl is missing")
+    def test_an_access_list_that_cannot_be_kept_refuses_the_script(self):
+        write_text(self.path, EARLIER)
+        os.chmod(self.path, 0o640)
+        subprocess.run(["setfacl", "-m", "u:nobody:rw", self.path], check=True)
+        mode = os.stat(self.path).st_mode
+        asan_options = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+        output = self.run_actor(env={"LD_PRELOAD": FAKE_SYSTEM, "SG_FAIL_ACL": "1",
+                                     "ASAN_OPTIONS": asan_options})
+        self.assertEqual(output, failure_output("Operation not supported"))
+        self.assertEqual((self.read(self.path), os.stat(self.path).st_mode), (EARLIER, mode))
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
     def test_all_permission_bits_are_kept(self):
         with open(self.path, "w") as script:
             script.write(EARLIER)

@@ -2,7 +2,10 @@
 // a file of its own in the same directory, and only a complete script that is
 // on disk is renamed over the old one.
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -10,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,6 +26,19 @@
 
 namespace {
 
+// In an append-only folder a new name can be made but never renamed or
+// removed again.
+bool is_append_only(const std::string& directory)
+{
+    int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool append_only = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    close(fd);
+    return append_only;
+}
+
 // A script that cannot fit is refused before a byte is written, and so is
 // one for a directory that has been removed (the current one, say), where
 // the kernel would refuse the new file with a misleading reason.
@@ -32,6 +49,8 @@ int check_room(const std::string& directory, std::uint64_t bytes)
         return errno;
     if (folder.st_nlink == 0)
         return ENOENT;
+    if (is_append_only(directory))
+        return EPERM;
     struct rlimit limit {};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         bytes > limit.rlim_cur)
@@ -44,10 +63,62 @@ int check_room(const std::string& directory, std::uint64_t bytes)
     return bytes > free_bytes ? ENOSPC : 0;
 }
 
+// The start of every temporary name beside `target`: ".NAME.", with NAME
+// cut (at a character's start) so that the whole name stays within the
+// folder's limit however long the target's name is.
+std::string temporary_prefix(const std::string& target)
+{
+    constexpr std::size_t NAME_LIMIT_BYTES = 255;
+    constexpr std::size_t SUFFIX_ROOM = 32;  // ".PID.N.tmp", and more
+    std::string base = base_of(target);
+    if (base.size() > NAME_LIMIT_BYTES - SUFFIX_ROOM) {
+        std::size_t cut = NAME_LIMIT_BYTES - SUFFIX_ROOM;
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+            --cut;
+        base.resize(cut);
+    }
+    return "." + base + ".";
+}
+
 std::string temporary_name(const std::string& target, int attempt)
 {
-    return directory_of(target) + "/." + base_of(target) + "." + std::to_string(getpid()) + "." +
+    return directory_of(target) + "/" + temporary_prefix(target) + std::to_string(getpid()) + "." +
            std::to_string(attempt) + ".tmp";
+}
+
+// The process whose temporary file `name` is ("PREFIXPID.N.tmp"), or 0.
+pid_t owner_of(const std::string& name, const std::string& prefix)
+{
+    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return 0;
+    std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    std::size_t dot = rest.find('.');
+    auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() < 10 &&
+               text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+}
+
+// A run killed between naming its new file and the rename leaves that file
+// behind, and no system call closes that moment: the next write of the same
+// target removes the temporary files of runs that are no longer alive. A
+// live process's file is never touched.
+void remove_stale_temporary_files(const std::string& target)
+{
+    DIR* folder = opendir(directory_of(target).c_str());
+    if (folder == nullptr)
+        return;
+    std::string prefix = temporary_prefix(target);
+    while (const dirent* entry = readdir(folder)) {
+        pid_t owner = owner_of(entry->d_name, prefix);
+        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+    closedir(folder);
 }
 
 // The file the new script goes to; `name` stays empty while it has none.
@@ -206,7 +277,11 @@ public:
         return result(::check_room(directory_of(target_), bytes));
     }
 
-    FileError open_new_file() override { return result(::open_new_file(target_, file_)); }
+    FileError open_new_file() override
+    {
+        remove_stale_temporary_files(target_);
+        return result(::open_new_file(target_, file_));
+    }
 
     FileError keep_attributes() override
     {

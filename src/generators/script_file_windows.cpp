@@ -82,10 +82,28 @@ DWORD mark_for_deletion(HANDLE handle, bool marked)
 
 // A new file beside the target, marked for deletion at once: should the
 // program end before the rename, the system removes it.
+// The target with its last part cut (never between the two halves of a
+// surrogate pair) so that a temporary name made from it stays within the
+// 255 units a name may have.
+std::wstring temporary_stem(const std::wstring& target)
+{
+    constexpr std::size_t NAME_LIMIT_UNITS = 255;
+    constexpr std::size_t SUFFIX_ROOM = 32;  // ".PID.N.tmp", and more
+    std::size_t slash = target.find_last_of(L"\\/");
+    std::size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    if (target.size() - start <= NAME_LIMIT_UNITS - SUFFIX_ROOM)
+        return target;
+    std::size_t cut = start + NAME_LIMIT_UNITS - SUFFIX_ROOM;
+    if (target[cut] >= 0xDC00 && target[cut] <= 0xDFFF)
+        --cut;
+    return target.substr(0, cut);
+}
+
 DWORD open_new_file(const std::wstring& target, HANDLE& handle)
 {
+    std::wstring stem = temporary_stem(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring name = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+        std::wstring name = stem + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
                             std::to_wstring(attempt) + L".tmp";
         // Shared for reading and deleting, so that once it is in place another
         // copy may read it or put its own file in its place while this one

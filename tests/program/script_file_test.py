@@ -225,17 +225,41 @@ class ScriptFileSafetyTest(unittest.TestCase):
             time.sleep(rng.uniform(0, 0.4))  # a random moment, not a wait for a state
             process.kill()
             process.wait()
-            wait_until(lambda: os.listdir(self.directory) == ["gen_script-1.txt"], 10,
+            # Killed between naming its new file and the rename, it leaves that
+            # file (no system call closes that moment); nothing else.
+            left = f".gen_script-1.txt.{process.pid}.0.tmp"
+            wait_until(lambda: set(os.listdir(self.directory)) <= {"gen_script-1.txt", left}, 10,
                        f"run {run}: only gen_script-1.txt left, not {os.listdir(self.directory)}")
+            self.assertIn("gen_script-1.txt", os.listdir(self.directory))
             script = self.read()
             if script != EARLIER:
                 whole = whole or self.whole_script()
                 self.assertEqual(script, whole, f"run {run}")
+            # The next write removes it.
+            self.assertEqual(run_program(arguments=["weapon", "66", "24"],
+                                         cwd=self.directory).returncode, 0)
+            self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"], f"run {run}")
 
     def whole_script(self):
         directory = temporary_directory(self)
         run_stream(b"\x7f\n66 67 ABCD 20000\n", cwd=directory)
         return read_script(os.path.join(directory, "gen_script-1.txt"))
+
+    def test_names_up_to_the_limit(self):
+        # (name): a temporary name beside the target must not make the target
+        # too long for the file system
+        names = ["n" * 243, "n" * 244, "n" * 250, "n" * 255]
+        if not WINDOWS:
+            names.append("\u00e9" * 127)  # 254 bytes: the cut keeps whole characters
+        for name in names:
+            with self.subTest(length=len(name)):
+                status = run_program(arguments=["weapon", "66", "24", "-o", name],
+                                     cwd=self.directory).returncode
+                self.assertEqual(status, 0)
+                self.assertEqual(os.listdir(self.directory), [name])
+                self.assertEqual(self.read(os.path.join(self.directory, name)),
+                                 golden("weapon_giver"))
+                os.unlink(os.path.join(self.directory, name))
 
     @windows_only
     def test_hidden_and_system_attributes_are_kept(self):
@@ -391,6 +415,26 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertEqual(output, failure_output("Operation not supported"))
         self.assertEqual((self.read(self.path), os.stat(self.path).st_mode), (EARLIER, mode))
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    def test_temporary_files_of_runs_no_longer_alive_go_at_the_next_write(self):
+        dead = subprocess.Popen(["true"])  # its process id names no process once it ends
+        dead.wait()
+        kept = [f".gen_script-1.txt.{os.getpid()}.0.tmp",  # a live process's
+                ".gen_script-1.txt.notes", ".gen_script-1.txt.x.0.tmp", ".other.txt.1.0.tmp"]
+        for name in kept + [f".gen_script-1.txt.{dead.pid}.3.tmp"]:
+            write_text(os.path.join(self.directory, name), EARLIER)
+        self.run_actor()
+        self.assertEqual(sorted(os.listdir(self.directory)), sorted(kept + ["gen_script-1.txt"]))
+
+    def test_append_only_folder_is_refused_leaving_nothing(self):
+        write_text(self.path, EARLIER)
+        if subprocess.run(["chattr", "+a", self.directory], capture_output=True).returncode:
+            self.skipTest("cannot make a folder append-only here (root and ext4 needed)")
+        self.addCleanup(subprocess.run, ["chattr", "-a", self.directory])
+        output = self.run_actor()
+        self.assertEqual(output, failure_output("Operation not permitted"))
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        self.assertEqual(self.read(self.path), EARLIER)
 
     def test_all_permission_bits_are_kept(self):
         with open(self.path, "w") as script:

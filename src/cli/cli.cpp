@@ -23,6 +23,14 @@ std::string version()
            "License: MIT\n";
 }
 
+// The menu and the dialogues read the file they wrote back: a descriptor
+// cannot be that file.
+int refuse_descriptor(const std::string& path, const std::string& who)
+{
+    report_error(who + " a file to write, not '" + path + "'; see 'script-generator --help'");
+    return USAGE_ERROR;
+}
+
 int run(const Command& command)
 {
     switch (command.action) {
@@ -37,6 +45,9 @@ int run(const Command& command)
     case GENERATOR_HELP:
         return print_text(generator_help(*command.generator));
     case GENERATOR_DIALOGUE:
+        if (names_own_descriptor(command.output))
+            return refuse_descriptor(command.output, std::string(command.generator->name) +
+                                                         ": the questions need");
         return run_generator_dialogue(*command.generator, command.output);
     case GENERATOR_SCRIPT:
         return write_generator_script(*command.generator, *command.answers, command.output);
@@ -45,6 +56,8 @@ int run(const Command& command)
     case RUN_MENU:
         break;
     }
+    if (names_own_descriptor(command.output))
+        return refuse_descriptor(command.output, "the menu needs");
     set_script_path(command.output);
     return run_menu();
 }

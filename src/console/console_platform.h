@@ -25,10 +25,6 @@ ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode
 // Standard output's buffer, the platform's.
 OutputBuffer& output_buffer();
 
-// The platform's part of print_text(): a closed pipe must show as a failed
-// write, not end the program.
-void prepare_plain_output();
-
 // Standard input is a terminal (a console) rather than a pipe or a file.
 bool input_is_interactive();
 

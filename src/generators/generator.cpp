@@ -7,6 +7,7 @@
 
 #include "answer_reader.h"
 #include "console/console.h"
+#include "console/output_buffer.h"
 #include "dialogue.h"
 #include "entries.h"
 #include "generator_file.h"
@@ -45,6 +46,22 @@ int write_to_standard_output(const ScriptWriter& write, int count)
     ScriptOut out(plain_output());
     write(out, count);
     return finish_plain_output();
+}
+
+// Writes the script to one of the program's own descriptors at its offset,
+// as standard output is written.
+int write_to_descriptor(int descriptor, const std::string& path, const ScriptWriter& write,
+                        int count)
+{
+    prepare_plain_output();
+    OutputBuffer buffer(static_cast<NativeFile>(descriptor), 1 << 17);
+    ScriptOut out(buffer);
+    write(out, count);
+    buffer.pubsync();
+    if (buffer.error() == 0)
+        return 0;
+    report_error("cannot write " + path + ": " + error_text(buffer.error()));
+    return 1;
 }
 
 }  // namespace
@@ -150,8 +167,11 @@ int write_generator_script(const Generator& generator, const Answers& answers,
 {
     ScriptWriter write = writer_for(generator, answers);
     int count = answers.count();
-    if (path == "-")
+    int descriptor = own_descriptor(path);
+    if (path == "-" || descriptor == 1)
         return write_to_standard_output(write, count);
+    if (descriptor >= 0)
+        return write_to_descriptor(descriptor, path, write, count);
     FileError failure = write_script_file(
         path.c_str(), [&](ScriptOut& rows) { write(rows, count); },
         script_size_of(generator, answers), [](const char*, std::size_t) {});
@@ -174,6 +194,11 @@ int run_generator_dialogue(const Generator& generator, const std::string& path)
 void run_in_menu(const Generator& generator)
 {
     run_dialogue(generator, menu_session());
+}
+
+bool names_own_descriptor(const std::string& path)
+{
+    return own_descriptor(path) >= 0;
 }
 
 bool menu_script_failed()

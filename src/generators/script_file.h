@@ -28,6 +28,11 @@ using BlockSink = std::function<void(const char* data, std::size_t size)>;
 FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
                             const ScriptSize& size, const BlockSink& read_back);
 
+// The descriptor of the program's own that `path` names (/dev/stdout,
+// /dev/fd/N, /proc/self/fd/N, or a link to one), or -1: such a path is the
+// descriptor, to be written as it is, never a file to replace.
+int own_descriptor(const std::string& path);
+
 // The block the new file is read back in, shared by both platforms' writers.
 constexpr std::size_t READ_BACK_BLOCK = 1 << 16;
 char* read_back_block();

@@ -258,3 +258,9 @@ std::unique_ptr<FileSteps> platform_file_steps()
 {
     return std::make_unique<WindowsFileSteps>();
 }
+
+// Windows names no descriptor by a path.
+int own_descriptor(const std::string&)
+{
+    return -1;
+}

@@ -62,6 +62,41 @@ FileError failure(int error)
     return {error, error_text(error)};
 }
 
+namespace {
+
+// The descriptor a path of /dev or /proc names by its spelling, or -1.
+int descriptor_spelt(const std::string& path)
+{
+    if (path == "/dev/stdin" || path == "/dev/stdout" || path == "/dev/stderr")
+        return path == "/dev/stdin" ? 0 : path == "/dev/stdout" ? 1 : 2;
+    for (std::string folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                               "/proc/" + std::to_string(getpid()) + "/fd/"}) {
+        if (path.rfind(folder, 0) != 0)
+            continue;
+        std::string number = path.substr(folder.size());
+        if (!number.empty() && number.size() < 10 &&
+            number.find_first_not_of("0123456789") == std::string::npos)
+            return std::stoi(number);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int own_descriptor(const std::string& path)
+{
+    std::string at = path;
+    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
+        int descriptor = descriptor_spelt(at);
+        if (descriptor >= 0)
+            return descriptor;  // one that is not open fails as a write to it does
+        struct stat found {};
+        if (lstat(at.c_str(), &found) != 0 || !S_ISLNK(found.st_mode) || follow_link(at) != 0)
+            return -1;
+    }
+    return -1;
+}
+
 FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists)
 {
     target = path;

@@ -237,6 +237,45 @@ class GeneratorsFromTheCommandLineTest(unittest.TestCase):
                 self.assertEqual(output, dialogue(entry, accepted, written)[:-len(PAUSE)])
                 self.assertEqual(read_script(self.path), written or EARLIER)
 
+    @posix_only
+    def test_own_descriptors_are_written_not_replaced(self):
+        script = golden("weapon_giver").encode()
+        log = os.path.join(self.directory, "log.txt")
+        link = os.path.join(self.directory, "to-stderr")
+        os.symlink("/dev/stderr", link)
+        # (how -o names it, the descriptor it is)
+        for name, descriptor in [("/dev/stderr", 2), ("/dev/stdout", 1), (link, 2),
+                                 ("/dev/fd/7", 7), ("/proc/self/fd/7", 7)]:
+            with self.subTest(name=name):
+                write_text(log, "LOG\n")
+                before = os.stat(log).st_ino
+                with open(log, "ab") as shared:
+                    files = {"stdout": subprocess.DEVNULL, "stderr": subprocess.DEVNULL}
+                    if descriptor in (1, 2):
+                        files["stdout" if descriptor == 1 else "stderr"] = shared
+                    else:
+                        os.dup2(shared.fileno(), descriptor)
+                    try:
+                        status = subprocess.run(
+                            [PROGRAM, "weapon", "F5", "24", "-o", name], cwd=self.directory,
+                            pass_fds=(descriptor,) if descriptor > 2 else (), **files).returncode
+                    finally:
+                        if descriptor > 2:
+                            os.close(descriptor)
+                self.assertEqual(status, 0)
+                with open(log, "rb") as written:
+                    self.assertEqual(written.read(), b"LOG\n" + script.replace(b"66", b"116"))
+                self.assertEqual(os.stat(log).st_ino, before)
+        # Into a pipe, as -o - writes.
+        result = subprocess.run([PROGRAM, "weapon", "66", "24", "-o", "/dev/stdout"],
+                                capture_output=True, cwd=self.directory)
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, script, b""))
+        # The menu and a dialogue alone read their file back: refused.
+        for words, who in [([], "the menu needs"), (["actor"], "actor: the questions need")]:
+            status, _, errors = self.run_here(*words, "-o", "/dev/stdout")
+            self.assertEqual(status, 2)
+            self.assertIn(f"script-generator: {who} a file to write, not '/dev/stdout'", errors)
+
     def test_dialogue_alone_reports_a_failed_write_on_standard_error(self):
         status, output, errors = self.run_here("actor", "-o", "nodir/x.txt",
                                                data=b"66\n67\nABCD\n2\n")

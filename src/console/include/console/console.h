@@ -90,6 +90,10 @@ std::string error_text(int code);
 std::streambuf& plain_output();
 int finish_plain_output();
 
+// Writes to a closed pipe fail rather than end the program (plain_output()
+// asks for it too).
+void prepare_plain_output();
+
 // The platform's own way of asking a program for help besides --help ("/?"
 // on Windows), or nullptr.
 const char* native_help_switch();

@@ -142,6 +142,10 @@ int run_generator_dialogue(const Generator& generator, const std::string& path);
 // session, with the pause at its end.
 void run_in_menu(const Generator& generator);
 
+// `path` names one of the program's own descriptors (/dev/stdout, say):
+// a script goes there as to standard output, never as a file.
+bool names_own_descriptor(const std::string& path);
+
 // A script the menu's entries wrote could not be written.
 bool menu_script_failed();
 

@@ -18,6 +18,7 @@
 #include "console/output_buffer.h"
 #include "console_common.h"
 #include "key_decoder.h"
+#include "terminfo_posix.h"
 
 namespace {
 
@@ -350,7 +351,7 @@ void console_start()
     terminal.input_is_terminal =
         isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &shared.saved_modes) == 0;
     bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
-    set_display(output_is_terminal ? terminal_display(!term_is_dumb()) : DISPLAY_PLAIN);
+    set_display(output_is_terminal ? terminfo_display(STDOUT_FILENO) : DISPLAY_PLAIN);
     install_signal_handlers();
 }
 

@@ -78,7 +78,12 @@ class ControlSequencesTest(TerminalTestCase):
     def test_environment_decides_how_the_highlight_shows(self):
         # (environment, how the highlight shows, clearing expected)
         cases = [("NO_COLOR=1", "reverse", True), ("NO_COLOR=", "cyan", True),
-                 ("TERM=dumb", "mark", False), ("TERM=dumb NO_COLOR=1", "mark", False)]
+                 ("TERM=dumb", "mark", False), ("TERM=dumb NO_COLOR=1", "mark", False),
+                 # The terminal database decides: no colour but reverse video and
+                 # ANSI clearing; neither; a terminal it does not know; no TERM.
+                 ("TERM=xterm-mono", "reverse", True), ("TERM=vt52", "mark", False),
+                 ("TERM=no-such-terminal", "mark", False), ("-u TERM", "mark", False),
+                 ("TERM=xterm-256color", "cyan", True), ("TERM=linux", "cyan", True)]
         # Up wraps to entry 6, Down wraps back to 1, then moves to 2.
         steps = [(None, 1), ("Up", 6), ("Down", 1), ("Down", 2)]
         for env, style, clearing in cases:

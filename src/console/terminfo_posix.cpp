@@ -1,0 +1,43 @@
+// What the terminal database says of the terminal TERM names: whether it
+// shows colour, reverse video and ANSI clearing. Kept apart, since the
+// database's header defines many macros.
+
+#include <term.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "terminfo_posix.h"
+
+namespace {
+
+// A capability the terminal has: tigetstr() gives neither nothing nor -1.
+bool has_string(const char* name)
+{
+    char* value = tigetstr(const_cast<char*>(name));
+    return value != nullptr && value != reinterpret_cast<char*>(-1);
+}
+
+bool is_ansi(const char* name)
+{
+    return has_string(name) && std::strncmp(tigetstr(const_cast<char*>(name)), "\x1b[", 2) == 0;
+}
+
+}  // namespace
+
+Display terminfo_display(int fd)
+{
+    const char* term = std::getenv("TERM");
+    int error = 0;
+    if (term == nullptr || term[0] == '\0' || term_is_dumb() || setupterm(term, fd, &error) != 0)
+        return DISPLAY_MARKED;  // no TERM, or one the database does not know
+    int colours = tigetnum(const_cast<char*>("colors"));
+    Display display = DISPLAY_MARKED;
+    if (colours >= 8)
+        display = terminal_display(true);
+    else if (has_string("rev") && is_ansi("clear"))
+        display = DISPLAY_REVERSE;
+    del_curterm(cur_term);
+    return display;
+}

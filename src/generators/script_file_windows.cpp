@@ -7,24 +7,18 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "console/output_buffer.h"
+#include "console/utf16_windows.h"
 #include "script_file_steps.h"
 
 namespace {
 
-std::wstring wide(const std::string& text)
-{
-    int size = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring result(static_cast<std::size_t>(size > 0 ? size - 1 : 0), L'\0');
-    if (size > 1)
-        MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, result.data(), size);
-    return result;
-}
 
 FileError failure(DWORD error)
 {
@@ -33,7 +27,7 @@ FileError failure(DWORD error)
 
 std::wstring full_path(const std::string& path)
 {
-    std::wstring name = wide(path);
+    std::wstring name = utf16_from_utf8(path);
     DWORD size = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
     if (size == 0)
         return name;
@@ -140,41 +134,75 @@ DWORD keep_attributes(HANDLE handle, DWORD attributes)
                                                                                    : GetLastError();
 }
 
+// How long a rename waits, at the most, for another program that holds the
+// earlier file open, and how long before it says so.
+constexpr DWORD RENAME_WAIT_MS = 60000;
+constexpr DWORD RENAME_WAIT_SAID_MS = 200;
+constexpr DWORD RENAME_RETRY_MS = 10;
+// FileRenameInfoEx, which the headers name only for newer targets.
+constexpr auto FILE_RENAME_INFO_EX = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
 // Puts the file in place of the target in one step, replacing the earlier
-// file if there is one.
-DWORD rename_over(HANDLE handle, const std::wstring& target)
+// file if there is one. With `posix`, the rename that replaces a file
+// another program still has open (for reading, and sharing its deletion),
+// which Windows has since Windows 10 1607.
+DWORD rename_over(HANDLE handle, const std::wstring& target, bool posix)
 {
     std::size_t size = sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t);
     std::vector<unsigned char> storage(size, 0);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
-    rename->ReplaceIfExists = TRUE;
+    // The flags and the older ReplaceIfExists share their place.
+    DWORD flags = posix ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS
+                        : TRUE;
+    std::memcpy(storage.data(), &flags, posix ? sizeof flags : sizeof(BOOLEAN));
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     target.copy(rename->FileName, target.size());
-    return SetFileInformationByHandle(handle, FileRenameInfo, rename, static_cast<DWORD>(size))
+    return SetFileInformationByHandle(handle, posix ? FILE_RENAME_INFO_EX : FileRenameInfo, rename,
+                                      static_cast<DWORD>(size))
                ? ERROR_SUCCESS
                : GetLastError();
 }
 
-// The new file takes the place of the target. Until the rename it stays
-// marked for deletion but for the moment between the two steps; once the
-// rename has been tried the file is never deleted, since the earlier one
-// may be gone.
-DWORD put_in_place(HANDLE handle, const std::wstring& target)
+bool held_by_another_program(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+}
+
+// One try at the rename: the file is marked for deletion at every moment but
+// the rename call itself, so that no ending of the program leaves it behind.
+// Once the earlier file is gone, it stays unmarked: it is the only script.
+DWORD rename_once(HANDLE handle, const std::wstring& target)
 {
     DWORD error = mark_for_deletion(handle, false);
-    if (error == ERROR_SUCCESS) {
-        error = rename_over(handle, target);
-        // Another copy of the program may hold the earlier file open for a
-        // moment while it reads it back: wait for it, but not for ever.
-        for (int retry = 0;
-             retry < 200 && (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION);
-             ++retry) {
-            Sleep(10);
-            error = rename_over(handle, target);
+    if (error != ERROR_SUCCESS)
+        return error;
+    error = rename_over(handle, target, true);
+    if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+        error == ERROR_INVALID_FUNCTION)
+        error = rename_over(handle, target, false);  // a system without it
+    if (error != ERROR_SUCCESS && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
+        mark_for_deletion(handle, true);
+    return error;
+}
+
+// The new file takes the place of the target. Another program (another
+// copy of this one, on a system without the rename that replaces an open
+// file) may hold the earlier file open: the rename waits for it, saying so
+// once, for a minute at the most.
+DWORD put_in_place(HANDLE handle, const std::wstring& target)
+{
+    DWORD error = rename_once(handle, target);
+    bool said = false;
+    for (DWORD waited = 0; held_by_another_program(error) && waited < RENAME_WAIT_MS;
+         waited += RENAME_RETRY_MS) {
+        if (!said && waited >= RENAME_WAIT_SAID_MS) {
+            report_error("waiting for another program to close " +
+                         utf8_from_utf16(target.c_str()));
+            said = true;
         }
-        if (error != ERROR_SUCCESS && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
-            mark_for_deletion(handle, true);  // the earlier file is still there
+        Sleep(RENAME_RETRY_MS);
+        error = rename_once(handle, target);
     }
     return error;
 }

@@ -101,9 +101,24 @@ class GeneratorsFromTheCommandLineTest(unittest.TestCase):
         self.directory = temporary_directory(self, "sg-cli-")
         self.path = os.path.join(self.directory, "gen_script-1.txt")
 
-    def run_here(self, *args, data=b""):
-        result = run_program(data, cwd=self.directory, arguments=args)
+    def run_here(self, *args, data=b"", env=None):
+        result = run_program(data, cwd=self.directory, arguments=args, env=env)
         return result.returncode, text_of(result.stdout), text_of(result.stderr)
+
+    def test_names_beyond_ascii_are_the_same_on_both_builds(self):
+        # The arguments in UTF-8 (as UTF-16 on Windows), kept in UTF-8: the
+        # file's name and the model name alike, and the same limit in bytes.
+        utf8 = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        status, _, errors = self.run_here("actor", "B", "C", "\u03a9\u00e9", "2", "-o",
+                                          "\u03a9\u00e9.txt", env=utf8)
+        self.assertEqual((status, errors), (0, ""))
+        self.assertEqual(os.listdir(self.directory), ["\u03a9\u00e9.txt"])
+        with open(os.path.join(self.directory, "\u03a9\u00e9.txt"), "rb") as script:
+            self.assertIn("model.load(#\u03a9\u00e9)".encode(), script.read())
+        status, _, errors = self.run_here("actor", "B", "C", "\u00c4" * 8, "2", env=utf8)
+        self.assertEqual(status, 2)
+        self.assertIn("MODEL '" + "\u00c4" * 8 + "' is longer than 15 bytes",
+                      errors.encode("latin-1").decode("utf-8"))
 
     def test_each_sample_with_its_answers(self):
         for entry, (sample, answers) in SAMPLES.items():

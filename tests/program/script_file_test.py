@@ -261,6 +261,42 @@ class ScriptFileSafetyTest(unittest.TestCase):
                                  golden("weapon_giver"))
                 os.unlink(os.path.join(self.directory, name))
 
+    def hold_earlier(self, milliseconds):
+        """Another program holds the earlier file open for reading, sharing
+        only reading; returns it once the file is held."""
+        holder = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_HOLD_FILE"],
+                                   "gen_script-1.txt", str(milliseconds)],
+                                  stdout=subprocess.PIPE, cwd=self.directory)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        self.assertEqual(holder.stdout.readline().strip(), b"held")
+        return holder
+
+    @windows_only
+    def test_a_file_held_open_is_waited_for(self):
+        self.write_earlier()
+        self.hold_earlier(1500)
+        result = run_program(arguments=["weapon", "66", "24"], cwd=self.directory)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(b"script-generator: waiting for another program to close ", result.stderr)
+        self.assertEqual(self.read(), golden("weapon_giver"))
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    @windows_only
+    def test_ended_while_it_waits_leaves_nothing(self):
+        self.write_earlier()
+        holder = self.hold_earlier(4000)
+        process = subprocess.Popen([*COMMAND, "weapon", "66", "24"], stderr=subprocess.PIPE,
+                                   cwd=self.directory)
+        self.addCleanup(process.kill)
+        read_until(process.stderr, b"waiting for another program")
+        process.terminate()
+        process.wait(timeout=20)
+        holder.wait(timeout=20)
+        wait_until(lambda: os.listdir(self.directory) == ["gen_script-1.txt"], 10,
+                   "only gen_script-1.txt left")
+        self.assertEqual(self.read(), EARLIER)
+
     @windows_only
     def test_hidden_and_system_attributes_are_kept(self):
         self.write_earlier()

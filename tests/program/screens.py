@@ -61,6 +61,12 @@ def background_lines(screen, code):
     return styled_lines(screen, code, others)
 
 
+def foreground_lines(screen, code):
+    """Line numbers with text in the foreground colour that SGR `code` sets."""
+    others = [str(c) for c in list(range(30, 38)) + list(range(90, 98)) + [39] if str(c) != code]
+    return styled_lines(screen, code, others)
+
+
 def marked_lines(screen):
     """Line numbers that carry the menu's text mark before an entry."""
     lines = plain(screen).split("\n")

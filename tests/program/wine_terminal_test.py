@@ -10,7 +10,7 @@ import unittest
 from harness import (ACCESS_DENIED, EARLIER, GENERATORS, SAMPLES, WINDOWS, golden, read_script,
                      wait_for_temporary_file, write_text)
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines, plain,
-                     background_lines, process_cpu_seconds, showing)
+                     background_lines, foreground_lines, process_cpu_seconds, showing)
 from screens import menu_with as menu_with_spaces
 
 # A console's screen holds a character in every cell, so a space written at
@@ -150,6 +150,8 @@ class WineTerminalTest(TerminalTestCase):
         screen = self.terminal.wait_for(menu_shown)
         self.assertEqual(background_lines(screen, "44")[:3], [0, 1, 2])
         self.assertEqual(background_lines(screen, "107"), [ENTRY_LINE[1]])
+        self.assertIn(ENTRY_LINE[1], foreground_lines(screen, "34"))
+        self.assertNotIn(ENTRY_LINE[2], foreground_lines(screen, "34"))
 
     def test_ctrl_c_while_writing_leaves_no_temporary_file(self):
         self.start()
@@ -182,6 +184,20 @@ class WineTerminalTest(TerminalTestCase):
         screen = self.terminal.screen()
         echoed = plain(screen).split("now generate your script...")[1]
         self.assertIn(f"model.load(#{name})", echoed)
+
+    def test_character_split_between_two_console_reads(self):
+        # The console is read 1024 UTF-16 units at a time: here the two
+        # halves of a character beyond the basic plane fall in two reads.
+        self.fresh_terminal(150)
+        self.terminal.start_program(env="LANG=C.UTF-8", launcher="wine")
+        self.terminal.wait_for(menu_with(1))
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.text("66 67" + " " * 1017 + "X\U0001F600 1")
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing(PAUSE_PROMPT), timeout=30)
+        with open(self.terminal.path("gen_script-1.txt"), "rb") as script:
+            self.assertIn(b"model.load(#X\xf0\x9f\x98\x80)\r\n", script.read())
 
     def test_rest_of_a_long_pasted_line_is_dropped(self):
         # The answers come first in a line longer than the console's line

@@ -46,8 +46,8 @@ int run(const Command& command)
         return print_text(generator_help(*command.generator));
     case GENERATOR_DIALOGUE:
         if (names_own_descriptor(command.output))
-            return refuse_descriptor(command.output, std::string(command.generator->name) +
-                                                         ": the questions need");
+            return refuse_descriptor(command.output,
+                                     std::string(command.generator->name) + ": the questions need");
         return run_generator_dialogue(*command.generator, command.output);
     case GENERATOR_SCRIPT:
         return write_generator_script(*command.generator, *command.answers, command.output);

@@ -350,8 +350,8 @@ void console_start()
     attach_streams();
     terminal.input_is_terminal =
         isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &shared.saved_modes) == 0;
-    bool output_is_terminal = isatty(STDOUT_FILENO) == 1;
-    set_display(output_is_terminal ? terminfo_display(STDOUT_FILENO) : DISPLAY_PLAIN);
+    bool output_terminal = isatty(STDOUT_FILENO) == 1;
+    set_display(output_terminal ? terminfo_display(STDOUT_FILENO) : DISPLAY_PLAIN);
     install_signal_handlers();
 }
 

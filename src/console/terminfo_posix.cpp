@@ -5,6 +5,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,7 +17,8 @@ namespace {
 bool has_string(const char* name)
 {
     char* value = tigetstr(const_cast<char*>(name));
-    return value != nullptr && value != reinterpret_cast<char*>(-1);
+    // -1 (not a string capability) compared as a number, never made a pointer.
+    return value != nullptr && reinterpret_cast<std::intptr_t>(value) != -1;
 }
 
 bool is_ansi(const char* name)

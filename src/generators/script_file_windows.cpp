@@ -7,8 +7,8 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,7 +18,6 @@
 #include "script_file_steps.h"
 
 namespace {
-
 
 FileError failure(DWORD error)
 {
@@ -152,8 +151,8 @@ DWORD rename_over(HANDLE handle, const std::wstring& target, bool posix)
     std::vector<unsigned char> storage(size, 0);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
     // The flags and the older ReplaceIfExists share their place.
-    DWORD flags = posix ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS
-                        : TRUE;
+    DWORD flags =
+        posix ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS : TRUE;
     std::memcpy(storage.data(), &flags, posix ? sizeof flags : sizeof(BOOLEAN));
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
@@ -197,8 +196,7 @@ DWORD put_in_place(HANDLE handle, const std::wstring& target)
     for (DWORD waited = 0; held_by_another_program(error) && waited < RENAME_WAIT_MS;
          waited += RENAME_RETRY_MS) {
         if (!said && waited >= RENAME_WAIT_SAID_MS) {
-            report_error("waiting for another program to close " +
-                         utf8_from_utf16(target.c_str()));
+            report_error("waiting for another program to close " + utf8_from_utf16(target.c_str()));
             said = true;
         }
         Sleep(RENAME_RETRY_MS);

@@ -69,8 +69,8 @@ int descriptor_spelt(const std::string& path)
 {
     if (path == "/dev/stdin" || path == "/dev/stdout" || path == "/dev/stderr")
         return path == "/dev/stdin" ? 0 : path == "/dev/stdout" ? 1 : 2;
-    for (std::string folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
-                               "/proc/" + std::to_string(getpid()) + "/fd/"}) {
+    for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                      "/proc/" + std::to_string(getpid()) + "/fd/"}) {
         if (path.rfind(folder, 0) != 0)
             continue;
         std::string number = path.substr(folder.size());

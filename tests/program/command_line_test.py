@@ -296,7 +296,7 @@ class GeneratorsFromTheCommandLineTest(unittest.TestCase):
                                                data=b"66\n67\nABCD\n2\n")
         self.assertEqual(status, 1)
         self.assertEqual(output, dialogue(1, 4, "")[:-len(PAUSE)])
-        reason = "File not found." if WINDOWS else "No such file or directory"
+        reason = "Path not found." if WINDOWS else "No such file or directory"
         self.assertEqual(errors.replace("\\", "/").split("\n")[-2:],
                          [f"script-generator: cannot write nodir/x.txt: {reason}", ""])
 

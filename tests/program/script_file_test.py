@@ -163,7 +163,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
         count = self.smallest_count_over(free)
         with PeakUsage(small) as usage:
             status, output = run_stream(f"\x7f\n66 67 ABCD {count}\n".encode(), cwd=small)
-        self.assertEqual(status, 0)
+        self.assertEqual(status, 1)
         self.assertIn("cannot write gen_script-1.txt: ", output)
         self.assertEqual(os.listdir(small), ["gen_script-1.txt"])
         self.assertEqual(read_script(os.path.join(small, "gen_script-1.txt")), EARLIER)

@@ -27,8 +27,9 @@ std::string version()
 // cannot be that file.
 int refuse_descriptor(const std::string& path, const std::string& who)
 {
-    report_error(who + " a file to write, not '" + path + "'; see 'script-generator --help'");
-    return USAGE_ERROR;
+    Refusal refusal{who + " a file to write, not '" + path + "'"};
+    report_error(refusal.text());
+    return refusal.status;
 }
 
 int run(const Command& command)

@@ -66,15 +66,7 @@ struct Words {
 // that a refusal never sends them to the terminal.
 std::string quoted(const std::string& text)
 {
-    std::string shown = "'";
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            shown.append(1, '^').append(1, byte == 0x7f ? '?' : static_cast<char>(byte + 64));
-        else
-            shown += c;
-    }
-    return shown + "'";
+    return "'" + control_bytes_shown(text) + "'";
 }
 
 bool is_help(const std::string& word)

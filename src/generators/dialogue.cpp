@@ -10,24 +10,22 @@
 
 namespace {
 
-// A byte a terminal would act on rather than show: a control character
-// other than a line end or a tab.
-bool is_control(char c)
+// A byte a terminal would act on rather than show: a control byte other
+// than a line end or a tab.
+bool acts_on_terminal(char c)
 {
-    auto byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7f;
+    return is_control_byte(c) && c != '\n' && c != '\t';
 }
 
-// Writes the text, with each control byte shown as cat -v shows it (^[).
+// Writes the text, with each such byte shown as cat -v shows it.
 void write_shown(std::ostream& out, const char* data, const char* end)
 {
     while (data < end) {
-        const char* control = std::find_if(data, end, is_control);
+        const char* control = std::find_if(data, end, acts_on_terminal);
         out.write(data, control - data);
         if (control == end)
             return;
-        auto byte = static_cast<unsigned char>(*control);
-        out << '^' << (byte == 0x7f ? '?' : static_cast<char>(byte + 64));
+        out << control_bytes_shown(std::string(1, *control));
         data = control + 1;
     }
 }
@@ -135,18 +133,12 @@ bool ask_name(std::istream& in, std::ostream& out, const Question& question, std
 {
     out << question.text << '\n';
     read_name_answer(in, name, question.max_bytes);
-    if (strict && (name.empty() || has_control_character(name))) {
+    if (strict && (name.empty() || std::any_of(name.begin(), name.end(), is_control_byte))) {
         refuse(in, out, question);
         return false;
     }
     out << "ok\n" << '\n';
     return true;
-}
-
-bool has_control_character(const std::string& text)
-{
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 ScriptSize script_size_of(const Generator& generator, const Answers& answers)

@@ -55,8 +55,5 @@ bool deliver_script(std::ostream& out, Session& session, const ScriptWriter& wri
 // The size of the generator's script for the answers.
 ScriptSize script_size_of(const Generator& generator, const Answers& answers);
 
-// A name with a byte below space, or DEL.
-bool has_control_character(const std::string& text);
-
 // The generator's template with its answers bound.
 ScriptWriter writer_for(const Generator& generator, const Answers& answers);

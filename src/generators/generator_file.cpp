@@ -48,10 +48,7 @@ std::string normalised(std::string text)
 bool has_control(const std::string& text, bool lines_allowed)
 {
     return std::any_of(text.begin(), text.end(), [&](char c) {
-        auto byte = static_cast<unsigned char>(c);
-        if (lines_allowed && (c == '\n' || c == '\t'))
-            return false;
-        return byte < 0x20 || byte == 0x7f;
+        return is_control_byte(c) && !(lines_allowed && (c == '\n' || c == '\t'));
     });
 }
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "console/console.h"
+#include "console/visible_text.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ struct Words {
 // that a refusal never sends them to the terminal.
 std::string quoted(const std::string& text)
 {
-    return "'" + control_bytes_shown(text) + "'";
+    return "'" + visible_text(text) + "'";
 }
 
 bool is_help(const std::string& word)
@@ -335,7 +336,7 @@ std::string generator_list()
     std::string text;
     for (const Generator* generator : generators()) {
         text += padded(generator->name, longest_name() + 2) + generator->summary;
-        text += generator->source.empty() ? "\n" : " [" + generator->source + "]\n";
+        text += generator->source.empty() ? "\n" : " [" + visible_text(generator->source) + "]\n";
     }
     return text;
 }

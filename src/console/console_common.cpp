@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "console/visible_text.h"
+
 ConsoleHandle Hstd = nullptr;
 
 namespace {
@@ -248,7 +250,7 @@ int finish_plain_output()
 
 void report_error(const std::string& message)
 {
-    std::cerr << "script-generator: " << message << '\n';
+    std::cerr << "script-generator: " << visible_text(message) << '\n';
 }
 
 int print_text(const std::string& text)

@@ -3,7 +3,8 @@
 #include <cstring>
 
 OutputBuffer::OutputBuffer(NativeFile file, std::size_t capacity, bool crlf)
-    : file_(file), crlf_(crlf), buffer_(capacity)
+    : file_(file), crlf_(crlf), capacity_(capacity),
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity))
 {
 }
 
@@ -26,20 +27,20 @@ bool OutputBuffer::drain()
     used_ = 0;
     if (pending == 0)
         return error_ == 0;
-    return write_out(buffer_.data(), pending);
+    return write_out(buffer_.get(), pending);
 }
 
 // Copies into the buffer, draining it whenever it is full; a piece larger
 // than the whole buffer goes straight out.
 bool OutputBuffer::put_bytes(const char* data, std::size_t size)
 {
-    if (size > buffer_.size() - used_) {
+    if (size > capacity_ - used_) {
         if (!drain())
             return false;
-        if (size >= buffer_.size())
+        if (size >= capacity_)
             return write_out(data, size);
     }
-    std::memcpy(buffer_.data() + used_, data, size);
+    std::memcpy(buffer_.get() + used_, data, size);
     used_ += size;
     return true;
 }

@@ -3,38 +3,44 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "answer_reader.h"
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "script_file.h"
 
 namespace {
 
-// A byte a terminal would act on rather than show: a control byte other
-// than a line end or a tab.
-bool acts_on_terminal(char c)
-{
-    return is_control_byte(c) && c != '\n' && c != '\t';
-}
+// What the echo has shown so far: its last byte, and on a terminal the
+// start of a character cut at the end of a block.
+struct Echo {
+    char last = '\n';
+    std::string cut;
+};
 
-// Writes the text, with each such byte shown as cat -v shows it.
-void write_shown(std::ostream& out, const char* data, const char* end)
+// Writes the text; on a terminal with each character it could act on made
+// visible (a name typed at a question may hold one).
+void write_shown(std::ostream& out, std::string_view text, bool terminal, Echo& echo)
 {
-    while (data < end) {
-        const char* control = std::find_if(data, end, acts_on_terminal);
-        out.write(data, control - data);
-        if (control == end)
-            return;
-        out << control_bytes_shown(std::string(1, *control));
-        data = control + 1;
+    if (!terminal) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        return;
     }
+    std::string whole = echo.cut + std::string(text);
+    std::size_t kept = cut_character_length(whole);
+    echo.cut = whole.substr(whole.size() - kept);
+    whole.resize(whole.size() - kept);
+    if (!has_unsafe_text(whole, true))
+        out << whole;
+    else
+        out << visible_text(whole, true);
 }
 
 // Shows the script line by line in cyan. Nothing else changes the colour
-// meanwhile, so it is set once; the line ends are the console's own. On a
-// terminal a control byte (in a name typed at a question) never goes out
-// raw.
-void echo_block(std::ostream& out, const char* data, std::size_t size, char& last)
+// meanwhile, so it is set once; the line ends are the console's own.
+void echo_block(std::ostream& out, const char* data, std::size_t size, Echo& echo)
 {
     set_colour(Hstd, ATTR_CYAN);
     bool terminal = output_is_terminal();
@@ -43,12 +49,10 @@ void echo_block(std::ostream& out, const char* data, std::size_t size, char& las
         const char* cr =
             static_cast<const char*>(std::memchr(data, '\r', static_cast<std::size_t>(end - data)));
         const char* stop = cr ? cr : end;
-        if (terminal)
-            write_shown(out, data, stop);
-        else
-            out.write(data, stop - data);
+        write_shown(out, std::string_view(data, static_cast<std::size_t>(stop - data)), terminal,
+                    echo);
         if (stop > data)
-            last = stop[-1];
+            echo.last = stop[-1];
         data = cr ? cr + 1 : end;
     }
 }
@@ -133,7 +137,7 @@ bool ask_name(std::istream& in, std::ostream& out, const Question& question, std
 {
     out << question.text << '\n';
     read_name_answer(in, name, question.max_bytes);
-    if (strict && (name.empty() || std::any_of(name.begin(), name.end(), is_control_byte))) {
+    if (strict && (name.empty() || has_unsafe_text(name))) {
         refuse(in, out, question);
         return false;
     }
@@ -152,15 +156,17 @@ bool deliver_script(std::ostream& out, Session& session, const ScriptWriter& wri
                     const ScriptSize& size)
 {
     out << "now generate your script...\n\n" << '\n';
-    char last = '\n';
+    Echo echo;
     FileError failure = write_script_file(
         session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); }, size,
-        [&](const char* data, std::size_t size) { echo_block(out, data, size, last); });
+        [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); });
+    if (!echo.cut.empty())
+        out << visible_text(echo.cut);  // cut at the end of the file: no character
     if (failure && session.from_menu)
-        out << "cannot write " << session.path << ": " << failure.message << '\n';
+        out << "cannot write " << visible_text(session.path) << ": " << failure.message << '\n';
     else if (failure)
         report_error("cannot write " + session.path + ": " + failure.message);
-    else if (last != '\n')  // a last line without its line end
+    else if (echo.last != '\n')  // a last line without its line end
         out << '\n';
     session.write_failed = session.write_failed || failure;
     return !failure;

@@ -8,6 +8,7 @@
 #include "answer_reader.h"
 #include "console/console.h"
 #include "console/output_buffer.h"
+#include "console/visible_text.h"
 #include "dialogue.h"
 #include "entries.h"
 #include "generator_file.h"
@@ -65,24 +66,6 @@ int write_to_descriptor(int descriptor, const std::string& path, const ScriptWri
 }
 
 }  // namespace
-
-bool is_control_byte(char c)
-{
-    auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-}
-
-std::string control_bytes_shown(const std::string& text)
-{
-    std::string shown;
-    for (char c : text) {
-        if (!is_control_byte(c))
-            shown += c;
-        else
-            shown.append(1, '^').append(1, c == 0x7f ? '?' : static_cast<char>(c + 64));
-    }
-    return shown;
-}
 
 Answers::Answers(const Generator& generator)
     : generator_(generator), answers_(generator.questions.size())
@@ -170,8 +153,8 @@ std::optional<std::string> check_answer(const Question& question, const std::str
     case ANSWER_NAME:
         if (text.empty() || has_space(text))
             return "is not a model name (one word)";
-        if (std::any_of(text.begin(), text.end(), is_control_byte))
-            return "holds a control character";
+        if (const char* problem = unsafe_text_problem(text))
+            return problem;
         if (text.size() > question.max_bytes)
             return "is longer than " + std::to_string(question.max_bytes) + " bytes";
         answer.name = text;

@@ -13,6 +13,7 @@
 #include <toml++/toml.h>
 
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "dialogue.h"
 #include "user_template.h"
 
@@ -43,13 +44,6 @@ std::string normalised(std::string text)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
             result += text[i];
     return result;
-}
-
-bool has_control(const std::string& text, bool lines_allowed)
-{
-    return std::any_of(text.begin(), text.end(), [&](char c) {
-        return is_control_byte(c) && !(lines_allowed && (c == '\n' || c == '\t'));
-    });
 }
 
 bool is_generator_name(const std::string& name)
@@ -103,8 +97,8 @@ public:
             fail(node->source().begin, std::string("'") + key + "' must be a string");
             return "";
         }
-        if (has_control(value->get(), lines_allowed))
-            fail(node->source().begin, std::string("'") + key + "' holds a control character");
+        if (const char* problem = unsafe_text_problem(value->get(), lines_allowed))
+            fail(node->source().begin, std::string("'") + key + "' " + problem);
         return value->get();
     }
 

@@ -2,9 +2,9 @@
 // a file of its own in the same directory, and only a complete script that is
 // on disk is renamed over the old one.
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -58,6 +57,8 @@ int check_room(const std::string& directory, std::uint64_t bytes)
     struct statvfs space {};
     if (statvfs(directory.c_str(), &space) != 0)
         return errno;
+    if (space.f_blocks == 0)  // ramfs and the like count no blocks: nothing to check
+        return 0;
     unsigned long long free_bytes =
         static_cast<unsigned long long>(space.f_bavail) * space.f_frsize;
     return bytes > free_bytes ? ENOSPC : 0;
@@ -69,7 +70,7 @@ int check_room(const std::string& directory, std::uint64_t bytes)
 std::string temporary_prefix(const std::string& target)
 {
     constexpr std::size_t NAME_LIMIT_BYTES = 255;
-    constexpr std::size_t SUFFIX_ROOM = 32;  // ".PID.N.tmp", and more
+    constexpr std::size_t SUFFIX_ROOM = 32;  // "N.tmp", and more
     std::string base = base_of(target);
     if (base.size() > NAME_LIMIT_BYTES - SUFFIX_ROOM) {
         std::size_t cut = NAME_LIMIT_BYTES - SUFFIX_ROOM;
@@ -77,48 +78,66 @@ std::string temporary_prefix(const std::string& target)
             --cut;
         base.resize(cut);
     }
-    return "." + base + ".";
+    return directory_of(target) + "/." + base + ".";
 }
 
-std::string temporary_name(const std::string& target, int attempt)
+// A target's temporary files take one of a few fixed names, so that the
+// leftovers of killed runs are found without reading the folder.
+constexpr int TEMPORARY_NAMES = 16;
+
+std::string temporary_name(const std::string& prefix, int slot)
 {
-    return directory_of(target) + "/" + temporary_prefix(target) + std::to_string(getpid()) + "." +
-           std::to_string(attempt) + ".tmp";
+    return prefix + std::to_string(slot) + ".tmp";
 }
 
-// The process whose temporary file `name` is ("PREFIXPID.N.tmp"), or 0.
-pid_t owner_of(const std::string& name, const std::string& prefix)
+// Every run holds a lock on its temporary file for as long as it lives: a
+// file whose lock can be taken belongs to no live run, on this machine or
+// another sharing the folder. File systems without locks say so, and their
+// files are never taken for leftovers.
+bool lock_file(int fd)
 {
-    if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + 4 ||
-        name.compare(name.size() - 4, 4, ".tmp") != 0)
-        return 0;
-    std::string rest = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    std::size_t dot = rest.find('.');
-    auto digits = [](const std::string& text) {
-        return !text.empty() && text.size() < 10 &&
-               text.find_first_not_of("0123456789") == std::string::npos;
-    };
-    if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1)))
-        return 0;
-    return static_cast<pid_t>(std::stol(rest.substr(0, dot)));
+    return flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-// A run killed between naming its new file and the rename leaves that file
-// behind, and no system call closes that moment: the next write of the same
-// target removes the temporary files of runs that are no longer alive. A
-// live process's file is never touched.
-void remove_stale_temporary_files(const std::string& target)
+bool same_file(const struct stat& one, const struct stat& other)
 {
-    DIR* folder = opendir(directory_of(target).c_str());
-    if (folder == nullptr)
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// `name` still names the file open as `fd`.
+bool still_named(int fd, const std::string& name)
+{
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 && same_file(held, named);
+}
+
+// Removes the temporary file `name` when no run holds it. The name is
+// checked to be the locked file's once the lock is held: the file may have
+// been renamed into place, and another run's taken the name, meanwhile.
+void remove_if_left_over(const std::string& name)
+{
+    int fd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return;
-    std::string prefix = temporary_prefix(target);
-    while (const dirent* entry = readdir(folder)) {
-        pid_t owner = owner_of(entry->d_name, prefix);
-        if (owner > 0 && owner != getpid() && kill(owner, 0) != 0 && errno == ESRCH)
-            unlinkat(dirfd(folder), entry->d_name, 0);
+    struct stat held {};
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lock_file(fd) && still_named(fd, name))
+        unlink(name.c_str());
+    close(fd);  // and with it the lock
+}
+
+// A run killed while its new file has a name leaves that file behind, and no
+// system call closes that moment: each write removes the leftovers of its
+// target first.
+void remove_left_over_temporary_files(const std::string& prefix)
+{
+    for (int slot = 0; slot < TEMPORARY_NAMES; ++slot) {
+        std::string name = temporary_name(prefix, slot);
+        if (access(name.c_str(), F_OK) == 0)
+            remove_if_left_over(name);
     }
-    closedir(folder);
 }
 
 // The file the new script goes to; `name` stays empty while it has none.
@@ -133,27 +152,45 @@ void take_name(NewFile& file, const std::string& name)
     set_cleanup_file(file.name.c_str());  // removed should a signal end the program
 }
 
+// A named file is made first and locked second: a clean-up by another run
+// in between removes it, which the run sees, and tries the next name.
+int open_named_file(const std::string& prefix, NewFile& file)
+{
+    for (int slot = 0; slot < TEMPORARY_NAMES; ++slot) {
+        std::string name = temporary_name(prefix, slot);
+        int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return errno;
+        if (!lock_file(fd) && errno == EWOULDBLOCK) {
+            close(fd);  // a clean-up holds it, and removes it
+            continue;
+        }
+        if (!still_named(fd, name)) {
+            close(fd);
+            continue;
+        }
+        file.fd = fd;
+        take_name(file, name);
+        return 0;
+    }
+    return EEXIST;
+}
+
 // An unnamed file in the target's directory where the file system allows it,
 // so that nothing is left behind if the program is killed while writing;
 // otherwise a hidden temporary name.
 int open_new_file(const std::string& target, NewFile& file)
 {
     file.fd = open(directory_of(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (file.fd >= 0)
+    if (file.fd >= 0) {
+        lock_file(file.fd);  // before it has a name, so that no clean-up can take it
         return 0;
+    }
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         return errno;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = temporary_name(target, attempt);
-        file.fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd >= 0) {
-            take_name(file, name);
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
+    return open_named_file(temporary_prefix(target), file);
 }
 
 int link_as(int fd, const std::string& name)
@@ -171,8 +208,9 @@ int link_as(int fd, const std::string& name)
 // rename.
 int name_new_file(const std::string& target, NewFile& file)
 {
-    for (int attempt = 0; file.name.empty() && attempt < 100; ++attempt) {
-        std::string name = temporary_name(target, attempt);
+    std::string prefix = temporary_prefix(target);
+    for (int slot = 0; file.name.empty() && slot < TEMPORARY_NAMES; ++slot) {
+        std::string name = temporary_name(prefix, slot);
         int error = link_as(file.fd, name);
         if (error == 0)
             take_name(file, name);
@@ -279,7 +317,7 @@ public:
 
     FileError open_new_file() override
     {
-        remove_stale_temporary_files(target_);
+        remove_left_over_temporary_files(temporary_prefix(target_));
         return result(::open_new_file(target_, file_));
     }
 

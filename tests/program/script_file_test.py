@@ -2,8 +2,10 @@
 directories, full disks and size limits, with its owner, mode, access list
 and attributes kept, on both platforms where they apply."""
 
+import fcntl
 import os
 import random
+import re
 import shutil
 import signal
 import subprocess
@@ -17,6 +19,8 @@ from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WIND
                      wait_for_temporary_file, wait_until, windows_only, write_text)
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
+# The names a run's temporary file for gen_script-1.txt takes.
+TEMPORARY_NAME = re.compile(r"\.gen_script-1\.txt\.[0-9]+\.tmp")
 ACTOR_CHOICE = b"\x7f\n"
 
 
@@ -227,8 +231,8 @@ class ScriptFileSafetyTest(unittest.TestCase):
             process.wait()
             # Killed between naming its new file and the rename, it leaves that
             # file (no system call closes that moment); nothing else.
-            left = f".gen_script-1.txt.{process.pid}.0.tmp"
-            wait_until(lambda: set(os.listdir(self.directory)) <= {"gen_script-1.txt", left}, 10,
+            wait_until(lambda: all(name == "gen_script-1.txt" or TEMPORARY_NAME.fullmatch(name)
+                                   for name in os.listdir(self.directory)), 10,
                        f"run {run}: only gen_script-1.txt left, not {os.listdir(self.directory)}")
             self.assertIn("gen_script-1.txt", os.listdir(self.directory))
             script = self.read()
@@ -453,14 +457,37 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
 
     def test_temporary_files_of_runs_no_longer_alive_go_at_the_next_write(self):
-        dead = subprocess.Popen(["true"])  # its process id names no process once it ends
-        dead.wait()
-        kept = [f".gen_script-1.txt.{os.getpid()}.0.tmp",  # a live process's
-                ".gen_script-1.txt.notes", ".gen_script-1.txt.x.0.tmp", ".other.txt.1.0.tmp"]
-        for name in kept + [f".gen_script-1.txt.{dead.pid}.3.tmp"]:
+        # A live run holds a lock on its temporary file: this test holds one,
+        # and the files nobody holds are a killed run's.
+        live = os.path.join(self.directory, ".gen_script-1.txt.0.tmp")
+        write_text(live, EARLIER)
+        holder = open(live, "rb+")
+        self.addCleanup(holder.close)
+        fcntl.flock(holder, fcntl.LOCK_EX)
+        kept = [".gen_script-1.txt.0.tmp", ".gen_script-1.txt.notes", ".gen_script-1.txt.x.tmp",
+                ".other.txt.1.tmp", ".gen_script-1.txt.1.tmp.x"]
+        left_over = [".gen_script-1.txt.1.tmp", ".gen_script-1.txt.7.tmp",
+                     ".gen_script-1.txt.15.tmp"]
+        for name in kept[1:] + left_over:
             write_text(os.path.join(self.directory, name), EARLIER)
+        os.mkdir(os.path.join(self.directory, ".gen_script-1.txt.2.tmp"))  # not a file: kept
+        kept.append(".gen_script-1.txt.2.tmp")
         self.run_actor()
         self.assertEqual(sorted(os.listdir(self.directory)), sorted(kept + ["gen_script-1.txt"]))
+        self.assertEqual(self.read(self.path), golden("actor_spawner"))
+        with open(live) as still:
+            self.assertEqual(still.read(), EARLIER)
+
+    def test_a_file_system_that_counts_no_blocks_takes_the_script(self):
+        folder = temporary_directory(self, "sg-ramfs-")
+        if subprocess.run(["mount", "-t", "ramfs", "ramfs", folder],
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("cannot mount a ramfs here (root needed)")
+        self.addCleanup(subprocess.run, ["umount", folder])
+        output = self.run_actor(cwd=folder)
+        self.assertNotIn("cannot write", output)
+        self.assertEqual(read_script(os.path.join(folder, "gen_script-1.txt")),
+                         golden("actor_spawner"))
 
     def test_append_only_folder_is_refused_leaving_nothing(self):
         write_text(self.path, EARLIER)
@@ -567,6 +594,51 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
                 process.send_signal(number)
                 self.assertEqual(process.wait(timeout=20), -number)
                 self.assertEqual(os.listdir(self.directory), [])
+
+    def test_a_live_run_in_another_process_namespace_keeps_its_file(self):
+        # Its process id means nothing here (it names a process that has
+        # ended): its lock says it is alive.
+        if shutil.which("unshare") is None or subprocess.run(
+                ["unshare", "-pf", "--mount-proc", "true"],
+                stderr=subprocess.DEVNULL).returncode != 0:
+            self.skipTest("cannot make a process namespace here (root needed)")
+        ended = subprocess.Popen(["true"])
+        ended.wait()
+        env = dict(os.environ, **self.env)
+        answers = ["actor", "66", "67", "ABCD", "300000"]
+        as_ended = (f'echo {ended.pid - 1} > /proc/sys/kernel/ns_last_pid && "$0" "$@"; '
+                    'exit $?')
+        long_run = subprocess.Popen(["unshare", "-pf", "--mount-proc", "sh", "-c", as_ended,
+                                     PROGRAM, *answers],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                    cwd=self.directory, env=env)
+        self.addCleanup(long_run.kill)
+        wait_for_temporary_file(self.directory)
+        short = subprocess.run([PROGRAM, "weapon", "66", "24"], cwd=self.directory, env=env,
+                               capture_output=True)
+        self.assertEqual(short.returncode, 0, short.stderr)
+        _, errors = long_run.communicate(timeout=120)
+        self.assertEqual((long_run.returncode, errors), (0, b""))
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        whole = subprocess.run([PROGRAM, *answers, "-o", "-"], capture_output=True, check=True)
+        with open(os.path.join(self.directory, "gen_script-1.txt"), "rb") as script:
+            self.assertTrue(script.read() == whole.stdout, "the long run's script is not whole")
+
+    def test_killed_at_any_moment_the_next_write_removes_what_it_left(self):
+        env = dict(os.environ, **self.env)
+        for run in range(3):
+            process = subprocess.Popen([PROGRAM, "actor", "66", "67", "ABCD", "20000000"],
+                                       stdout=subprocess.DEVNULL, cwd=self.directory, env=env)
+            self.addCleanup(process.kill)
+            wait_for_temporary_file(self.directory, size=(run + 1) << 20)
+            process.kill()
+            process.wait()
+            left = os.listdir(self.directory)
+            self.assertTrue(left and all(TEMPORARY_NAME.fullmatch(name) for name in left), left)
+            self.assertEqual(run_program(arguments=["weapon", "66", "24"], cwd=self.directory,
+                                         env=self.env).returncode, 0)
+            self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"], f"run {run}")
+            os.remove(os.path.join(self.directory, "gen_script-1.txt"))
 
     def test_failed_write_leaves_nothing(self):
         # The disk fails the flush that puts the script on disk.

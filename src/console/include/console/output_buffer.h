@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <streambuf>
-#include <vector>
 
 // A file of the platform: a descriptor on POSIX systems, a HANDLE on Windows.
 using NativeFile = std::intptr_t;
@@ -43,7 +43,8 @@ private:
     std::size_t used_ = 0;  // bytes waiting in buffer_
     int error_ = 0;
     std::size_t writes_ = 0;
-    std::vector<char> buffer_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> buffer_;  // left uninitialised: only what is written is read
 
     friend std::size_t writes_made(const OutputBuffer& buffer);  // for tests
 };

@@ -119,13 +119,6 @@ int check_generator_files(const std::vector<std::string>& paths);
 // The generator named `name`, or nullptr.
 const Generator* find_generator(const std::string& name);
 
-// A control byte: one below space, or DEL.
-bool is_control_byte(char c);
-
-// The text with each control byte shown as cat -v shows it (^[ for ESC,
-// ^? for DEL), for a terminal that must not act on it.
-std::string control_bytes_shown(const std::string& text);
-
 // Why an answer given on the command line is refused ("is not a key id or
 // key name"), or nothing: the answer is then stored in `answer`. Checked as
 // the dialogue checks it, and more strictly where nobody is there to see a

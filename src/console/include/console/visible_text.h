@@ -1,0 +1,33 @@
+// Text the program did not write itself (file names, keys, answers, what a
+// generator file says) must never act on a terminal. These are the
+// characters that could, and the way they are shown instead.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// How many bytes at `at` make one character a terminal may act on or that
+// is not UTF-8 (a byte that starts no character, or a sequence cut short):
+// C0 controls, DEL, C1 controls (U+0080 to U+009F), the line and paragraph
+// separators (U+2028, U+2029) and the bidirectional embeddings, overrides
+// and isolates (U+202A to U+202E, U+2066 to U+2069). 0 for any other
+// character. Line feeds and tabs count only unless `lines_allowed`.
+std::size_t unsafe_length(std::string_view text, std::size_t at, bool lines_allowed = false);
+
+// The text holds such a character.
+bool has_unsafe_text(std::string_view text, bool lines_allowed = false);
+
+// What is wrong with `text` for a terminal, said after its name ("holds a
+// control character", "is not UTF-8"), or nullptr when nothing is.
+const char* unsafe_text_problem(std::string_view text, bool lines_allowed = false);
+
+// A UTF-8 character (or a sequence that may still become one) begins in the
+// last bytes of `text` and is cut there: how many bytes it has so far.
+std::size_t cut_character_length(std::string_view text);
+
+// The text with each such character made visible: C0 controls and DEL as
+// cat -v shows them (^[ for ESC, ^? for DEL), the other characters as
+// <U+0085>, and bytes that are not UTF-8 as <9B>. Line feeds and tabs are
+// kept when `lines_allowed`.
+std::string visible_text(std::string_view text, bool lines_allowed = false);

@@ -68,10 +68,15 @@ int run(const Command& command)
 int run_command_line(int argc, const char* const argv[])
 {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::variant<Command, Refusal> read =
-        read_command_line(arguments, [](std::vector<std::string> folders) {
+    std::variant<Command, Refusal> read = read_command_line(
+        arguments,
+        [](std::vector<std::string> folders,
+           const std::string& wanted) -> std::variant<std::vector<std::string>, Refusal> {
+            for (const std::string& folder : folders)
+                if (std::optional<std::string> problem = generator_folder_problem(folder))
+                    return Refusal{"option '--generators': " + *problem};
             folders.push_back(user_generator_folder());
-            return load_user_generators(folders);
+            return load_user_generators(folders, wanted);
         });
     if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
         if (!refusal->message.empty())

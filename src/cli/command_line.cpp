@@ -270,8 +270,13 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
         return Command{CHECK_FILES, words.output, nullptr, std::nullopt, words.words};
     }
     std::vector<std::string> broken;
-    if (words.option != "--keys" && words.option != "--version" && load)
-        broken = load(words.folders);
+    if (words.option != "--keys" && words.option != "--version" && load) {
+        std::variant<std::vector<std::string>, Refusal> loaded =
+            load(words.folders, words.words.empty() ? "" : words.words[0]);
+        if (const Refusal* refusal = std::get_if<Refusal>(&loaded))
+            return *refusal;
+        broken = std::get<std::vector<std::string>>(loaded);
+    }
     if (!words.words.empty()) {
         const Generator* generator = find_generator(words.words[0]);
         if (generator == nullptr &&

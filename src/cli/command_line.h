@@ -44,9 +44,11 @@ struct Refusal {
 };
 
 // Reads the generator files of the folders given (--generators) and the
-// user's own; returns the names of the broken ones.
-using GeneratorLoader =
-    std::function<std::vector<std::string>(const std::vector<std::string>& folders)>;
+// user's own: only what it takes to find `wanted`, or all of them when it is
+// empty. Returns the names of the broken ones read, or why a folder given
+// is refused.
+using GeneratorLoader = std::function<std::variant<std::vector<std::string>, Refusal>(
+    const std::vector<std::string>& folders, const std::string& wanted)>;
 
 // What the arguments (the program's name left out) ask for, or why they are
 // refused. The generators are loaded with `load` once the arguments are

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 
 #define TOML_EXCEPTIONS 0
 #define TOML_ENABLE_FORMATTERS 0
@@ -118,27 +120,46 @@ public:
         return value->get();
     }
 
-    // Where a byte of the template stands in the file.
+    // Where the byte `offset` of a string's value stands in the file: the
+    // string is walked from its opening quote through its escapes, line ends
+    // and line-ending backslashes, columns counted in characters as the
+    // parser counts them.
     Position template_position(const toml::node& node, std::size_t offset) const
     {
-        Position start = node.source().begin;
-        std::size_t at = offset_of(start);
-        std::size_t quotes =
-            text_.compare(at, 3, "\"\"\"") == 0 || text_.compare(at, 3, "'''") == 0 ? 3 : 1;
-        Position content = start;
-        content.column = static_cast<toml::source_index>(start.column + quotes);
-        if (quotes == 3 && at + 3 < text_.size() && text_[at + 3] == '\n')
-            content = {static_cast<toml::source_index>(start.line + 1), 1};
-        const std::string& value = node.as_string()->get();
-        std::size_t before = value.rfind('\n', offset == 0 ? 0 : offset - 1);
-        if (before == std::string::npos || before >= offset) {
-            content.column = static_cast<toml::source_index>(content.column + offset);
-            return content;
+        Position here = node.source().begin;
+        std::size_t at = offset_of(here);
+        bool literal = text_[at] == '\'';
+        bool multi = text_.compare(at, 3, literal ? "\'\'\'" : "\"\"\"") == 0;
+        auto step = [&](std::size_t bytes) {
+            for (; bytes > 0 && at < text_.size(); --bytes, ++at) {
+                if (text_[at] == '\n')
+                    here = {static_cast<toml::source_index>(here.line + 1), 1};
+                else if ((static_cast<unsigned char>(text_[at]) & 0xC0) != 0x80)
+                    ++here.column;
+            }
+        };
+        step(multi ? 3 : 1);
+        if (multi && at < text_.size() && text_[at] == '\n')
+            step(1);  // the line end after the opening quotes is no part of it
+        auto line_ending_backslash = [&] {
+            return !literal && multi && at + 1 < text_.size() && text_[at] == '\\' &&
+                   is_blank_or_line_end(text_[at + 1]);
+        };
+        for (std::size_t value = 0;
+             at < text_.size() && (value < offset || line_ending_backslash());) {
+            if (literal || text_[at] != '\\' || at + 1 >= text_.size()) {
+                step(1);
+                ++value;
+            } else if (line_ending_backslash()) {
+                step(1);  // a line-ending backslash takes the white space after it
+                while (at < text_.size() && is_blank_or_line_end(text_[at]))
+                    step(1);
+            } else {
+                value += escape_length(at);
+                step(text_[at + 1] == 'u' ? 6 : text_[at + 1] == 'U' ? 10 : 2);
+            }
         }
-        auto lines = static_cast<toml::source_index>(
-            std::count(value.begin(), value.begin() + static_cast<long>(offset), '\n'));
-        return {static_cast<toml::source_index>(content.line + lines),
-                static_cast<toml::source_index>(offset - before)};
+        return here;
     }
 
 private:
@@ -148,6 +169,19 @@ private:
         for (toml::source_index line = 1; line < position.line && at < text_.size(); ++line)
             at = text_.find('\n', at) + 1;
         return std::min(text_.size(), at + position.column - 1);
+    }
+
+    static bool is_blank_or_line_end(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+    // How many bytes of the value the escape at `at` stands for.
+    std::size_t escape_length(std::size_t at) const
+    {
+        char kind = text_[at + 1];
+        if (kind != 'u' && kind != 'U')
+            return 1;
+        unsigned long code =
+            std::strtoul(text_.substr(at + 2, kind == 'u' ? 4 : 8).c_str(), nullptr, 16);
+        return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
     }
 
     const std::string& path_;
@@ -168,7 +202,7 @@ AnswerKind kind_named(const std::string& kind, bool& known)
 }
 
 void read_question(Reader& reader, const toml::table& table, const std::string& failure,
-                   std::vector<Question>& questions)
+                   std::vector<Question>& questions, std::unordered_set<std::string>& asked)
 {
     Position at = table.source().begin;
     std::string answer = reader.text(table, "answer", true, at);
@@ -184,10 +218,9 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
                     "'" + answer +
                         "' is not a name for an answer (a letter, then letters, digits, "
                         "'-' and '_')");
-    for (const Question& earlier : questions)
-        if (!reader.problem && earlier.answer == answer)
-            reader.fail(table.get("answer")->source().begin,
-                        "the answer '" + answer + "' is asked twice");
+    if (!asked.insert(answer).second && !reader.problem)
+        reader.fail(table.get("answer")->source().begin,
+                    "the answer '" + answer + "' is asked twice");
     std::set<std::string> allowed = {"answer", "kind", "text"};
     if (kind == ANSWER_NUMBER)
         allowed.insert({"min", "max"});
@@ -220,8 +253,9 @@ void read_questions(Reader& reader, const toml::table& file, const std::string& 
         reader.fail(node->source().begin, "'question' must be tables ([[question]])");
         return;
     }
+    std::unordered_set<std::string> asked;
     for (const toml::node& element : *array)
-        read_question(reader, *element.as_table(), failure, questions);
+        read_question(reader, *element.as_table(), failure, questions, asked);
 }
 
 void read_counters(Reader& reader, const toml::table& file, const std::vector<Question>& questions,
@@ -235,6 +269,9 @@ void read_counters(Reader& reader, const toml::table& file, const std::vector<Qu
         reader.fail(node->source().begin, "'counters' must be a table of whole numbers");
         return;
     }
+    std::unordered_set<std::string> answers;
+    for (const Question& question : questions)
+        answers.insert(question.answer);
     for (auto&& [key, value] : *counters) {
         std::string name(key.str());
         Position at = key.source().begin;
@@ -245,8 +282,7 @@ void read_counters(Reader& reader, const toml::table& file, const std::vector<Qu
             reader.fail(value.source().begin, "the counter '" + name +
                                                   "' must start at a whole number that fits a "
                                                   "32-bit int");
-        else if (std::any_of(questions.begin(), questions.end(),
-                             [&](const Question& question) { return question.answer == name; }))
+        else if (answers.count(name) != 0)
             reader.fail(at, "the counter '" + name + "' has the name of an answer");
         else
             names.counters.push_back({name, first->get()});
@@ -281,6 +317,30 @@ void attach_template(Generator& generator, const std::shared_ptr<const UserTempl
     generator.measure = [self, compiled](const Answers& answers) {
         return compiled->size(shown_values(*self, answers), numbers_of(*self, answers));
     };
+}
+
+// The paths less those that name a file named before (one file given twice
+// is one file).
+std::vector<std::string> distinct_files(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> distinct;
+    for (const std::string& path : paths) {
+        bool again = std::any_of(distinct.begin(), distinct.end(), [&](const std::string& earlier) {
+            std::error_code error;
+            return std::filesystem::equivalent(path_of(earlier), path_of(path), error);
+        });
+        if (!again)
+            distinct.push_back(path);
+    }
+    return distinct;
+}
+
+// The generator file of `text` may be the one named `wanted`: its name can
+// stand in it only as written, or through an escape, or it is named for it.
+bool may_name(const std::string& text, const std::string& path, const std::string& wanted)
+{
+    return text.find(wanted) != std::string::npos || text.find('\\') != std::string::npos ||
+           utf8_of(path_of(path).stem()) == wanted;
 }
 
 std::vector<std::string> names_of(const std::vector<const Generator*>& generators)
@@ -359,12 +419,9 @@ std::optional<FileProblem> read_generator_file(const std::string& path,
                                                const std::vector<std::string>& taken,
                                                std::unique_ptr<Generator>& generator)
 {
-    std::ifstream file(path_of(path), std::ios::binary);
-    if (!file)
-        return FileProblem{path, 0, 0, "cannot be read"};
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return FileProblem{path, 0, 0, "cannot be read"};
+    std::string text;
+    if (std::optional<std::string> problem = read_generator_bytes(path, text))
+        return FileProblem{path, 0, 0, *problem};
     return read_generator_text(std::move(text), path, taken, generator);
 }
 
@@ -375,7 +432,7 @@ std::vector<std::string> generator_files_in(const std::string& folder)
     for (std::filesystem::directory_iterator entry(path_of(folder), error), end;
          !error && entry != end; entry.increment(error)) {
         std::filesystem::path path = entry->path();
-        if (path.extension() == ".toml" && entry->is_regular_file(error))
+        if (path.extension() == ".toml")  // whatever it is: one that is no file is named
             files.push_back(utf8_of(path));
     }
     std::sort(files.begin(), files.end());
@@ -387,21 +444,46 @@ std::string user_generator_folder()
     return platform_generator_folder();
 }
 
-std::vector<std::string> load_user_generators(const std::vector<std::string>& folders)
+std::optional<std::string> generator_folder_problem(const std::string& folder)
 {
-    std::vector<std::string> taken = names_of(generators());
+    std::error_code error;
+    std::filesystem::file_status status = std::filesystem::status(path_of(folder), error);
+    if (error)
+        return "'" + folder + "' cannot be read: " + error.message();
+    if (!std::filesystem::is_directory(status))
+        return "'" + folder + "' is not a folder";
+    return std::nullopt;
+}
+
+std::vector<std::string> load_user_generators(const std::vector<std::string>& folders,
+                                              const std::string& wanted)
+{
     std::vector<std::string> broken;
-    for (const std::string& folder : folders) {
+    if (!wanted.empty() && find_generator(wanted) != nullptr)
+        return broken;  // a built-in
+    std::vector<std::string> taken = names_of(generators());
+    for (const std::string& folder : distinct_files(folders)) {
         for (const std::string& path : generator_files_in(folder)) {
+            std::string text;
+            std::optional<FileProblem> problem;
+            if (std::optional<std::string> unread = read_generator_bytes(path, text))
+                problem = FileProblem{path, 0, 0, *unread};
+            else if (!wanted.empty() && !may_name(text, path, wanted))
+                continue;
             std::unique_ptr<Generator> generator;
-            if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
+            if (!problem)
+                problem = read_generator_text(std::move(text), path, taken, generator);
+            if (problem) {
                 report_error(problem->text());
                 broken.push_back(utf8_of(path_of(path).stem()));
                 broken.push_back(problem->generator);
                 continue;
             }
             taken.push_back(generator->name);
+            bool found = generator->name == wanted;
             add_user_generator(std::move(generator));
+            if (found)
+                return broken;
         }
     }
     return broken;
@@ -411,7 +493,7 @@ int check_generator_files(const std::vector<std::string>& paths)
 {
     std::vector<std::string> taken = names_of(built_in_generators());
     int status = 0;
-    for (const std::string& path : paths) {
+    for (const std::string& path : distinct_files(paths)) {
         std::unique_ptr<Generator> generator;
         if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
             report_error(problem->text());

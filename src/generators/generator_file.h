@@ -41,5 +41,16 @@ std::vector<std::string> generator_files_in(const std::string& folder);
 // it cannot be known.
 std::string platform_generator_folder();
 
+// No generator needs a larger file; a larger one is refused before it is read.
+constexpr std::size_t GENERATOR_FILE_LIMIT = 1 << 20;
+constexpr const char* GENERATOR_FILE_TOO_LARGE =
+    "is larger than 1 MiB, more than a generator needs";
+
+// Reads the file at `path` (UTF-8) into `text` if it is a regular file of at
+// most GENERATOR_FILE_LIMIT bytes, opened so that nothing else (a FIFO, a
+// device) can hold the program up; otherwise says why it is not read ("is
+// a folder, not a generator file"). The platform's.
+std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text);
+
 // Adds a generator read from a file after those there are.
 void add_user_generator(std::unique_ptr<Generator> generator);

@@ -1,20 +1,76 @@
 // Where a user keeps generator files on POSIX systems: the XDG
 // configuration folder.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "console/console.h"
 #include "generator_file.h"
+
+namespace {
+
+// Reads what `fd` holds, up to the limit; a file that grew past it since it
+// was measured is refused all the same.
+std::optional<std::string> read_all(int fd, std::string& text)
+{
+    text.clear();
+    char block[1 << 14];
+    for (;;) {
+        ssize_t size = read(fd, block, sizeof block);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size < 0)
+            return "cannot be read: " + error_text(errno);
+        if (size == 0)
+            return std::nullopt;
+        if (text.size() + static_cast<std::size_t>(size) > GENERATOR_FILE_LIMIT)
+            return GENERATOR_FILE_TOO_LARGE;
+        text.append(block, static_cast<std::size_t>(size));
+    }
+}
+
+}  // namespace
 
 std::string platform_generator_folder()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;
-    if (config != nullptr && config[0] == '/')  // a relative one is to be ignored
+    // A relative folder is to be ignored, as the XDG rules say of
+    // XDG_CONFIG_HOME: it would name a different folder in each directory.
+    if (config != nullptr && config[0] == '/')
         base = config;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
         base = std::string(home) + "/.config";
     else
         return "";
     return base + "/script-generator/generators";
+}
+
+std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
+{
+    // O_NONBLOCK: a FIFO put in the folder must not hold the program up.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return "cannot be read: " + error_text(errno);
+    std::optional<std::string> problem;
+    struct stat file {};
+    if (fstat(fd, &file) != 0)
+        problem = "cannot be read: " + error_text(errno);
+    else if (S_ISDIR(file.st_mode))
+        problem = "is a folder, not a generator file";
+    else if (!S_ISREG(file.st_mode))
+        problem = "is not a regular file";
+    else if (static_cast<std::uintmax_t>(file.st_size) > GENERATOR_FILE_LIMIT)
+        problem = GENERATOR_FILE_TOO_LARGE;
+    else
+        problem = read_all(fd, text);
+    close(fd);
+    return problem;
 }

@@ -1,11 +1,57 @@
 // Where a user keeps generator files on Windows: the roaming application
 // data folder.
 
+#include <windows.h>
+
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "console/console.h"
 #include "console/utf16_windows.h"
 #include "generator_file.h"
+
+namespace {
+
+std::string unreadable()
+{
+    return "cannot be read: " + error_text(static_cast<int>(GetLastError()));
+}
+
+// Reads what `file` holds, up to the limit; a file that grew past it since
+// it was measured is refused all the same.
+std::optional<std::string> read_all(HANDLE file, std::string& text)
+{
+    text.clear();
+    char block[1 << 14];
+    for (;;) {
+        DWORD size = 0;
+        if (!ReadFile(file, block, sizeof block, &size, nullptr))
+            return unreadable();
+        if (size == 0)
+            return std::nullopt;
+        if (text.size() + size > GENERATOR_FILE_LIMIT)
+            return GENERATOR_FILE_TOO_LARGE;
+        text.append(block, size);
+    }
+}
+
+// What the open `file` is, when it is not a generator file to read.
+std::optional<std::string> not_a_file(HANDLE file)
+{
+    if (GetFileType(file) != FILE_TYPE_DISK)
+        return "names a device of the system, not a file";
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information))
+        return unreadable();
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return "is a folder, not a generator file";
+    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > GENERATOR_FILE_LIMIT)
+        return GENERATOR_FILE_TOO_LARGE;
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::string platform_generator_folder()
 {
@@ -13,4 +59,19 @@ std::string platform_generator_folder()
     if (appdata == nullptr || appdata[0] == L'\0')
         return "";
     return utf8_from_utf16(appdata) + "\\script-generator\\generators";
+}
+
+std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
+{
+    // Folders open too (backup semantics), so that one is named as such.
+    HANDLE file = CreateFileW(utf16_from_utf8(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return unreadable();
+    std::optional<std::string> problem = not_a_file(file);
+    if (!problem)
+        problem = read_all(file, text);
+    CloseHandle(file);
+    return problem;
 }

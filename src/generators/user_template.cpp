@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
-// One token of the template, as a Mustache parser reads it: a character of
-// text, or a tag.
+// One token of the template, as a Mustache parser reads it: the text of one
+// line between tags (its line end included), or a tag.
 struct Token {
     char type;  // 't' text, 'n' variable, '#' section, '/' its end, '!' comment, or the
                 // refused '^', '>' and '='
@@ -44,8 +45,7 @@ public:
         std::size_t at = 0;
         while (at < text_.size()) {
             std::size_t open = text_.find("{{", at);
-            for (std::size_t i = at; i < (open == std::string::npos ? text_.size() : open); ++i)
-                add_text(tokens, i);
+            add_text(tokens, at, open == std::string::npos ? text_.size() : open);
             if (open == std::string::npos)
                 break;
             std::optional<TemplateError> error = add_tag(tokens, open, at);
@@ -57,16 +57,20 @@ public:
     }
 
 private:
-    void add_text(std::vector<Token>& tokens, std::size_t i)
+    // The text from `begin` to `end`, one token for each line's part of it.
+    void add_text(std::vector<Token>& tokens, std::size_t begin, std::size_t end)
     {
-        char c = text_[i];
-        if (is_space(c))
-            spaces_.push_back(tokens.size());
-        else
-            non_space_ = true;
-        tokens.push_back({'t', std::string(1, c), i});
-        if (c == '\n')
-            strip_standalone(tokens);
+        while (begin < end) {
+            std::size_t line_end = text_.find('\n', begin);
+            line_end = line_end == std::string::npos || line_end >= end ? end : line_end + 1;
+            for (std::size_t at = begin; at < line_end && !non_space_; ++at)
+                non_space_ = !is_space(text_[at]);
+            texts_.push_back(tokens.size());
+            tokens.push_back({'t', text_.substr(begin, line_end - begin), begin});
+            if (text_[line_end - 1] == '\n')
+                strip_standalone(tokens);
+            begin = line_end;
+        }
     }
 
     std::optional<TemplateError> add_tag(std::vector<Token>& tokens, std::size_t open,
@@ -94,37 +98,58 @@ private:
         return std::nullopt;
     }
 
+    // A line of white space and tags other than variables goes with its
+    // white space: all its text.
     void strip_standalone(std::vector<Token>& tokens)
     {
         if (has_tag_ && !non_space_)
-            for (std::size_t index : spaces_)
+            for (std::size_t index : texts_)
                 tokens[index].removed = true;
-        spaces_.clear();
+        texts_.clear();
         has_tag_ = false;
         non_space_ = false;
     }
 
     const std::string& text_;
-    std::vector<std::size_t> spaces_;  // the white space of the current line
+    std::vector<std::size_t> texts_;  // the text tokens of the current line
     bool has_tag_ = false;
     bool non_space_ = false;
 };
 
-std::optional<std::size_t> find_answer(const TemplateNames& names, const std::string& name)
-{
-    for (std::size_t index = 0; index < names.answers.size(); ++index)
-        if (names.answers[index].name == name)
-            return index;
-    return std::nullopt;
-}
+// The names a template may use, each with its position, found in constant
+// time however many questions there are.
+class NameIndex {
+public:
+    explicit NameIndex(const TemplateNames& names) : names_(names)
+    {
+        for (std::size_t index = 0; index < names.answers.size(); ++index)
+            answers_.emplace(names.answers[index].name, index);
+        for (std::size_t index = 0; index < names.counters.size(); ++index)
+            counters_.emplace(names.counters[index].name, index);
+    }
 
-std::optional<std::size_t> find_counter(const TemplateNames& names, const std::string& name)
-{
-    for (std::size_t index = 0; index < names.counters.size(); ++index)
-        if (names.counters[index].name == name)
-            return index;
-    return std::nullopt;
-}
+    std::optional<std::size_t> answer(const std::string& name) const
+    {
+        return found(answers_, name);
+    }
+    std::optional<std::size_t> counter(const std::string& name) const
+    {
+        return found(counters_, name);
+    }
+    bool is_count(std::size_t answer) const { return names_.answers[answer].is_count; }
+
+private:
+    using Index = std::unordered_map<std::string, std::size_t>;
+    static std::optional<std::size_t> found(const Index& index, const std::string& name)
+    {
+        auto entry = index.find(name);
+        return entry == index.end() ? std::nullopt : std::optional<std::size_t>(entry->second);
+    }
+
+    const TemplateNames& names_;
+    Index answers_;
+    Index counters_;
+};
 
 void add_text_piece(std::vector<UserTemplate::Piece>& pieces, const std::string& text)
 {
@@ -133,31 +158,31 @@ void add_text_piece(std::vector<UserTemplate::Piece>& pieces, const std::string&
     pieces.back().text += text;
 }
 
-std::optional<TemplateError> add_variable(const TemplateNames& names, const Token& token,
+std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token,
                                           bool in_section, std::vector<UserTemplate::Piece>& pieces)
 {
-    if (std::optional<std::size_t> counter = find_counter(names, token.value)) {
+    if (std::optional<std::size_t> counter = names.counter(token.value)) {
         if (!in_section)
             return TemplateError{token.offset, "the counter '" + token.value +
                                                    "' is used outside a repeated section"};
         pieces.push_back({UserTemplate::COUNTER, "", *counter, 0});
         return std::nullopt;
     }
-    if (std::optional<std::size_t> answer = find_answer(names, token.value)) {
+    if (std::optional<std::size_t> answer = names.answer(token.value)) {
         pieces.push_back({UserTemplate::ANSWER, "", *answer, 0});
         return std::nullopt;
     }
     return TemplateError{token.offset, "the tag '" + token.value + "' names no answer or counter"};
 }
 
-std::optional<TemplateError> open_section(const TemplateNames& names, const Token& token,
+std::optional<TemplateError> open_section(const NameIndex& names, const Token& token,
                                           bool in_section, std::vector<UserTemplate::Piece>& pieces,
                                           std::size_t body)
 {
     if (in_section)
         return TemplateError{token.offset, "a repeated section cannot stand inside another"};
-    std::optional<std::size_t> answer = find_answer(names, token.value);
-    if (!answer || !names.answers[*answer].is_count)
+    std::optional<std::size_t> answer = names.answer(token.value);
+    if (!answer || !names.is_count(*answer))
         return TemplateError{token.offset, "the section '" + token.value +
                                                "' repeats over something that is not a count"};
     pieces.push_back({UserTemplate::SECTION, token.value, *answer, body});
@@ -215,6 +240,7 @@ UserTemplate::compile(const std::string& text, const TemplateNames& names, UserT
     if (std::optional<TemplateError> error = Tokenizer(text).run(tokens))
         return error;
     compiled = UserTemplate{};
+    NameIndex index(names);
     for (const TemplateNames::Counter& counter : names.counters)
         compiled.first_values_.push_back(counter.first);
     std::vector<Piece>* pieces = &compiled.pieces_;
@@ -226,9 +252,9 @@ UserTemplate::compile(const std::string& text, const TemplateNames& names, UserT
         if (token.type == 't') {
             add_text_piece(*pieces, token.value);
         } else if (token.type == 'n') {
-            error = add_variable(names, token, open != nullptr, *pieces);
+            error = add_variable(index, token, open != nullptr, *pieces);
         } else if (token.type == '#') {
-            error = open_section(names, token, open != nullptr, *pieces, compiled.sections_.size());
+            error = open_section(index, token, open != nullptr, *pieces, compiled.sections_.size());
             if (!error) {
                 open = &token;
                 pieces = &compiled.sections_.emplace_back();

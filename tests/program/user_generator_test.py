@@ -5,6 +5,7 @@ against their built-in twins, the menu's entries 7 and on, the command line,
 import getpass
 import json
 import os
+import resource
 import shutil
 import subprocess
 import unittest
@@ -252,8 +253,11 @@ class GeneratorFilesTest(unittest.TestCase):
             with self.subTest(file=name):
                 self.folder = temporary_directory(self, "sg-broken-")
                 path = self.add(name, text)
+                # A built-in reads no generator file; the list reads them all.
                 status, output, errors = self.run_here("weapon", "66", "24", "-o", "-")
-                self.assertEqual((status, output), (0, golden("weapon_giver")))
+                self.assertEqual((status, output, errors), (0, golden("weapon_giver"), ""))
+                status, _, errors = self.run_here("--list")
+                self.assertEqual(status, 0)
                 self.assertEqual(len(errors.strip().split("\n")), 1, errors)
                 self.assertTrue(errors.startswith("script-generator: " + path + ":"), errors)
                 self.assertIn(problem, errors)
@@ -267,6 +271,20 @@ class GeneratorFilesTest(unittest.TestCase):
                     self.assertEqual(status, 2)
                     self.assertIn(problem, errors)
                     self.assertNotIn("unknown argument", errors)
+
+    def test_a_run_reads_only_the_files_it_needs(self):
+        self.add("object.toml", OBJECT)
+        self.add("broken.toml", 'name = "x\n')
+        # (arguments, whether the broken file is read and named)
+        cases = [(["--version"], False), (["--keys"], False), (["weapon", "66", "24", "-o", "-"],
+                                                              False),
+                 (["actor", "--help"], False), (["object", "66", "BOX", "2", "1", "-o", "-"], False),
+                 (["object", "--help"], False), (["--list"], True), (["--help"], True),
+                 (["broken", "1"], True), (["nothing", "1"], False)]
+        for arguments, read in cases:
+            with self.subTest(arguments=arguments):
+                _, _, errors = self.run_here(*arguments)
+                self.assertEqual("broken.toml:1:" in errors, read, errors)
 
     def test_check_and_line_ends(self):
         right = self.add("object.toml", OBJECT)
@@ -289,11 +307,163 @@ class GeneratorFilesTest(unittest.TestCase):
         self.assertEqual((status, output), (0, MENU))
 
 
+class HostileGeneratorFilesTest(unittest.TestCase):
+    """Generator files of every wrong shape: named with what is wrong, left
+    out, and never acting on the terminal or holding the program up."""
+
+    def setUp(self):
+        self.directory = temporary_directory(self, "sg-hostile-")
+        self.folder = os.path.join(self.directory, "generators")
+        os.mkdir(self.folder)
+
+    def add(self, name, text):
+        path = os.path.join(self.folder, name)
+        with open(path, "w", newline="") as file:
+            file.write(text)
+        return path
+
+    def check(self, *paths):
+        return run(["--check", *paths], self.directory)
+
+    def test_what_a_file_says_never_reaches_the_terminal_raw(self):
+        # (what the file holds in place of a right line, what the message shows)
+        cases = [('"\\u001b]0;PWNED\\u0007\\u001b[2J" = 1', "unknown key '^[]0;PWNED^G^[[2J'"),
+                 ('counters = { "\\u001b[31mRED" = 1 }', "'^[[31mRED' is not a name for a counter"),
+                 ('title = "\\u009b31m"', "'title' holds a control character"),
+                 ('summary = "a\\u202eb"', "'summary' holds a control character"),
+                 ('summary = "a\\u2028b"', "'summary' holds a control character"),
+                 ('failure = "a\\u007fb"', "'failure' holds a control character")]
+        for line, shown in cases:
+            with self.subTest(line=line):
+                key = line.split(" = ")[0]
+                text = OBJECT if key.startswith('"') else "\n".join(
+                    row for row in OBJECT.split("\n") if not row.startswith(key + " "))
+                path = self.add("k.toml", line + "\n" + text)
+                status, _, errors = self.check(path)
+                self.assertEqual(status, 2)
+                self.assertIn(shown, errors)
+                self.assertFalse(any(c < " " and c != "\n" or "\x7f" <= c <= "\x9f" for c in errors),
+                                 repr(errors))
+        # A file's name, in --list and in a message.
+        os.remove(os.path.join(self.folder, "k.toml"))
+        if not WINDOWS:
+            self.add("w\x1b[2J\nfake.toml", OBJECT)
+            status, listed, errors = run(["--generators", self.folder, "--list"], self.directory)
+            self.assertEqual(status, 0, errors)
+            self.assertIn("/w^[[2J^Jfake.toml]\n", listed)
+            self.assertNotIn("\x1b", listed)
+            self.assertEqual(len(listed.strip().split("\n")), 5)
+
+    @unittest.skipIf(WINDOWS, "FIFOs, devices and link loops of a POSIX system")
+    def test_what_is_no_generator_file_is_named_and_nothing_waits(self):
+        os.mkdir(os.path.join(self.folder, "folder.toml"))
+        os.mkfifo(os.path.join(self.folder, "fifo.toml"))
+        os.symlink("/dev/zero", os.path.join(self.folder, "zero.toml"))
+        os.symlink("loop.toml", os.path.join(self.folder, "loop.toml"))
+        with open(os.path.join(self.folder, "large.toml"), "wb") as large:
+            large.truncate((1 << 20) + 1)
+        self.add("object.toml", OBJECT)
+        # (file, what is said of it)
+        cases = [("folder.toml", "is a folder, not a generator file"),
+                 ("fifo.toml", "is not a regular file"),
+                 ("zero.toml", "is not a regular file"),
+                 ("loop.toml", "cannot be read: Too many levels of symbolic links"),
+                 ("large.toml", "is larger than 1 MiB")]
+        for name, said in cases:
+            with self.subTest(file=name):
+                path = os.path.join(self.folder, name)
+                status, _, errors = self.check(path)
+                self.assertEqual((status, errors.count("\n")), (2, 1), errors)
+                self.assertIn(f"{path}: {said}", errors)
+        status, _, errors = self.check(".")
+        self.assertEqual(status, 2)
+        self.assertIn(".: is a folder, not a generator file", errors)
+        # The folder's start: each named, the right one listed.
+        status, listed, errors = run(["--generators", self.folder, "--list"], self.directory)
+        self.assertEqual(status, 0)
+        self.assertIn("object   objects on one key", listed)
+        for name, said in cases:
+            self.assertIn(f"{os.path.join(self.folder, name)}: {said}", errors)
+
+    def test_one_file_or_folder_given_twice_is_read_once(self):
+        path = self.add("object.toml", OBJECT)
+        status, output, errors = self.check(path, path, os.path.join(self.folder, ".", "object.toml"))
+        self.assertEqual((status, output, errors), (0, "", ""))
+        other = self.add("other.toml", OBJECT.replace("objects on one key", "another"))
+        status, _, errors = self.check(path, other)
+        self.assertEqual(status, 2)
+        self.assertIn("the name 'object' is taken by another generator", errors)
+        status, listed, errors = run(["--generators", self.folder, "--generators",
+                                      self.folder + "/", "--list"], self.directory,
+                                     env={"XDG_CONFIG_HOME": self.directory} if not WINDOWS
+                                     else None)
+        self.assertEqual(listed.count("object "), 1)
+        self.assertEqual(errors.count("taken"), 1)  # other.toml, once
+
+    def test_a_folder_given_that_is_none_is_refused(self):
+        path = self.add("object.toml", OBJECT)
+        for folder in (os.path.join(self.directory, "missing"), path):
+            with self.subTest(folder=folder):
+                status, _, errors = run(["--generators", folder, "--list"], self.directory)
+                self.assertEqual(status, 2)
+                self.assertIn(f"option '--generators': '{folder}'", errors)
+
+    def test_a_large_template_is_checked_in_little_memory(self):
+        rows = "".join(f"row {k} {{{{MODEL}}}} and some text after it\n" for k in range(22000))
+        path = self.add("large.toml", OBJECT.replace("{$cleo .cs}\n", "{$cleo .cs}\n" + rows))
+        self.assertGreater(os.path.getsize(path), 900_000)
+        before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        status, _, errors = self.check(path)
+        self.assertEqual((status, errors), (0, ""))
+        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+        if not WINDOWS and peak > before:  # the largest child yet: the check itself
+            self.assertLess(peak, 40 * 1024, "KiB for a template under 1 MiB")
+
+    def test_positions_after_escapes_and_in_crlf_files(self):
+        head = 'name = "x"\ntitle = "t"\nsummary = "s"\n'
+        # (the template's lines, where the tag is)
+        cases = [('template = "ab\\n{{nope}}"\n', ":4:17:"),
+                 ('template = """ab\\\n   {{nope}}"""\n', ":5:4:"),
+                 ('template = """\nab\ncd {{nope}}"""\n', ":6:4:"),
+                 ("template = '''\nab\n\u00e9\u00e9 {{nope}}'''\n", ":6:4:"),
+                 ('template = "\\u00e9\\U0001F600 {{nope}}"\n', ":4:30:")]
+        for template, where in cases:
+            for crlf in (False, True):
+                with self.subTest(template=template, crlf=crlf):
+                    text = head + template
+                    if crlf:
+                        text = "\ufeff" + text.replace("\n", "\r\n")
+                    status, _, errors = self.check(self.add("x.toml", text))
+                    self.assertEqual(status, 2)
+                    self.assertIn(where + " the tag 'nope' names no answer or counter", errors)
+
+    def test_answers_that_would_act_on_a_terminal_are_refused(self):
+        self.add("object.toml", OBJECT)
+        for name in ["A\u0085B", "A\u009bB", "A\u202eB", "A\u2029B", "A\x7fB"]:
+            with self.subTest(name=repr(name)):
+                status, output, errors = run(["--generators", self.folder, "object", "66", name,
+                                              "2", "1", "-o", "-"], self.directory)
+                self.assertEqual((status, output), (2, ""))
+                self.assertIn("MODEL '", errors)
+                self.assertIn("holds a control character", errors)
+                self.assertNotIn(name, errors)
+                status, _, errors = run(["actor", "66", "67", name, "2", "-o", "-"],
+                                        self.directory)
+                self.assertEqual(status, 2)
+                self.assertIn("holds a control character", errors)
+                # Asked, the user's generator refuses it with its failure text.
+                status, output, _ = run(["--generators", self.folder, "object"], self.directory,
+                                        data=f"66\n{name}\n2\n1\n".encode())
+                self.assertEqual(status, 1)
+                self.assertIn("fatal error", output)
+
+
 MUSTACHE_JS = os.path.join(MUSTACHE, "node_modules", "mustache")
 
 
-@unittest.skipUnless(shutil.which("node") and os.path.isdir(MUSTACHE_JS),
-                     "mustache.js is not installed (npm ci --prefix tests/mustache)")
+# CI has set it up (./setup test does): there, not finding it is a failure.
+@unittest.skipUnless(os.environ.get("CI") or shutil.which("node") and os.path.isdir(MUSTACHE_JS),
+                     "mustache.js is not installed (./setup test installs it)")
 class AgainstMustacheJsTest(unittest.TestCase):
     """Each template renders as mustache.js renders it, nothing escaped."""
 

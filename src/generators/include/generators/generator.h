@@ -103,11 +103,18 @@ const std::vector<const Generator*>& generators();
 const std::vector<const Generator*>& built_in_generators();
 
 // Reads the generator files of `folders` (the folders given on the command
-// line, then the user's own folder) and adds them to generators(). Reports
-// each file that is wrong on standard error and leaves it out; returns the
-// names under which a broken file would have stood (its name, or the file's
-// stem), so that naming one can be told from naming nothing.
-std::vector<std::string> load_user_generators(const std::vector<std::string>& folders);
+// line, then the user's own folder) and adds them to generators(): all of
+// them, or when `wanted` names a generator, only what it takes to find that
+// one (none for a built-in). Reports each file read that is wrong on
+// standard error and leaves it out; returns the names under which a broken
+// file would have stood (its name, or the file's stem), so that naming one
+// can be told from naming nothing. A folder named twice is read once.
+std::vector<std::string> load_user_generators(const std::vector<std::string>& folders,
+                                              const std::string& wanted = "");
+
+// Why generator files cannot be read from `folder` ("'X' is not a folder"),
+// or nothing.
+std::optional<std::string> generator_folder_problem(const std::string& folder);
 
 // The folder of the user's own generator files.
 std::string user_generator_folder();

@@ -30,6 +30,26 @@ struct Pass {
 };
 Pass pass;
 
+MenuKey menu_key_of(Key key)
+{
+    switch (key) {
+    case KEY_UP:
+        return MENU_KEY_UP;
+    case KEY_DOWN:
+        return MENU_KEY_DOWN;
+    case KEY_HOME:
+        return MENU_KEY_HOME;
+    case KEY_END:
+        return MENU_KEY_END;
+    case KEY_PAGE_UP:
+        return MENU_KEY_PAGE_UP;
+    case KEY_PAGE_DOWN:
+        return MENU_KEY_PAGE_DOWN;
+    default:
+        return MENU_KEY_BACK;
+    }
+}
+
 }  // namespace
 
 void InputBuffer::end(int error)
@@ -182,10 +202,8 @@ ConsoleEvent wait_for_key()
         ConsoleEvent event = next_menu_key(key);
         if (event != EVENT_PASS)
             return event;
-        if (key == KEY_UP || key == KEY_DOWN || key == KEY_BACK) {
-            pass.key = key == KEY_UP     ? MENU_KEY_UP
-                       : key == KEY_DOWN ? MENU_KEY_DOWN
-                                         : MENU_KEY_BACK;
+        if (key != KEY_NONE && key != KEY_OTHER) {
+            pass.key = menu_key_of(key);
             pass.has_key = true;
             return EVENT_PASS;
         }

@@ -191,6 +191,14 @@ Key key_of(WORD virtual_key)
         return KEY_DOWN;
     if (virtual_key == VK_BACK)
         return KEY_BACK;
+    if (virtual_key == VK_HOME)
+        return KEY_HOME;
+    if (virtual_key == VK_END)
+        return KEY_END;
+    if (virtual_key == VK_PRIOR)
+        return KEY_PAGE_UP;
+    if (virtual_key == VK_NEXT)
+        return KEY_PAGE_DOWN;
     return KEY_OTHER;
 }
 

@@ -19,23 +19,59 @@ Key decode_start(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     return KEY_OTHER;
 }
 
-// Final byte of ESC [ ... : only the bare forms ESC [ A and ESC [ B are arrows;
-// with parameters (modifiers, say) the sequence is another key.
+// The key of ESC [ N ~: Home and End as the VT220 and rxvt number them,
+// PageUp and PageDown.
+Key numbered_key(int number)
+{
+    switch (number) {
+    case 1:
+    case 7:
+        return KEY_HOME;
+    case 4:
+    case 8:
+        return KEY_END;
+    case 5:
+        return KEY_PAGE_UP;
+    case 6:
+        return KEY_PAGE_DOWN;
+    default:
+        return KEY_OTHER;
+    }
+}
+
+// Final byte of ESC [ ... : only the bare forms (ESC [ A, B, H and F) are
+// the arrows, Home and End, and ESC [ N ~ with a number alone the keys it
+// numbers; with other parameters (modifiers, say) the sequence is another
+// key.
 Key decode_csi(KeyDecoder& decoder, unsigned char byte, long long now_ms)
 {
     if (byte >= 0x20 && byte <= 0x3f) {  // parameter and intermediate bytes
         decoder.has_params = true;
+        bool digit = byte >= '0' && byte <= '9';
+        decoder.digits_only = decoder.digits_only && digit;
+        if (digit && decoder.number < 1000)
+            decoder.number = decoder.number * 10 + (byte - '0');
         return KEY_NONE;
     }
-    bool bare = !decoder.has_params;
+    KeyDecoder ended = decoder;
     if (byte < 0x40 || byte > 0x7e)  // not a final byte: the sequence is broken
         return decode_start(decoder, byte, now_ms);
     decoder = KeyDecoder{};
-    if (bare && byte == 'A')
-        return KEY_UP;
-    if (bare && byte == 'B')
-        return KEY_DOWN;
-    return KEY_OTHER;
+    if (!ended.has_params) {
+        switch (byte) {
+        case 'A':
+            return KEY_UP;
+        case 'B':
+            return KEY_DOWN;
+        case 'H':
+            return KEY_HOME;
+        case 'F':
+            return KEY_END;
+        default:
+            return KEY_OTHER;
+        }
+    }
+    return byte == '~' && ended.digits_only ? numbered_key(ended.number) : KEY_OTHER;
 }
 
 Key decode_ss3(KeyDecoder& decoder, unsigned char byte, long long now_ms)
@@ -43,11 +79,18 @@ Key decode_ss3(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     if (byte == ESC)  // the sequence was cut short; a new one begins
         return decode_start(decoder, byte, now_ms);
     decoder = KeyDecoder{};
-    if (byte == 'A')
+    switch (byte) {
+    case 'A':
         return KEY_UP;
-    if (byte == 'B')
+    case 'B':
         return KEY_DOWN;
-    return KEY_OTHER;
+    case 'H':
+        return KEY_HOME;
+    case 'F':
+        return KEY_END;
+    default:
+        return KEY_OTHER;
+    }
 }
 
 bool timed_out(const KeyDecoder& decoder, long long now_ms)
@@ -66,6 +109,8 @@ Key decode_key(KeyDecoder& decoder, unsigned char byte, long long now_ms)
         if (byte == '[') {
             decoder.stage = KeyDecoder::CSI;
             decoder.has_params = false;
+            decoder.digits_only = true;
+            decoder.number = 0;
             return KEY_NONE;
         }
         if (byte == 'O') {

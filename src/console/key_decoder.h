@@ -7,6 +7,10 @@ enum Key {
     KEY_UP,
     KEY_DOWN,
     KEY_BACK,
+    KEY_HOME,
+    KEY_END,
+    KEY_PAGE_UP,
+    KEY_PAGE_DOWN,
     KEY_OTHER,  // any other key or sequence; the menu drops it
 };
 
@@ -19,6 +23,8 @@ constexpr long long ESCAPE_WAIT_MS = 50;
 struct KeyDecoder {
     enum Stage { START, ESCAPE, CSI, SS3 } stage = START;
     bool has_params = false;     // a CSI sequence carried parameter bytes
+    bool digits_only = true;     // ... and all of them were digits
+    int number = 0;              // which they spell (a key's number in ESC [ N ~)
     long long opened_at_ms = 0;  // when the open sequence began
 };
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "generators/generators.h"
@@ -27,6 +28,25 @@ void move_up()
         item = (item == 1) ? menu_entries() : item - 1;
         inter();
     }
+}
+
+// Home and End go to the first and the last entry, PageUp and PageDown a
+// screen's worth of entries up or down (no further than the ends).
+void jump()
+{
+    int count = menu_entries();
+    int page = entries_per_screen();
+    int was = item;
+    if (key_pressed(MENU_KEY_HOME))
+        item = 1;
+    else if (key_pressed(MENU_KEY_END))
+        item = count;
+    else if (key_pressed(MENU_KEY_PAGE_UP))
+        item = std::max(1, item - page);
+    else if (key_pressed(MENU_KEY_PAGE_DOWN))
+        item = std::min(count, item + page);
+    if (item != was)
+        inter();
 }
 
 void release_arrows()
@@ -79,6 +99,7 @@ int run_menu()
             inter();
         move_down();
         move_up();
+        jump();
         release_arrows();
         choose();
     }

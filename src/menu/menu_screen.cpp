@@ -40,18 +40,28 @@ std::string entry_text(int number)
            user_generators()[number - FIXED_ENTRIES - 1]->menu_text + "\n";
 }
 
+// How many entries fit on the screen; all of them when the six are all
+// there are, when the terminal's rows are not known or when they all fit.
+int entries_that_fit()
+{
+    int count = menu_entries();
+    int rows = console_rows();
+    if (count == FIXED_ENTRIES || rows == 0 || rows >= FRAME_ROWS + 2 * count)
+        return count;
+    return std::max(1, (rows - FRAME_ROWS) / 2);
+}
+
 // The entries on the screen: all of them, or (when the terminal has too few
 // rows for the users' entries) a window that keeps the highlighted one in
 // sight.
 void shown_entries(int& first, int& last)
 {
     int count = menu_entries();
-    int rows = console_rows();
     first = 1;
     last = count;
-    if (count == FIXED_ENTRIES || rows == 0 || rows >= FRAME_ROWS + 2 * count)
+    int fit = entries_that_fit();
+    if (fit == count)
         return;
-    int fit = std::max(1, (rows - FRAME_ROWS) / 2);
     first_shown = std::clamp(first_shown, std::max(1, item - fit + 1), item);
     first_shown = std::min(first_shown, count - fit + 1);
     first = first_shown;
@@ -88,6 +98,11 @@ int menu_entries()
 
 // Draws into the output buffer; the frame goes out in one write when the
 // program next waits for input.
+int entries_per_screen()
+{
+    return entries_that_fit();
+}
+
 void inter()
 {
     clear_console();

@@ -51,6 +51,20 @@ class MenuStreamTest(unittest.TestCase):
         self.assertEqual(status, 0)
         self.assertEqual(output, MENU * (1 + 3 + 1) + dialogue(4, 0) + MENU)
 
+    def test_home_end_and_the_page_keys_jump(self):
+        # (keys, the entry they reach, the frames drawn before the choice):
+        # six entries fit on a page, and a jump never wraps
+        home, end, page_up, page_down = b"\x1b[H", b"\x1b[F", b"\x1b[5~", b"\x1b[6~"
+        cases = [(DOWN * 2 + home, 1, 1 + 2 + 1), (end, 6, 1 + 1), (b"\x1bOF" + b"\x1b[1~", 1, 1 + 2),
+                 (page_down + UP * 2, 4, 1 + 1 + 2), (DOWN * 4 + page_up, 1, 1 + 4 + 1),
+                 (home + page_up, 1, 1), (end + page_down + b"\x1b[4~", 6, 1 + 1)]
+        for keys, entry, frames in cases:
+            with self.subTest(keys=keys):
+                status, output = run_stream(keys + BACK + b"\n\n")
+                self.assertEqual(status, 0)
+                after = dialogue(entry, 0) + MENU if entry <= 4 else ""
+                self.assertEqual(output, MENU * (frames + 1) + after)
+
     def test_end_of_input_after_backspace(self):
         # The choice still goes ahead; the loop then ends at end of input.
         self.assert_frames(DOWN * 4 + BACK, 1 + 4 + 1)

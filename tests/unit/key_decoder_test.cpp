@@ -47,6 +47,17 @@ const std::vector<KeyCase> KEY_CASES = {
     {"cut ss3 then down", "\x1bO\x1b[B", {KEY_DOWN}},
     {"cut ss3 then up", "\x1bO\x1bOA", {KEY_UP}},
     {"cut csi then down", "\x1b[1;\x1b[B", {KEY_DOWN}},
+    {"home and end, bare", "\x1b[H\x1b[F", {KEY_HOME, KEY_END}},
+    {"home and end, ss3", "\x1bOH\x1bOF", {KEY_HOME, KEY_END}},
+    {"home and end, vt220", "\x1b[1~\x1b[4~", {KEY_HOME, KEY_END}},
+    {"home and end, rxvt", "\x1b[7~\x1b[8~", {KEY_HOME, KEY_END}},
+    {"page up and page down", "\x1b[5~\x1b[6~", {KEY_PAGE_UP, KEY_PAGE_DOWN}},
+    {"modified home and page keys are other keys",
+     "\x1b[1;5H\x1b[5;5~\x1b[15~\x1b[55~",
+     {KEY_OTHER, KEY_OTHER, KEY_OTHER, KEY_OTHER}},
+    {"a number on another final is another key", "\x1b[5A\x1b[6H", {KEY_OTHER, KEY_OTHER}},
+    {"a leading zero is still the number", "\x1b[05~", {KEY_PAGE_UP}},
+    {"a number too long for a key is another key", "\x1b[99999999999995~", {KEY_OTHER}},
 };
 
 void PrintTo(const KeyCase& key_case, std::ostream* out)

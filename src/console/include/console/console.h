@@ -67,7 +67,15 @@ enum ConsoleEvent {
 // read; what was typed since is kept.
 ConsoleEvent wait_for_key();
 
-enum MenuKey { MENU_KEY_UP, MENU_KEY_DOWN, MENU_KEY_BACK };
+enum MenuKey {
+    MENU_KEY_UP,
+    MENU_KEY_DOWN,
+    MENU_KEY_BACK,
+    MENU_KEY_HOME,
+    MENU_KEY_END,
+    MENU_KEY_PAGE_UP,
+    MENU_KEY_PAGE_DOWN,
+};
 
 // True when `key` reads as pressed in the current pass.
 bool key_pressed(MenuKey key);

@@ -15,6 +15,9 @@ const std::vector<const Generator*>& user_generators();
 // How many entries the menu has: the six, and one for each user generator.
 int menu_entries();
 
+// How many entries one screen shows: PageUp and PageDown move by as many.
+int entries_per_screen();
+
 // Draws the whole menu screen, with entry `item` in cyan.
 void inter();
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <set>
 #include <sstream>
+#include <string_view>
 #include <unordered_set>
 
 #define TOML_EXCEPTIONS 0
@@ -40,12 +40,15 @@ std::string normalised(std::string text)
 {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            result += text[i];
-    return result;
+    std::size_t cr = text.find("\r\n");
+    if (cr == std::string::npos)
+        return text;
+    std::size_t kept = cr;
+    for (std::size_t at = cr; at < text.size(); ++at)
+        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'))
+            text[kept++] = text[at];
+    text.resize(kept);
+    return text;
 }
 
 bool is_generator_name(const std::string& name)
@@ -76,11 +79,11 @@ public:
             problem = FileProblem{path_, at.line, at.column, message};
     }
 
-    void only_keys(const toml::table& table, const std::set<std::string>& allowed,
+    void only_keys(const toml::table& table, const std::vector<std::string_view>& allowed,
                    const std::string& where)
     {
         for (auto&& [key, node] : table)
-            if (allowed.count(std::string(key.str())) == 0)
+            if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end())
                 fail(key.source().begin, "unknown key '" + std::string(key.str()) + "'" + where);
     }
 
@@ -221,11 +224,11 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     if (!asked.insert(answer).second && !reader.problem)
         reader.fail(table.get("answer")->source().begin,
                     "the answer '" + answer + "' is asked twice");
-    std::set<std::string> allowed = {"answer", "kind", "text"};
+    std::vector<std::string_view> allowed = {"answer", "kind", "text"};
     if (kind == ANSWER_NUMBER)
-        allowed.insert({"min", "max"});
+        allowed.insert(allowed.end(), {"min", "max"});
     if (kind == ANSWER_NAME)
-        allowed.insert("max");
+        allowed.push_back("max");
     reader.only_keys(table, allowed, " for a question of kind '" + kind_text + "'");
     Question question(answer, kind, prompt, failure);
     if (kind == ANSWER_COUNT)
@@ -423,20 +426,6 @@ std::optional<FileProblem> read_generator_file(const std::string& path,
     if (std::optional<std::string> problem = read_generator_bytes(path, text))
         return FileProblem{path, 0, 0, *problem};
     return read_generator_text(std::move(text), path, taken, generator);
-}
-
-std::vector<std::string> generator_files_in(const std::string& folder)
-{
-    std::vector<std::string> files;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(path_of(folder), error), end;
-         !error && entry != end; entry.increment(error)) {
-        std::filesystem::path path = entry->path();
-        if (path.extension() == ".toml")  // whatever it is: one that is no file is named
-            files.push_back(utf8_of(path));
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 std::string user_generator_folder()

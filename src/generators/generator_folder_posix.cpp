@@ -1,15 +1,19 @@
 // Where a user keeps generator files on POSIX systems: the XDG
 // configuration folder.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "generator_file.h"
@@ -73,4 +77,22 @@ std::optional<std::string> read_generator_bytes(const std::string& path, std::st
         problem = read_all(fd, text);
     close(fd);
     return problem;
+}
+
+std::vector<std::string> generator_files_in(const std::string& folder)
+{
+    std::vector<std::string> files;
+    DIR* entries = opendir(folder.c_str());
+    if (entries == nullptr)
+        return files;
+    std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (const dirent* entry = readdir(entries)) {
+        std::string_view name = entry->d_name;
+        // Whatever it is: one that is no file is named when it is read.
+        if (name.size() > 5 && name.substr(name.size() - 5) == ".toml")
+            files.push_back(prefix + entry->d_name);
+    }
+    closedir(entries);
+    std::sort(files.begin(), files.end());
+    return files;
 }

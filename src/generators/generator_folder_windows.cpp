@@ -3,7 +3,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -74,4 +76,18 @@ std::optional<std::string> read_generator_bytes(const std::string& path, std::st
         problem = read_all(file, text);
     CloseHandle(file);
     return problem;
+}
+
+std::vector<std::string> generator_files_in(const std::string& folder)
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(utf16_from_utf8(folder), error), end;
+         !error && entry != end; entry.increment(error)) {
+        std::filesystem::path path = entry->path();
+        if (path.extension() == ".toml")  // whatever it is: one that is no file is named
+            files.push_back(utf8_from_utf16(path.c_str()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }

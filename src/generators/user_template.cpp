@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 struct Token {
     char type;  // 't' text, 'n' variable, '#' section, '/' its end, '!' comment, or the
                 // refused '^', '>' and '='
-    std::string value;
+    std::string_view value;  // into the template's text, which outlives the tokens
     std::size_t offset;
     bool removed = false;
 };
@@ -22,7 +23,7 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string trimmed(const std::string& text)
+std::string_view trimmed(std::string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -66,7 +67,7 @@ private:
             for (std::size_t at = begin; at < line_end && !non_space_; ++at)
                 non_space_ = !is_space(text_[at]);
             texts_.push_back(tokens.size());
-            tokens.push_back({'t', text_.substr(begin, line_end - begin), begin});
+            tokens.push_back({'t', std::string_view(text_).substr(begin, line_end - begin), begin});
             if (text_[line_end - 1] == '\n')
                 strip_standalone(tokens);
             begin = line_end;
@@ -94,7 +95,8 @@ private:
             type = 'n';
         if (type == 'n')
             non_space_ = true;
-        tokens.push_back({type, trimmed(text_.substr(inside, close - inside)), open});
+        tokens.push_back(
+            {type, trimmed(std::string_view(text_).substr(inside, close - inside)), open});
         return std::nullopt;
     }
 
@@ -116,34 +118,38 @@ private:
     bool non_space_ = false;
 };
 
-// The names a template may use, each with its position, found in constant
-// time however many questions there are.
+// The names a template may use, each with its position, sorted once so that
+// a tag is found in logarithmic time however many questions there are.
 class NameIndex {
 public:
     explicit NameIndex(const TemplateNames& names) : names_(names)
     {
+        answers_.reserve(names.answers.size());
         for (std::size_t index = 0; index < names.answers.size(); ++index)
-            answers_.emplace(names.answers[index].name, index);
+            answers_.emplace_back(names.answers[index].name, index);
         for (std::size_t index = 0; index < names.counters.size(); ++index)
-            counters_.emplace(names.counters[index].name, index);
+            counters_.emplace_back(names.counters[index].name, index);
+        std::sort(answers_.begin(), answers_.end());
+        std::sort(counters_.begin(), counters_.end());
     }
 
-    std::optional<std::size_t> answer(const std::string& name) const
-    {
-        return found(answers_, name);
-    }
-    std::optional<std::size_t> counter(const std::string& name) const
+    std::optional<std::size_t> answer(std::string_view name) const { return found(answers_, name); }
+    std::optional<std::size_t> counter(std::string_view name) const
     {
         return found(counters_, name);
     }
     bool is_count(std::size_t answer) const { return names_.answers[answer].is_count; }
 
 private:
-    using Index = std::unordered_map<std::string, std::size_t>;
-    static std::optional<std::size_t> found(const Index& index, const std::string& name)
+    using Index = std::vector<std::pair<std::string_view, std::size_t>>;
+    static std::optional<std::size_t> found(const Index& index, std::string_view name)
     {
-        auto entry = index.find(name);
-        return entry == index.end() ? std::nullopt : std::optional<std::size_t>(entry->second);
+        auto entry = std::lower_bound(index.begin(), index.end(), name,
+                                      [](const std::pair<std::string_view, std::size_t>& one,
+                                         std::string_view other) { return one.first < other; });
+        if (entry == index.end() || entry->first != name)
+            return std::nullopt;
+        return entry->second;
     }
 
     const TemplateNames& names_;
@@ -151,7 +157,7 @@ private:
     Index counters_;
 };
 
-void add_text_piece(std::vector<UserTemplate::Piece>& pieces, const std::string& text)
+void add_text_piece(std::vector<UserTemplate::Piece>& pieces, std::string_view text)
 {
     if (pieces.empty() || pieces.back().kind != UserTemplate::TEXT)
         pieces.push_back({UserTemplate::TEXT, "", 0, 0});
@@ -163,7 +169,7 @@ std::optional<TemplateError> add_variable(const NameIndex& names, const Token& t
 {
     if (std::optional<std::size_t> counter = names.counter(token.value)) {
         if (!in_section)
-            return TemplateError{token.offset, "the counter '" + token.value +
+            return TemplateError{token.offset, "the counter '" + std::string(token.value) +
                                                    "' is used outside a repeated section"};
         pieces.push_back({UserTemplate::COUNTER, "", *counter, 0});
         return std::nullopt;
@@ -172,7 +178,8 @@ std::optional<TemplateError> add_variable(const NameIndex& names, const Token& t
         pieces.push_back({UserTemplate::ANSWER, "", *answer, 0});
         return std::nullopt;
     }
-    return TemplateError{token.offset, "the tag '" + token.value + "' names no answer or counter"};
+    return TemplateError{token.offset,
+                         "the tag '" + std::string(token.value) + "' names no answer or counter"};
 }
 
 std::optional<TemplateError> open_section(const NameIndex& names, const Token& token,
@@ -183,9 +190,9 @@ std::optional<TemplateError> open_section(const NameIndex& names, const Token& t
         return TemplateError{token.offset, "a repeated section cannot stand inside another"};
     std::optional<std::size_t> answer = names.answer(token.value);
     if (!answer || !names.is_count(*answer))
-        return TemplateError{token.offset, "the section '" + token.value +
+        return TemplateError{token.offset, "the section '" + std::string(token.value) +
                                                "' repeats over something that is not a count"};
-    pieces.push_back({UserTemplate::SECTION, token.value, *answer, body});
+    pieces.push_back({UserTemplate::SECTION, std::string(token.value), *answer, body});
     return std::nullopt;
 }
 
@@ -237,12 +244,14 @@ std::optional<TemplateError>
 UserTemplate::compile(const std::string& text, const TemplateNames& names, UserTemplate& compiled)
 {
     std::vector<Token> tokens;
+    tokens.reserve(text.size() / 32 + 16);  // a line or a tag each: most of them, without a count
     if (std::optional<TemplateError> error = Tokenizer(text).run(tokens))
         return error;
     compiled = UserTemplate{};
     NameIndex index(names);
     for (const TemplateNames::Counter& counter : names.counters)
         compiled.first_values_.push_back(counter.first);
+    compiled.pieces_.reserve(tokens.size());
     std::vector<Piece>* pieces = &compiled.pieces_;
     const Token* open = nullptr;
     for (const Token& token : tokens) {
@@ -261,8 +270,8 @@ UserTemplate::compile(const std::string& text, const TemplateNames& names, UserT
             }
         } else if (token.type == '/') {
             if (open == nullptr || token.value != open->value)
-                return TemplateError{token.offset,
-                                     "'{{/" + token.value + "}}' closes no open section"};
+                return TemplateError{token.offset, "'{{/" + std::string(token.value) +
+                                                       "}}' closes no open section"};
             open = nullptr;
             pieces = &compiled.pieces_;
         } else {
@@ -272,7 +281,8 @@ UserTemplate::compile(const std::string& text, const TemplateNames& names, UserT
             return error;
     }
     if (open != nullptr)
-        return TemplateError{open->offset, "the section '" + open->value + "' is left open"};
+        return TemplateError{open->offset,
+                             "the section '" + std::string(open->value) + "' is left open"};
     return std::nullopt;
 }
 

@@ -329,8 +329,7 @@ std::vector<std::string> distinct_files(const std::vector<std::string>& paths)
     std::vector<std::string> distinct;
     for (const std::string& path : paths) {
         bool again = std::any_of(distinct.begin(), distinct.end(), [&](const std::string& earlier) {
-            std::error_code error;
-            return std::filesystem::equivalent(path_of(earlier), path_of(path), error);
+            return same_file(earlier, path);
         });
         if (!again)
             distinct.push_back(path);

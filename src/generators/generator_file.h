@@ -41,6 +41,9 @@ std::vector<std::string> generator_files_in(const std::string& folder);
 // it cannot be known.
 std::string platform_generator_folder();
 
+// `one` and `other` name the same file or folder (the platform's).
+bool same_file(const std::string& one, const std::string& other);
+
 // No generator needs a larger file; a larger one is refused before it is read.
 constexpr std::size_t GENERATOR_FILE_LIMIT = 1 << 20;
 constexpr const char* GENERATOR_FILE_TOO_LARGE =

@@ -96,3 +96,11 @@ std::vector<std::string> generator_files_in(const std::string& folder)
     std::sort(files.begin(), files.end());
     return files;
 }
+
+bool same_file(const std::string& one, const std::string& other)
+{
+    struct stat first {};
+    struct stat second {};
+    return stat(one.c_str(), &first) == 0 && stat(other.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}

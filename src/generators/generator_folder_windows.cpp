@@ -38,6 +38,44 @@ std::optional<std::string> read_all(HANDLE file, std::string& text)
     }
 }
 
+// CON, NUL, AUX, COM1 and the like name the system's devices in every
+// folder, whatever follows their first dot.
+bool names_a_device(const std::string& path)
+{
+    std::size_t start = path.find_last_of("\\/:");
+    std::string stem = path.substr(start == std::string::npos ? 0 : start + 1);
+    stem = stem.substr(0, stem.find('.'));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* device : devices)
+        if (stem == device)
+            return true;
+    return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+HANDLE open_to_read(const std::string& path)
+{
+    // Folders open too (backup semantics), so that one is named as such.
+    return CreateFileW(utf16_from_utf8(path).c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The volume and the file's index on it, which tell one file from another.
+bool identity_of(const std::string& path, BY_HANDLE_FILE_INFORMATION& information)
+{
+    HANDLE file = open_to_read(path);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool known = GetFileInformationByHandle(file, &information) != 0;
+    CloseHandle(file);
+    return known;
+}
+
 // What the open `file` is, when it is not a generator file to read.
 std::optional<std::string> not_a_file(HANDLE file)
 {
@@ -65,10 +103,9 @@ std::string platform_generator_folder()
 
 std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
 {
-    // Folders open too (backup semantics), so that one is named as such.
-    HANDLE file = CreateFileW(utf16_from_utf8(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (names_a_device(path))
+        return "names a device of the system, not a file";
+    HANDLE file = open_to_read(path);
     if (file == INVALID_HANDLE_VALUE)
         return unreadable();
     std::optional<std::string> problem = not_a_file(file);
@@ -90,4 +127,14 @@ std::vector<std::string> generator_files_in(const std::string& folder)
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+bool same_file(const std::string& one, const std::string& other)
+{
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return identity_of(one, first) && identity_of(other, second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
 }

@@ -43,6 +43,12 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(lines[0], "script-generator "
                          + os.environ.get("SCRIPT_GENERATOR_VERSION", lines[0].split(" ")[-1]))
         self.assertRegex(lines[0], r"^script-generator \d+\.\d+\.\d+$")
+        # The changelog that the package installs says what this version changed.
+        changelog = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs",
+                                 "debian", "changelog")
+        with open(changelog) as entries:
+            self.assertEqual(entries.readline().split(" ")[:2],
+                             ["script-generator", f"({lines[0].split(' ')[-1]})"])
         self.assertTrue(lines[1].startswith("Copyright"))
         self.assertEqual(files, [])
 

@@ -9,6 +9,9 @@ import zipfile
 
 from harness import BUILD, PROGRAM, WINDOWS, complete, posix_only, temporary_directory
 
+EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
+
 
 @posix_only
 class InstallTest(unittest.TestCase):
@@ -46,10 +49,12 @@ class InstallTest(unittest.TestCase):
         package = os.path.join(output, packages[0])
         contents = subprocess.run(["dpkg-deb", "-c", package],
                                   capture_output=True, text=True, check=True).stdout
-        for path in ("./usr/bin/script-generator", "./usr/share/man/man1/script-generator.1.gz",
+        examples = ["./usr/share/doc/script-generator/examples/" + name
+                    for name in sorted(os.listdir(EXAMPLES))]
+        for path in ["./usr/bin/script-generator", "./usr/share/man/man1/script-generator.1.gz",
                      "./usr/share/bash-completion/completions/script-generator",
                      "./usr/share/doc/script-generator/copyright",
-                     "./usr/share/doc/script-generator/changelog.gz"):
+                     "./usr/share/doc/script-generator/changelog.gz", *examples]:
             self.assertIn(path, contents)
         if not shutil.which("lintian"):
             self.skipTest("lintian is not installed")
@@ -75,11 +80,12 @@ class WindowsPackageTest(unittest.TestCase):
         output = temporary_directory(self, "sg-zip-")
         subprocess.run(["cpack", "-G", "ZIP", "-B", output], cwd=BUILD, check=True,
                        capture_output=True)
-        version = os.environ.get("SCRIPT_GENERATOR_VERSION", "1.0.0")
+        version = os.environ.get("SCRIPT_GENERATOR_VERSION", "1.1.0")
         name = f"script-generator-{version}-win64.zip"
         with zipfile.ZipFile(os.path.join(output, name)) as zipped:
-            self.assertEqual(sorted(zipped.namelist()),
-                             ["LICENSE", "README.md", "script-generator.exe"])
+            examples = ["examples/" + name for name in os.listdir(EXAMPLES)]
+            self.assertEqual(sorted(name for name in zipped.namelist() if not name.endswith("/")),
+                             sorted(["LICENSE", "README.md", "script-generator.exe", *examples]))
 
 
 if __name__ == "__main__":

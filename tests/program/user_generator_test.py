@@ -385,6 +385,17 @@ class HostileGeneratorFilesTest(unittest.TestCase):
         for name, said in cases:
             self.assertIn(f"{os.path.join(self.folder, name)}: {said}", errors)
 
+    @unittest.skipUnless(WINDOWS, "the device names of Windows")
+    def test_the_systems_device_names_are_named(self):
+        for name in ("con.toml", "nul.toml", "AUX.toml"):
+            self.add(name, OBJECT)
+        self.add("object.toml", OBJECT)
+        status, listed, errors = run(["--generators", self.folder, "--list"], self.directory)
+        self.assertEqual(status, 0)
+        self.assertIn("object   objects on one key", listed)
+        for name in ("con.toml", "nul.toml", "AUX.toml"):
+            self.assertIn(f"{name}: names a device of the system, not a file", errors)
+
     def test_one_file_or_folder_given_twice_is_read_once(self):
         path = self.add("object.toml", OBJECT)
         status, output, errors = self.check(path, path, os.path.join(self.folder, ".", "object.toml"))

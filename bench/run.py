@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Runs the benchmarks and the whole-program comparisons, and prints the
-figures. Usage: python3 bench/run.py [BUILD_DIR] (default: build)."""
+figures. Usage: python3 bench/run.py [BUILD_DIR] [--reference REV]
+(default: build). With --reference, the instruction counts are also set
+beside those of the program built from commit REV (2ccaa46, say), which is
+built once into BUILD_DIR/reference-REV."""
 
 import json
 import os
@@ -12,7 +15,12 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build"))
+ARGUMENTS = sys.argv[1:]
+REFERENCE = None
+if "--reference" in ARGUMENTS:
+    REFERENCE = ARGUMENTS[ARGUMENTS.index("--reference") + 1]
+    del ARGUMENTS[ARGUMENTS.index("--reference"):ARGUMENTS.index("--reference") + 2]
+BUILD = os.path.abspath(ARGUMENTS[0] if ARGUMENTS else os.path.join(HERE, "..", "build"))
 PROGRAM = os.path.join(BUILD, "script-generator")
 BENCH = os.path.join(BUILD, "bench", "script_bench")
 MINIMAL = os.path.join(BUILD, "bench", "minimal_writer")
@@ -143,7 +151,116 @@ def user_generator_runs():
         shutil.rmtree(work)
 
 
+def instructions(command, cwd, stdin_data=b"", env=None):
+    """The instructions `command` runs, counted by callgrind: the same for the
+    same program, input and environment however busy the machine is."""
+    out = os.path.join(cwd, "callgrind.out")
+    with tempfile.TemporaryFile() as stdin:
+        stdin.write(stdin_data)
+        stdin.seek(0)
+        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *command],
+                       stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       cwd=cwd, env=dict(os.environ, **(env or {})), check=True)
+    with open(out) as counts:
+        total = next(int(line.split()[1]) for line in counts if line.startswith("summary:"))
+    os.remove(out)
+    return total
+
+
+def reference_program(revision):
+    """The program as commit `revision` built it, with the same build type."""
+    folder = os.path.join(BUILD, f"reference-{revision}")
+    program = os.path.join(folder, "build", "script-generator")
+    if not os.path.exists(program):
+        source = os.path.join(folder, "source")
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        archive = subprocess.run(["git", "-C", os.path.join(HERE, ".."), "archive", revision],
+                                 check=True, capture_output=True).stdout
+        os.mkdir(source)
+        subprocess.run(["tar", "-x", "-C", source], input=archive, check=True)
+        subprocess.run(["cmake", "-S", source, "-B", os.path.dirname(program),
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBUILD_TESTING=OFF"], check=True,
+                       capture_output=True)
+        subprocess.run(["cmake", "--build", os.path.dirname(program), "-j2", "--target",
+                        "script-generator"], check=True, capture_output=True)
+    return program
+
+
+def generator_files(folder, count, skip=None):
+    """`count` copies of docs/examples/my-actor.toml, named g00, g01, ..."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(EXAMPLES, "my-actor.toml")) as example:
+        text = example.read()
+    for number in range(count):
+        if number != skip:
+            with open(os.path.join(folder, f"g{number:02}.toml"), "w") as copy:
+                copy.write(text.replace('name = "my-actor"', f'name = "g{number:02}"'))
+
+
+def instruction_counts():
+    """Each start-up cost beside its reference, in instructions."""
+    work = tempfile.mkdtemp(prefix="sg-bench-")
+    try:
+        no_files = {"XDG_CONFIG_HOME": os.path.join(work, "no-config")}
+        small = b"\x7f\n66\n67\nABCD\n2\n"
+        empty = os.path.join(work, "empty")
+        os.mkdir(empty)
+        print("\ninstructions (callgrind), each beside its reference")
+        print(f"{'run':62} {'count':>12} {'reference':>12} {'ratio':>6}")
+
+        def row(what, count, reference, note=""):
+            ratio = f"{count / reference:6.2f}" if reference else "      "
+            shown = f"{reference:>12,}" if reference else f"{'':>12}"
+            print(f"{what:62} {count:>12,} {shown} {ratio} {note}")
+
+        count = instructions([PROGRAM], empty, small, no_files)
+        reference = instructions([reference_program(REFERENCE)], empty, small, no_files) \
+            if REFERENCE else None
+        row("one small script from a pipe", count, reference, REFERENCE or "")
+        crowded = os.path.join(work, "crowded")
+        os.mkdir(crowded)
+        for number in range(20000):
+            open(os.path.join(crowded, f"f{number}"), "w").close()
+        row("the same in a folder of 20,000 files",
+            instructions([PROGRAM], crowded, small, no_files), count, "the empty folder")
+        own = os.path.join(work, "config")
+        generator_files(os.path.join(own, "script-generator", "generators"), 50)
+        with_files = {"XDG_CONFIG_HOME": own}
+        actor = [PROGRAM, "actor", "66", "67", "ABCD", "2"]
+        row("actor 66 67 ABCD 2, 50 generator files", instructions(actor, empty, b"", with_files),
+            instructions(actor, empty, b"", no_files), "no generator files")
+        alone = os.path.join(work, "alone")
+        generator_files(alone, 26, skip=None)
+        for number in range(25):
+            os.remove(os.path.join(alone, f"g{number:02}.toml"))
+        named = ["g25", "66", "67", "ABCD", "2"]
+        row("g25 66 67 ABCD 2, with 49 other files", instructions(
+            [PROGRAM, *named], empty, b"", with_files), instructions(
+                [PROGRAM, "--generators", alone, *named], empty, b"", no_files), "its file alone")
+        menu_none = instructions([PROGRAM], empty, b"", no_files)
+        menu_50 = instructions([PROGRAM], empty, b"", with_files)
+        row("the menu's start with 50 generator files", menu_50, menu_none,
+            f"none: {(menu_50 - menu_none) / 50:,.0f} more a file")
+        questions = os.path.join(work, "questions.toml")
+        with open(questions, "w") as many:
+            many.write('name = "many"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n')
+            for number in range(15000):  # as many as fit in the 1 MiB a file may have
+                many.write(f'[[question]]\nanswer = "A{number}"\nkind = "key"\ntext = "k"\n')
+        row("--check of a file with 15,000 questions", instructions(
+            [PROGRAM, "--check", questions], empty, b"", no_files), None,
+            f"({os.path.getsize(questions):,} bytes)")
+        million = b"\x7f\n66 67 ABCD 1000000\n"
+        count = instructions([PROGRAM], empty, million, no_files)
+        reference = instructions([reference_program(REFERENCE)], empty, million, no_files) \
+            if REFERENCE else None
+        row("1,000,000 actors from a pipe", count, reference, REFERENCE or "")
+    finally:
+        shutil.rmtree(work)
+
+
 if __name__ == "__main__":
+    instruction_counts()
     micro_benchmarks()
     whole_runs()
     user_generator_runs()

@@ -171,6 +171,21 @@ class StandardInputAndOutputTest(unittest.TestCase):
         self.assertTrue(received.endswith(b"        goto @label\n     end\nend\n"))
 
     def test_control_bytes_of_a_name_reach_the_file_but_not_the_terminal(self):
+        # (the name typed, what the terminal shows of it): the built-in keeps
+        # what was typed in the file, as it always has
+        cases = [(b"A\x1b]0;pwned\x07", b"A^[]0;pwned^G"), (b"A\x7fB", b"A^?B"),
+                 (b"A\xc2\x9b2J", b"A<U+009B>2J"), (b"A\x9b2J", b"A<9B>2J"),
+                 (b"A\xe2\x80\xaeB", b"A<U+202E>B"), (b"A\xc2\x85B", b"A<U+0085>B")]
+        for typed, visible in cases:
+            with self.subTest(typed=typed):
+                shown, script = self.actor_on_a_terminal(typed)
+                self.assertIn(b"model.load(#" + visible + b")", shown)
+                self.assertNotIn(typed, shown)
+                self.assertIn(b"model.load(#" + typed + b")\n", script)
+
+    def actor_on_a_terminal(self, name):
+        """What a terminal shows of the actor's dialogue alone given `name`,
+        and the script it wrote."""
         directory = temporary_directory(self)
         controller, terminal = pty.openpty()
         self.addCleanup(os.close, controller)
@@ -178,7 +193,7 @@ class StandardInputAndOutputTest(unittest.TestCase):
                                    stderr=subprocess.PIPE, cwd=directory)
         self.addCleanup(process.kill)
         os.close(terminal)
-        process.stdin.write(b"66\n67\nA\x1b]0;pwned\x07\n1\n")
+        process.stdin.write(b"66\n67\n" + name + b"\n1\n")
         process.stdin.close()
         shown = b""
         while True:
@@ -190,11 +205,9 @@ class StandardInputAndOutputTest(unittest.TestCase):
                 break
             shown += data
         self.assertEqual(process.wait(timeout=30), 0)
-        self.assertIn(b"model.load(#A^[]0;pwned^G)", shown)
-        self.assertNotIn(b"\x1b]0;", shown)
-        self.assertNotIn(b"\x07", shown)
+        process.stderr.close()
         with open(os.path.join(directory, "gen_script-1.txt"), "rb") as script:
-            self.assertIn(b"model.load(#A\x1b]0;pwned\x07)\n", script.read())
+            return shown, script.read()
 
     def test_failures_are_reported(self):
         directory = temporary_directory(self)

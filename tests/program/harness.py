@@ -177,16 +177,18 @@ def failure_output(reason, name="gen_script-1.txt"):
         "\n\n\nPress", f"\n\n\ncannot write {name}: {reason}\nPress") + MENU)
 
 
-def run_traced(test, calls, data, cwd, **arguments):
-    """Runs the program under strace, tracing `calls`; returns the traced
-    lines without their pids, and the CompletedProcess."""
+def run_traced(test, calls, data, cwd, args_before=(), arguments=(), **options):
+    """Runs the program (with `arguments`) under strace (with `args_before`),
+    tracing `calls`; returns the traced lines without their pids, and the
+    CompletedProcess."""
     trace = os.path.join(cwd, "..trace")
     test.addCleanup(lambda: os.path.exists(trace) and os.unlink(trace))
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")  # no leak check under strace
-    env.update(arguments.pop("env", {}))
-    result = subprocess.run(["strace", "-f", "-e", "trace=" + calls, "-o", trace, *COMMAND],
+    env.update(options.pop("env", {}))
+    result = subprocess.run(["strace", "-f", *args_before, "-e", "trace=" + calls, "-o", trace,
+                             *COMMAND, *arguments],
                             input=data, capture_output=True, cwd=cwd, timeout=60, env=env,
-                            **arguments)
+                            **options)
     with open(trace) as lines:
         traced = [re.sub(r"^\d+\s+", "", line) for line in lines]
     return traced, result

@@ -9,6 +9,7 @@ import re
 import shutil
 import signal
 import subprocess
+import sys
 import time
 import unittest
 
@@ -343,6 +344,38 @@ class ScriptFileHardeningTest(unittest.TestCase):
             return script.read()
 
     @needs_root
+    def test_another_users_live_temporary_file_in_a_group_folder_is_kept(self):
+        # Run as ordinary users of one group, in a folder the group may write
+        # to: one user's live run holds its temporary file (a held lock), and
+        # another user's write must not remove it; the file of a killed run
+        # of the first user (no lock) goes.
+        owner, writer, group = 4101, 4103, 4102
+        shared = reachable_directory(self)
+        os.chown(shared, 0, group)
+        os.chmod(shared, 0o775)
+        killed = os.path.join(shared, ".gen_script-1.txt.3.tmp")
+        write_text(killed, EARLIER)
+        os.chown(killed, owner, group)
+        holder = subprocess.Popen(
+            ["setpriv", f"--reuid={owner}", f"--regid={group}", "--clear-groups", sys.executable,
+             "-c", "import fcntl, sys\n"
+             "live = open(sys.argv[1], 'w'); live.write('live'); live.flush()\n"
+             "fcntl.flock(live, fcntl.LOCK_EX); print('held', flush=True); sys.stdin.read()",
+             os.path.join(shared, ".gen_script-1.txt.0.tmp")],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.stdin.close)
+        self.assertEqual(holder.stdout.readline(), b"held\n")
+        holder.stdout.close()
+        output = self.run_actor(cwd=shared, prefix=["setpriv", f"--reuid={writer}",
+                                                    f"--regid={group}", "--clear-groups"])
+        self.assertNotIn("cannot write", output)
+        self.assertEqual(sorted(os.listdir(shared)),
+                         [".gen_script-1.txt.0.tmp", "gen_script-1.txt"])
+        with open(os.path.join(shared, ".gen_script-1.txt.0.tmp")) as live:
+            self.assertEqual(live.read(), "live")
+
+    @needs_root
     def test_planted_link_in_a_shared_sticky_directory(self):
         user, other = 4101, 4102
         top = reachable_directory(self)  # the users below must reach it
@@ -510,6 +543,27 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertEqual((found.st_uid, found.st_gid), (4101, 4101))
         self.assertEqual(self.read(self.path), golden("actor_spawner"))
 
+    @needs_root
+    @unittest.skipUnless(shutil.which("setfacl") and shutil.which("getfacl"),
+                         "acl is not installed")
+    def test_all_permission_bits_are_kept_with_an_access_list(self):
+        write_text(self.path, EARLIER)
+        os.chown(self.path, 4101, 4101)
+        os.chmod(self.path, 0o6750)
+        subprocess.run(["setfacl", "-m", "u:nobody:r", self.path], check=True)
+
+        def acl():
+            return subprocess.run(["getfacl", "-c", "-E", self.path], check=True,
+                                  capture_output=True, text=True).stdout
+        before = acl()
+        self.assertIn("user:nobody:r--", before)
+        self.run_actor()
+        found = os.stat(self.path)
+        self.assertEqual((oct(found.st_mode & 0o7777), found.st_uid, found.st_gid),
+                         (oct(0o6750), 4101, 4101))
+        self.assertEqual(acl(), before)
+        self.assertEqual(self.read(self.path), golden("actor_spawner"))
+
     def test_script_that_cannot_fit_is_refused_before_writing(self):
         small = small_file_system(self, "2m")
         with open(os.path.join(small, "gen_script-1.txt"), "w") as script:
@@ -639,6 +693,24 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
                                          env=self.env).returncode, 0)
             self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"], f"run {run}")
             os.remove(os.path.join(self.directory, "gen_script-1.txt"))
+
+    def test_temporary_names_keep_whole_characters(self):
+        # 254 bytes of "é": the temporary name beside it is cut, at a
+        # character's start, to fit the file system's 255 bytes.
+        name = "\u00e9" * 127
+        calls, result = run_traced(self, "openat", b"", self.directory,
+                                   env=self.env,
+                                   args_before=["-xx"],
+                                   arguments=["weapon", "66", "24", "-o", name])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        made = [line for line in calls if "O_CREAT" in line and "O_EXCL" in line]
+        self.assertEqual(len(made), 1, calls)
+        raw = bytes.fromhex(made[0].split('"')[1].replace("\\x", ""))
+        temporary = os.path.basename(raw)
+        self.assertLessEqual(len(temporary), 255)
+        self.assertTrue(temporary.endswith(b".tmp"), temporary)
+        temporary.decode("utf-8")  # fails on a character cut in two
+        self.assertEqual(set(os.listdir(self.directory)), {name, "..trace"})
 
     def test_failed_write_leaves_nothing(self):
         # The disk fails the flush that puts the script on disk.

@@ -55,7 +55,8 @@ class MenuStreamTest(unittest.TestCase):
         # (keys, the entry they reach, the frames drawn before the choice):
         # six entries fit on a page, and a jump never wraps
         home, end, page_up, page_down = b"\x1b[H", b"\x1b[F", b"\x1b[5~", b"\x1b[6~"
-        cases = [(DOWN * 2 + home, 1, 1 + 2 + 1), (end, 6, 1 + 1), (b"\x1bOF" + b"\x1b[1~", 1, 1 + 2),
+        cases = [(DOWN * 2 + home, 1, 1 + 2 + 1), (end, 6, 1 + 1),
+                 (b"\x1bOF" + b"\x1b[1~", 1, 1 + 2),
                  (page_down + UP * 2, 4, 1 + 1 + 2), (DOWN * 4 + page_up, 1, 1 + 4 + 1),
                  (home + page_up, 1, 1), (end + page_down + b"\x1b[4~", 6, 1 + 1)]
         for keys, entry, frames in cases:

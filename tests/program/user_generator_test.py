@@ -248,7 +248,23 @@ class GeneratorFilesTest(unittest.TestCase):
                  ("badname.toml", OBJECT.replace('name = "object"', 'name = "Object!"'),
                   ":1:8: 'Object!' is not a generator's name"),
                  ("partial.toml", OBJECT.replace("{{#COUNT}}", "{{>COUNT}}"),
-                  ":10:1: a partial is not allowed in a generator file")]
+                  ":10:1: a partial is not allowed in a generator file"),
+                 ("countmax.toml", OBJECT.replace('kind = "count"\n', 'kind = "count"\nmax = 3\n'),
+                  ":29:1: unknown key 'max' for a question of kind 'count'"),
+                 ("minmax.toml", OBJECT.replace("min = -5\nmax = 10", "min = 5\nmax = 4"),
+                  ":31:1: 'min' is more than 'max'"),
+                 ("name256.toml", OBJECT.replace("max = 6\n", "max = 256\n"),
+                  ":23:7: 'max' must be a whole number from 1 to 255"),
+                 ("twice.toml", OBJECT.replace('answer = "SPEED"', 'answer = "MODEL"'),
+                  ":32:10: the answer 'MODEL' is asked twice"),
+                 ("titlelf.toml", OBJECT.replace('"for object create"', '"for\\nobject"'),
+                  ":2:9: 'title' holds a control character"),
+                 ("summarytab.toml", OBJECT.replace('"objects on one key"', '"objects\\ton"'),
+                  ":3:11: 'summary' holds a control character"),
+                 ("titleesc.toml", OBJECT.replace('"for object create"', '"for \\u001b[2J"'),
+                  ":2:9: 'title' holds a control character"),
+                 ("summarydel.toml", OBJECT.replace('"objects on one key"', '"a\\u007f"'),
+                  ":3:11: 'summary' holds a control character")]
         for name, text, problem in cases:
             with self.subTest(file=name):
                 self.folder = temporary_directory(self, "sg-broken-")
@@ -276,15 +292,21 @@ class GeneratorFilesTest(unittest.TestCase):
         self.add("object.toml", OBJECT)
         self.add("broken.toml", 'name = "x\n')
         # (arguments, whether the broken file is read and named)
-        cases = [(["--version"], False), (["--keys"], False), (["weapon", "66", "24", "-o", "-"],
-                                                              False),
-                 (["actor", "--help"], False), (["object", "66", "BOX", "2", "1", "-o", "-"], False),
+        cases = [(["--version"], False), (["--keys"], False),
+                 (["weapon", "66", "24", "-o", "-"], False), (["actor", "--help"], False),
+                 (["object", "66", "BOX", "2", "1", "-o", "-"], False),
                  (["object", "--help"], False), (["--list"], True), (["--help"], True),
                  (["broken", "1"], True), (["nothing", "1"], False)]
         for arguments, read in cases:
             with self.subTest(arguments=arguments):
                 _, _, errors = self.run_here(*arguments)
                 self.assertEqual("broken.toml:1:" in errors, read, errors)
+
+    def test_a_name_may_be_as_long_as_the_limit(self):
+        path = self.add("long.toml", OBJECT.replace("max = 6\n", "max = 255\n"))
+        self.assertEqual(run(["--check", path], self.directory), (0, "", ""))
+        status, script, _ = self.run_here("object", "66", "N" * 255, "1", "1", "-o", "-")
+        self.assertEqual((status, script), (0, object_script(66, "N" * 255, 1)))
 
     def test_check_and_line_ends(self):
         right = self.add("object.toml", OBJECT)
@@ -342,8 +364,8 @@ class HostileGeneratorFilesTest(unittest.TestCase):
                 status, _, errors = self.check(path)
                 self.assertEqual(status, 2)
                 self.assertIn(shown, errors)
-                self.assertFalse(any(c < " " and c != "\n" or "\x7f" <= c <= "\x9f" for c in errors),
-                                 repr(errors))
+                raw = [c for c in errors if c < " " and c != "\n" or "\x7f" <= c <= "\x9f"]
+                self.assertEqual(raw, [], repr(errors))
         # A file's name, in --list and in a message.
         os.remove(os.path.join(self.folder, "k.toml"))
         if not WINDOWS:
@@ -398,7 +420,8 @@ class HostileGeneratorFilesTest(unittest.TestCase):
 
     def test_one_file_or_folder_given_twice_is_read_once(self):
         path = self.add("object.toml", OBJECT)
-        status, output, errors = self.check(path, path, os.path.join(self.folder, ".", "object.toml"))
+        again = os.path.join(self.folder, ".", "object.toml")
+        status, output, errors = self.check(path, path, again)
         self.assertEqual((status, output, errors), (0, "", ""))
         other = self.add("other.toml", OBJECT.replace("objects on one key", "another"))
         status, _, errors = self.check(path, other)

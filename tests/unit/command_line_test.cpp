@@ -15,8 +15,9 @@ struct Asked {
     Words arguments;
     Action action;
     std::string output;
-    const char* generator;     // nullptr for none
-    std::vector<int> numbers;  // the checked numbers, in question order (0 for a name)
+    const char* generator;        // nullptr for none
+    std::vector<int> numbers;     // the checked numbers, in question order (0 for a name)
+    const char* model = nullptr;  // the MODEL answer, where it is checked
 };
 
 std::string describe(const Words& words)
@@ -64,7 +65,21 @@ TEST(CommandLine, WhatEachAsksFor)
          GENERATOR_SCRIPT,
          "gen_script-1.txt",
          "guard",
-         {65, 66, 0, 1}},
+         {65, 66, 0, 1},
+         "-"},
+        // After the first "--" a second one is an answer: here the model's name.
+        {{"actor", "--", "66", "67", "--", "2"},
+         GENERATOR_SCRIPT,
+         "gen_script-1.txt",
+         "actor",
+         {66, 67, 0, 2},
+         "--"},
+        {{"actor", "66", "67", "-o", "x", "--", "-o", "2"},
+         GENERATOR_SCRIPT,
+         "x",
+         "actor",
+         {66, 67, 0, 2},
+         "-o"},
     };
     for (const Asked& asked : cases) {
         SCOPED_TRACE(describe(asked.arguments));
@@ -83,6 +98,9 @@ TEST(CommandLine, WhatEachAsksFor)
         for (std::size_t index = 0; index < asked.numbers.size(); ++index) {
             Answers answers = *command.answers;
             EXPECT_EQ(answers.at(index).number, asked.numbers[index]) << index;
+        }
+        if (asked.model != nullptr) {
+            EXPECT_EQ(command.answers->name("MODEL"), asked.model);
         }
     }
 }
@@ -130,6 +148,16 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
         {{"actor", "66", "67", "A\x1b]0;x\a", "2"},
          "actor: MODEL 'A^[]0;x^G' holds a control character",
          see_actor},
+        {{"actor", "66", "67", "A\x7f", "2"},
+         "actor: MODEL 'A^?' holds a control character",
+         see_actor},
+        {{"actor", "66", "67", "A\xc2\x9b", "2"},
+         "actor: MODEL 'A<U+009B>' holds a control character",
+         see_actor},
+        {{"actor", "66", "67", "A\xe2\x80\xae", "2"},
+         "actor: MODEL 'A<U+202E>' holds a control character",
+         see_actor},
+        {{"actor", "66", "67", "A\x9b", "2"}, "actor: MODEL 'A<9B>' is not UTF-8", see_actor},
         {{"weapon", "66", "f5"},
          "weapon: WEAPON 'f5' is not a whole number other than 0 that fits a 32-bit int",
          see_weapon},

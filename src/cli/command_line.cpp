@@ -310,7 +310,7 @@ std::string program_help()
     std::string folder = user_generator_folder();
     return text + SYNOPSIS_TAIL + DESCRIPTION +
            "\nYour own generators are read from the generator files (*.toml) in\n  " +
-           (folder.empty() ? "(no folder: HOME is not set)" : folder) + "\n";
+           (folder.empty() ? "(no folder: " + missing_generator_folder() + ")" : folder) + "\n";
 }
 
 std::string generator_help(const Generator& generator)

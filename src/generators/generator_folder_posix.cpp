@@ -57,6 +57,11 @@ std::string platform_generator_folder()
     return base + "/script-generator/generators";
 }
 
+std::string missing_generator_folder()
+{
+    return "neither XDG_CONFIG_HOME nor HOME names an absolute folder";
+}
+
 std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
 {
     // O_NONBLOCK: a FIFO put in the folder must not hold the program up.

@@ -101,6 +101,11 @@ std::string platform_generator_folder()
     return utf8_from_utf16(appdata) + "\\script-generator\\generators";
 }
 
+std::string missing_generator_folder()
+{
+    return "APPDATA is not set";
+}
+
 std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
 {
     if (names_a_device(path))

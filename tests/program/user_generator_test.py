@@ -212,6 +212,21 @@ class GeneratorFilesTest(unittest.TestCase):
         self.assertIn("object   the folder given [", listed)
         self.assertIn("the name 'object' is taken by another generator", errors)
 
+    @unittest.skipIf(WINDOWS, "the Windows build reads %APPDATA%")
+    def test_a_relative_home_or_config_folder_is_ignored(self):
+        relative = os.path.join(self.directory, "rel", ".config", "script-generator", "generators")
+        os.makedirs(relative)
+        write_text(os.path.join(relative, "object.toml"), OBJECT)
+        for env in ({"HOME": "rel", "XDG_CONFIG_HOME": ""},
+                    {"HOME": "rel", "XDG_CONFIG_HOME": "rel/.config"}):
+            with self.subTest(env=env):
+                status, listed, errors = run(["--list"], self.directory, env=env)
+                self.assertEqual((status, errors), (0, ""))
+                self.assertNotIn("object", listed)
+                status, help_text, _ = run(["--help"], self.directory, env=env)
+                self.assertIn("(no folder: neither XDG_CONFIG_HOME nor HOME names an absolute "
+                              "folder)", help_text.replace("\n  ", " "))
+
     @unittest.skipUnless(WINDOWS and os.environ.get("WINEPREFIX"), "the Windows build under Wine")
     def test_the_users_folder_in_appdata(self):
         roaming = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", getpass.getuser(),

@@ -185,6 +185,23 @@ class WineTerminalTest(TerminalTestCase):
         echoed = plain(screen).split("now generate your script...")[1]
         self.assertIn(f"model.load(#{name})", echoed)
 
+    def test_console_lines_end_without_their_carriage_return(self):
+        # The console ends a line with CR LF; a line read keeps neither the
+        # CR nor its first character's place: entry 2's start-up discard
+        # takes the 6 of the line after Backspace's, and no answer holds a CR.
+        self.start(height=150)
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with_spaces(2, trailing_spaces=False, style="cyan"))
+        self.terminal.keys("BSpace", "Enter")
+        self.terminal.type_lines(["66", "67", "CAR", "1"])
+        self.terminal.wait_for(showing(PAUSE_PROMPT))
+        with open(self.terminal.path("gen_script-1.txt"), "rb") as script:
+            written = script.read()
+        self.assertIn(b"is_key_pressed 6\r\n", written)
+        self.assertIn(b"#CAR", written)
+        self.assertNotIn(b"\r\r", written)
+        self.assertNotIn(b"CAR\r", written)
+
     def test_character_split_between_two_console_reads(self):
         # The console is read 1024 UTF-16 units at a time: here the two
         # halves of a character beyond the basic plane fall in two reads.

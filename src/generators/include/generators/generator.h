@@ -119,6 +119,10 @@ std::optional<std::string> generator_folder_problem(const std::string& folder);
 // The folder of the user's own generator files.
 std::string user_generator_folder();
 
+// Why there is no such folder, when user_generator_folder() is empty ("HOME
+// is not set").
+std::string missing_generator_folder();
+
 // Checks generator files for their authors; reports each problem on
 // standard error. Returns 0 when every file is right, else 2.
 int check_generator_files(const std::vector<std::string>& paths);

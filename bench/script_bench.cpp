@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "console/output_buffer.h"
-#include "entries.h"
+#include "generators/answers.h"
+#include "generators/built_ins.h"
+#include "generators/generator_script.h"
 #include "menu/menu.h"
 #include "testing.h"
 
@@ -45,23 +47,32 @@ private:
     int fd_;
 };
 
+const Generator& built_in(int generator)
+{
+    const Generator* all[] = {&actor_generator(), &vehicle_generator(), &weapon_generator(),
+                              &guard_generator()};
+    return *all[generator];
+}
+
+// The sample's answers, with `count` objects.
+Answers sample_answers(const Generator& generator, int count)
+{
+    Answers answers(generator);
+    bool weapon = generator.name == "weapon";
+    answers.at(0).number = 66;
+    answers.at(1).number = weapon ? 24 : 67;
+    if (!weapon) {
+        answers.at(2).name = "ABCD";
+        answers.at(3).number = count;
+    }
+    return answers;
+}
+
 void write_script(int generator, std::streambuf& sink, int count)
 {
     ScriptOut out(sink);
-    switch (generator) {
-    case 0:
-        write_actor_script(out, 66, 67, "ABCD", count);
-        break;
-    case 1:
-        write_vehicle_script(out, 66, 67, "ABCD", count);
-        break;
-    case 2:
-        write_weapon_script(out, 66, 24);
-        break;
-    default:
-        write_guard_script(out, 66, "ABCD", count);
-        break;
-    }
+    const Generator& chosen = built_in(generator);
+    GeneratorScript(chosen, sample_answers(chosen, count)).write(out);
 }
 
 const char* const GENERATOR_NAMES[] = {"actor", "vehicle", "weapon", "guard"};

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "answer_reader.h"
+#include "generators/answer_reader.h"
 
 namespace {
 

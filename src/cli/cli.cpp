@@ -4,6 +4,8 @@
 
 #include "command_line.h"
 #include "console/console.h"
+#include "dialogue/dialogue.h"
+#include "generators/catalogue.h"
 #include "generators/key_codes.h"
 #include "menu/menu.h"
 
@@ -59,8 +61,8 @@ int run(const Command& command)
     }
     if (names_own_descriptor(command.output))
         return refuse_descriptor(command.output, "the menu needs");
-    set_script_path(command.output);
-    return run_menu();
+    Session session{true, command.output};
+    return run_menu(session);
 }
 
 }  // namespace

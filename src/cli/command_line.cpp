@@ -9,12 +9,22 @@
 
 namespace {
 
+// `text` with the script file's name, spelt once, in place of each @SCRIPT@.
+std::string with_script_file(std::string text)
+{
+    const std::string mark = "@SCRIPT@";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+        text.replace(at, mark.size(), SCRIPT_FILE);
+    return text;
+}
+
 const char* const SYNOPSIS_TAIL =
     "       script-generator GENERATOR [-o FILE]       that entry's questions alone\n"
     "       script-generator GENERATOR --help\n"
     "       script-generator --check FILE...           check generator files\n"
     "       script-generator --help | --keys | --list | --version\n";
 
+// The program's description; @SCRIPT@ stands for the script file's name.
 const char* const DESCRIPTION =
     "\n"
     "Writes small game scripts from the answers to a few questions.\n"
@@ -24,7 +34,7 @@ const char* const DESCRIPTION =
     "Enter. Entry 1 (actor) asks its questions at once. Entries 2, 3 and 4\n"
     "(vehicle, weapon, guard) show nothing until one more Enter, and take the\n"
     "first character of that line: press Enter again before the first answer.\n"
-    "The entry writes the script to gen_script-1.txt in the current directory\n"
+    "The entry writes the script to @SCRIPT@ in the current directory\n"
     "and prints it. Ctrl+C ends the program.\n"
     "\n"
     "A generator named with its answers writes its script and says nothing;\n"
@@ -43,7 +53,7 @@ const char* const DESCRIPTION =
     "Environment: NO_COLOR set to a non-empty value turns off colour (the\n"
     "highlighted entry then shows in reverse video); with TERM=dumb a '>' marks it.\n"
     "\n"
-    "  -o, --output FILE  write the script to FILE instead of gen_script-1.txt;\n"
+    "  -o, --output FILE  write the script to FILE instead of @SCRIPT@;\n"
     "                     '-' writes it to standard output (not with the menu)\n"
     "  --                 what follows is answers, not options\n"
     "  --help             show this help and exit\n"
@@ -57,7 +67,7 @@ const char* const DESCRIPTION =
 // The arguments split into words and options.
 struct Words {
     std::vector<std::string> words;  // the words that are not options
-    std::string output = "gen_script-1.txt";
+    std::string output = SCRIPT_FILE;
     std::string output_option;         // -o or --output, when given
     std::string option;                // --help, --keys, --list, --version or --check, when given
     std::vector<std::string> folders;  // --generators DIR
@@ -308,7 +318,7 @@ std::string program_help()
         text += "       script-generator " + padded(generator->name, name_width) +
                 padded(arguments_of(*generator), arguments_width) + "[-o FILE]\n";
     std::string folder = user_generator_folder();
-    return text + SYNOPSIS_TAIL + DESCRIPTION +
+    return text + SYNOPSIS_TAIL + with_script_file(DESCRIPTION) +
            "\nYour own generators are read from the generator files (*.toml) in\n  " +
            (folder.empty() ? "(no folder: " + missing_generator_folder() + ")" : folder) + "\n";
 }
@@ -331,7 +341,7 @@ std::string generator_help(const Generator& generator)
                                                      : " take key ids or key names")
              << "; --keys lists them.\n";
     text << "Without answers the questions are asked, and the script is shown once\n"
-         << "written. -o FILE writes to FILE instead of gen_script-1.txt, '-' to\n"
+         << "written. -o FILE writes to FILE instead of " << SCRIPT_FILE << ", '-' to\n"
          << "standard output.\n";
     return text.str();
 }

@@ -8,6 +8,9 @@
 #include <variant>
 #include <vector>
 
+#include "dialogue/dialogue.h"
+#include "generators/answers.h"
+#include "generators/catalogue.h"
 #include "generators/generator.h"
 
 constexpr int USAGE_ERROR = 2;
@@ -26,7 +29,7 @@ enum Action {
 
 struct Command {
     Action action = RUN_MENU;
-    std::string output = "gen_script-1.txt";
+    std::string output = SCRIPT_FILE;
     const Generator* generator = nullptr;
     std::optional<Answers> answers;  // for GENERATOR_SCRIPT, checked
     std::vector<std::string> files;  // for CHECK_FILES

@@ -1,53 +1,9 @@
 // Menu entry 1: a script that creates actors beside the player on one key and
 // removes them on another.
 
-#include <string>
+#include "built_in.h"
 
-#include "dialogue.h"
-#include "entries.h"
-#include "generators/generators.h"
-
-long long off = 1;
-
-void write_actor_script(ScriptOut& out, int create_key, int delete_key, const std::string& name,
-                        int count)
-{
-    // One row of code for each row of the script; the loops stop early when the
-    // file can take no more.
-    // clang-format off
-    out << "{$cleo .cs}\n" << '\n'
-        << "0000:\n" << '\n'
-        << "model.load(#" << name << ")" << '\n'
-        << "038B: load_requested_models\n" << '\n'
-        << ":label" << '\n'
-        << "while true" << '\n'
-        << "     wait 0" << '\n'
-        << "     if " << '\n'
-        << "         0AB0:   is_key_pressed " << create_key << '\n'
-        << "     then" << '\n';
-    off = 1;
-    for (long long handle = 4, k = 0; k < count && out; ++k, ++handle, ++off) {
-        out << "         04C4: store_coords_to 1@ 2@ 3@ from_actor $player_actor with_offset " << off << ".0 2.0 -1.0" << '\n'
-            << "         " << handle << "@ = Actor.Create(Prostitute, #" << name << ", 1@, 2@, 3@)" << '\n';
-    }
-    out << "         break" << '\n'
-        << "     end" << '\n'
-        << "end\n" << '\n'
-        << "while true" << '\n'
-        << "    wait 0" << '\n'
-        << "     if " << '\n'
-        << "        0AB0:   is_key_pressed " << delete_key << '\n'
-        << "     then" << '\n';
-    for (long long handle = 4, k = 0; k < count && out; ++k, ++handle) {
-        out << "         actor.RemoveReferences(" << handle << "@)" << '\n'
-            << "         actor.DestroyInstantly(" << handle << "@)" << '\n';
-    }
-    out << "        goto @label" << '\n'
-        << "     end" << '\n'
-        << "end" << '\n';
-    // clang-format on
-}
-
+// Asked by the actor spawner and the guard group alike.
 const std::vector<Question>& spawn_questions_for_actors()
 {
     static const std::vector<Question> questions = {
@@ -61,24 +17,50 @@ const std::vector<Question>& spawn_questions_for_actors()
 
 const Generator& actor_generator()
 {
+    // The handle numbers the actors' script variables from 4 (1@ to 3@ hold
+    // coordinates); off is each actor's offset along the first axis.
     static const Generator generator = {
         .name = "actor",
         .summary = "actors beside the player on one key, removed on another",
         .title = "gen script > for actor create",
+        .menu_text = "for actor create",
         .startup_discard = false,
         .questions = spawn_questions_for_actors(),
-        .write =
-            [](ScriptOut& out, const Answers& answers, int count) {
-                write_actor_script(out, answers.number("CREATE-KEY"), answers.number("DELETE-KEY"),
-                                   answers.name("MODEL"), count);
-            },
-        .numbers = {3, 1},  // each actor's rows name its handle three times and its offset once
-        .menu_entry = goto_func_1,
+        .counters = {{"handle", 4}, {"off", 1}},
+        .template_text = R"({$cleo .cs}
+
+0000:
+
+model.load(#{{MODEL}})
+038B: load_requested_models
+
+:label
+while true
+     wait 0
+     if 
+         0AB0:   is_key_pressed {{CREATE-KEY}}
+     then
+{{#COUNT}}
+         04C4: store_coords_to 1@ 2@ 3@ from_actor $player_actor with_offset {{off}}.0 2.0 -1.0
+         {{handle}}@ = Actor.Create(Prostitute, #{{MODEL}}, 1@, 2@, 3@)
+{{/COUNT}}
+         break
+     end
+end
+
+while true
+    wait 0
+     if 
+        0AB0:   is_key_pressed {{DELETE-KEY}}
+     then
+{{#COUNT}}
+         actor.RemoveReferences({{handle}}@)
+         actor.DestroyInstantly({{handle}}@)
+{{/COUNT}}
+        goto @label
+     end
+end
+)",
     };
     return generator;
-}
-
-void goto_func_1()
-{
-    run_dialogue(actor_generator(), menu_session());
 }

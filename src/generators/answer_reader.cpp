@@ -1,4 +1,4 @@
-#include "answer_reader.h"
+#include "generators/answer_reader.h"
 
 namespace {
 

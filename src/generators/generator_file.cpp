@@ -16,8 +16,8 @@
 
 #include "console/console.h"
 #include "console/visible_text.h"
-#include "dialogue.h"
-#include "user_template.h"
+#include "generators/catalogue.h"
+#include "template/template.h"
 
 namespace {
 
@@ -292,36 +292,6 @@ void read_counters(Reader& reader, const toml::table& file, const std::vector<Qu
     }
 }
 
-// The script as the answers fill the compiled template.
-std::vector<std::string> shown_values(const Generator& generator, const Answers& answers)
-{
-    std::vector<std::string> values;
-    for (std::size_t index = 0; index < generator.questions.size(); ++index)
-        values.push_back(generator.questions[index].kind == ANSWER_NAME
-                             ? answers.at(index).name
-                             : std::to_string(answers.at(index).number));
-    return values;
-}
-
-std::vector<long long> numbers_of(const Generator& generator, const Answers& answers)
-{
-    std::vector<long long> numbers;
-    for (std::size_t index = 0; index < generator.questions.size(); ++index)
-        numbers.push_back(answers.at(index).number);
-    return numbers;
-}
-
-void attach_template(Generator& generator, const std::shared_ptr<const UserTemplate>& compiled)
-{
-    const Generator* self = &generator;
-    generator.write = [self, compiled](ScriptOut& out, const Answers& answers, int) {
-        compiled->render(out, shown_values(*self, answers), numbers_of(*self, answers));
-    };
-    generator.measure = [self, compiled](const Answers& answers) {
-        return compiled->size(shown_values(*self, answers), numbers_of(*self, answers));
-    };
-}
-
 // The paths less those that name a file named before (one file given twice
 // is one file).
 std::vector<std::string> distinct_files(const std::vector<std::string>& paths)
@@ -343,6 +313,74 @@ bool may_name(const std::string& text, const std::string& path, const std::strin
 {
     return text.find(wanted) != std::string::npos || text.find('\\') != std::string::npos ||
            utf8_of(path_of(path).stem()) == wanted;
+}
+
+// A TOML basic string holding `text`.
+std::string toml_string(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+const char* kind_name(AnswerKind kind)
+{
+    switch (kind) {
+    case ANSWER_KEY:
+        return "key";
+    case ANSWER_NAME:
+        return "name";
+    case ANSWER_NUMBER:
+        return "number";
+    case ANSWER_COUNT:
+        break;
+    }
+    return "count";
+}
+
+void write_question(std::ostringstream& file, const Question& question)
+{
+    file << "\n[[question]]\n"
+         << "answer = " << toml_string(question.answer) << '\n'
+         << "kind = \"" << kind_name(question.kind) << "\"\n";
+    if (question.kind == ANSWER_NUMBER && question.min != INT_MIN)
+        file << "min = " << question.min << '\n';
+    if (question.kind == ANSWER_NUMBER && question.max != INT_MAX)
+        file << "max = " << question.max << '\n';
+    if (question.kind == ANSWER_NAME && question.max_bytes != 15)
+        file << "max = " << question.max_bytes << '\n';
+    file << "text = " << toml_string(question.text) << '\n';
+}
+
+// A built-in generator's description as a generator file. Its template is a
+// literal string (the built-ins hold no ''' and no control character), so
+// it stands as the template language has it.
+std::string built_in_as_file(const Generator& generator)
+{
+    std::ostringstream file;
+    file << "# A built-in generator written as a generator file: saved under another\n"
+            "# name, with its name line changed, it writes the very bytes of the\n"
+            "# built-in for the same answers.\n"
+         << "name = " << toml_string(generator.name) << '\n'
+         << "title = " << toml_string(generator.menu_text) << '\n'
+         << "summary = " << toml_string(generator.summary) << '\n';
+    if (!generator.questions.empty() && generator.questions[0].failure != "fatal error")
+        file << "failure = " << toml_string(generator.questions[0].failure) << '\n';
+    if (!generator.counters.empty()) {
+        file << "counters = {";
+        for (std::size_t index = 0; index < generator.counters.size(); ++index)
+            file << (index == 0 ? " " : ", ") << generator.counters[index].name << " = "
+                 << generator.counters[index].first;
+        file << " }\n";
+    }
+    file << "template = '''\n" << generator.template_text << "'''\n";
+    for (const Question& question : generator.questions)
+        write_question(file, question);
+    return file.str();
 }
 
 std::vector<std::string> names_of(const std::vector<const Generator*>& generators)
@@ -397,9 +435,9 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     for (const Question& question : made->questions)
         names.answers.push_back({question.answer, question.kind == ANSWER_COUNT});
     read_counters(reader, file, made->questions, names);
-    auto compiled = std::make_shared<UserTemplate>();
+    auto compiled = std::make_shared<ScriptTemplate>();
     if (!reader.problem) {
-        if (std::optional<TemplateError> error = UserTemplate::compile(script, names, *compiled))
+        if (std::optional<TemplateError> error = ScriptTemplate::compile(script, names, *compiled))
             reader.fail(reader.template_position(*file.get("template"), error->offset),
                         error->message);
     }
@@ -411,8 +449,9 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     made->menu_text = title;
     made->startup_discard = false;
     made->source = path;
-    made->menu_entry = nullptr;
-    attach_template(*made, compiled);
+    made->counters = names.counters;
+    made->template_text = std::move(script);
+    made->compiled = compiled;
     generator = std::move(made);
     return std::nullopt;
 }
@@ -427,9 +466,13 @@ std::optional<FileProblem> read_generator_file(const std::string& path,
     return read_generator_text(std::move(text), path, taken, generator);
 }
 
-std::string user_generator_folder()
+std::optional<std::string> generator_file_of(const Generator& generator, std::string& text)
 {
-    return platform_generator_folder();
+    if (generator.source.empty()) {
+        text = built_in_as_file(generator);
+        return std::nullopt;
+    }
+    return read_generator_bytes(generator.source, text);
 }
 
 std::optional<std::string> generator_folder_problem(const std::string& folder)

@@ -37,10 +37,6 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
 // none when the folder does not exist.
 std::vector<std::string> generator_files_in(const std::string& folder);
 
-// The folder of the user's own generator files, the platform's: empty when
-// it cannot be known.
-std::string platform_generator_folder();
-
 // `one` and `other` name the same file or folder (the platform's).
 bool same_file(const std::string& one, const std::string& other);
 
@@ -54,6 +50,3 @@ constexpr const char* GENERATOR_FILE_TOO_LARGE =
 // device) can hold the program up; otherwise says why it is not read ("is
 // a folder, not a generator file"). The platform's.
 std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text);
-
-// Adds a generator read from a file after those there are.
-void add_user_generator(std::unique_ptr<Generator> generator);

@@ -17,6 +17,7 @@
 
 #include "console/console.h"
 #include "generator_file.h"
+#include "generators/catalogue.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ std::optional<std::string> read_all(int fd, std::string& text)
 
 }  // namespace
 
-std::string platform_generator_folder()
+std::string user_generator_folder()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::string base;

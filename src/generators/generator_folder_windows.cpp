@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/utf16_windows.h"
 #include "generator_file.h"
+#include "generators/catalogue.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ std::optional<std::string> not_a_file(HANDLE file)
 
 }  // namespace
 
-std::string platform_generator_folder()
+std::string user_generator_folder()
 {
     const wchar_t* appdata = _wgetenv(L"APPDATA");
     if (appdata == nullptr || appdata[0] == L'\0')

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <iostream>
 
-#include "generators/generators.h"
 #include "menu/menu.h"
 
 int item = 1;
@@ -55,39 +54,39 @@ void release_arrows()
         cath = 0;
 }
 
-void run_chosen_entry()
+void run_chosen_entry(Session& session)
 {
     if (item == 1)
-        goto_func_1();
+        goto_func_1(session);
     else if (item == 2)
-        goto_func_2();
+        goto_func_2(session);
     else if (item == 3)
-        goto_func_3();
+        goto_func_3(session);
     else if (item == 4)
-        goto_func_4();
+        goto_func_4(session);
     else if (item == 5)
         goto_func_5();
     else if (item == 6)
         goto_func_6();
     else
-        run_in_menu(*user_generators()[static_cast<std::size_t>(item - 7)]);
+        run_in_menu(*user_generators()[static_cast<std::size_t>(item - 7)], session);
     if (item <= 4 || item > 6)
         inter();
 }
 
-void choose()
+void choose(Session& session)
 {
     if (!key_pressed(MENU_KEY_BACK))
         return;
     std::cin.get();  // waits for the line typed after Backspace and takes its first character
     std::cin.clear();
     inter();
-    run_chosen_entry();
+    run_chosen_entry(session);
 }
 
 }  // namespace
 
-int run_menu()
+int run_menu(Session& session)
 {
     console_start();
     inter();
@@ -101,8 +100,8 @@ int run_menu()
         move_up();
         jump();
         release_arrows();
-        choose();
+        choose(session);
     }
     int status = console_finish();
-    return status != 0 ? status : (menu_script_failed() ? 1 : 0);
+    return status != 0 ? status : (session.write_failed ? 1 : 0);
 }

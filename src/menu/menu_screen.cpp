@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "generators/catalogue.h"
 #include "generators/generator.h"
 #include "menu/menu.h"
 

@@ -658,7 +658,9 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
             self.skipTest("cannot make a process namespace here (root needed)")
         ended = subprocess.Popen(["true"])
         ended.wait()
-        env = dict(os.environ, **self.env)
+        # The leak check cannot run as the first process of a namespace.
+        asan_options = self.env["ASAN_OPTIONS"] + ":detect_leaks=0"
+        env = dict(os.environ, **dict(self.env, ASAN_OPTIONS=asan_options))
         answers = ["actor", "66", "67", "ABCD", "300000"]
         as_ended = (f'echo {ended.pid - 1} > /proc/sys/kernel/ns_last_pid && "$0" "$@"; '
                     'exit $?')
@@ -698,8 +700,9 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         # 254 bytes of "é": the temporary name beside it is cut, at a
         # character's start, to fit the file system's 255 bytes.
         name = "\u00e9" * 127
+        no_leak_check = self.env["ASAN_OPTIONS"] + ":detect_leaks=0"  # none under strace
         calls, result = run_traced(self, "openat", b"", self.directory,
-                                   env=self.env,
+                                   env=dict(self.env, ASAN_OPTIONS=no_leak_check),
                                    args_before=["-xx"],
                                    arguments=["weapon", "66", "24", "-o", name])
         self.assertEqual(result.returncode, 0, result.stderr)

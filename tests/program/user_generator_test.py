@@ -5,9 +5,9 @@ against their built-in twins, the menu's entries 7 and on, the command line,
 import getpass
 import json
 import os
-import resource
 import shutil
 import subprocess
+import sys
 import unittest
 
 from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, golden, run_program,
@@ -344,6 +344,19 @@ class GeneratorFilesTest(unittest.TestCase):
         self.assertEqual((status, output), (0, MENU))
 
 
+def peak_memory_kib(test, path):
+    """The most memory `--check path` takes (KiB), measured in a process of
+    its own so that no other child counts."""
+    measured = subprocess.run(
+        [sys.executable, "-c", "import resource, subprocess, sys\n"
+         "checked = subprocess.run(sys.argv[1:], capture_output=True)\n"
+         "print(checked.returncode, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
+         *COMMAND, "--check", path], capture_output=True, text=True, check=True)
+    status, peak = measured.stdout.split()
+    test.assertEqual(status, "0")
+    return int(peak)
+
+
 class HostileGeneratorFilesTest(unittest.TestCase):
     """Generator files of every wrong shape: named with what is wrong, left
     out, and never acting on the terminal or holding the program up."""
@@ -457,16 +470,16 @@ class HostileGeneratorFilesTest(unittest.TestCase):
                 self.assertEqual(status, 2)
                 self.assertIn(f"option '--generators': '{folder}'", errors)
 
+    @unittest.skipIf(WINDOWS, "the memory of a program under Wine is Wine's")
     def test_a_large_template_is_checked_in_little_memory(self):
         rows = "".join(f"row {k} {{{{MODEL}}}} and some text after it\n" for k in range(22000))
-        path = self.add("large.toml", OBJECT.replace("{$cleo .cs}\n", "{$cleo .cs}\n" + rows))
-        self.assertGreater(os.path.getsize(path), 900_000)
-        before = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        status, _, errors = self.check(path)
-        self.assertEqual((status, errors), (0, ""))
-        peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
-        if not WINDOWS and peak > before:  # the largest child yet: the check itself
-            self.assertLess(peak, 40 * 1024, "KiB for a template under 1 MiB")
+        large = self.add("large.toml", OBJECT.replace("{$cleo .cs}\n", "{$cleo .cs}\n" + rows))
+        small = self.add("small.toml", OBJECT.replace('"object"', '"small"'))
+        self.assertGreater(os.path.getsize(large), 900_000)
+        # A template's cost beside the program's own: a few bytes for each of
+        # its bytes (more under the sanitizers), not fifty or a hundred.
+        grown = peak_memory_kib(self, large) - peak_memory_kib(self, small)
+        self.assertLess(grown, 32 * 1024, "KiB more for a template of 0.9 MB")
 
     def test_positions_after_escapes_and_in_crlf_files(self):
         head = 'name = "x"\ntitle = "t"\nsummary = "s"\n'

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "answer_reader.h"
+#include "generators/answer_reader.h"
 
 namespace {
 

@@ -41,13 +41,12 @@ public:
         return {};
     }
     FileError keep_attributes() override { return step("keep_attributes"); }
-    FileError write_rows(const std::function<void(ScriptOut&)>& write_rows) override
+    FileError write_content(const ContentWriter& write) override
     {
-        std::stringbuf rows;
-        ScriptOut out(rows);
-        write_rows(out);
-        folder[NEW_FILE] = rows.str();
-        return step("write_rows");
+        std::stringbuf content;
+        write(content);
+        folder[NEW_FILE] = content.str();
+        return step("write_content");
     }
     FileError make_durable() override { return step("make_durable"); }
     FileError put_in_place() override
@@ -83,19 +82,15 @@ private:
     std::string target_;
 };
 
-const std::vector<std::string> ALL_STEPS = {"resolve_target",  "check_room", "open_new_file",
-                                            "keep_attributes", "write_rows", "make_durable",
-                                            "put_in_place",    "read_back",  "finish"};
+const std::vector<std::string> ALL_STEPS = {"resolve_target",  "check_room",    "open_new_file",
+                                            "keep_attributes", "write_content", "make_durable",
+                                            "put_in_place",    "read_back",     "finish"};
 
 FileError write_with(FakeSteps& steps, std::string& read_back)
 {
-    ScriptSize size{12, 2};
+    ContentSize size{12, 2};
     return write_script_file_with(
-        steps, "gen_script-1.txt",
-        [](ScriptOut& out) {
-            out << "new\n"
-                << "script\n";
-        },
+        steps, "gen_script-1.txt", [](std::streambuf& sink) { sink.sputn("new\nscript\n", 11); },
         size, [&](const char* data, std::size_t count) { read_back.append(data, count); });
 }
 

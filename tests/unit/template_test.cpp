@@ -1,12 +1,18 @@
+// The built-in generators' scripts, written by the template engine from
+// their descriptions: the samples byte for byte, the counts at their edges,
+// and the sizes worked out ahead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "entries.h"
-#include "script_size.h"
+#include "generators/answers.h"
+#include "generators/built_ins.h"
+#include "generators/catalogue.h"
+#include "generators/generator_script.h"
 
 namespace {
 
@@ -18,48 +24,80 @@ std::string golden(const std::string& name)
     return content.str();
 }
 
-// A script written into memory.
-struct Written {
+// The generator's answers: numbers in question order, the name where a
+// question asks for one.
+Answers answers_for(const Generator& generator, const std::vector<int>& numbers,
+                    const std::string& name = "ABCD")
+{
+    Answers answers(generator);
+    for (std::size_t index = 0; index < numbers.size(); ++index) {
+        answers.at(index).number = numbers[index];
+        if (generator.questions[index].kind == ANSWER_NAME)
+            answers.at(index).name = name;
+    }
+    return answers;
+}
+
+std::string written(const Generator& generator, const std::vector<int>& numbers,
+                    const std::string& name = "ABCD")
+{
     std::stringbuf text;
-    ScriptOut out{text};
-    std::string str() const { return text.str(); }
-};
+    ScriptOut out(text);
+    GeneratorScript(generator, answers_for(generator, numbers, name)).write(out);
+    return text.str();
+}
+
+TEST(Templates, EachBuiltInCompiles)
+{
+    for (const Generator* generator : built_in_generators()) {
+        SCOPED_TRACE(generator->name);
+        TemplateNames names;
+        for (const Question& question : generator->questions)
+            names.answers.push_back({question.answer, question.kind == ANSWER_COUNT});
+        names.counters = generator->counters;
+        ScriptTemplate compiled;
+        EXPECT_FALSE(ScriptTemplate::compile(generator->template_text, names, compiled));
+    }
+}
 
 TEST(Templates, SamplesByteForByte)
 {
-    Written actor, vehicle, weapon, guard;
-    write_actor_script(actor.out, 66, 67, "ABCD", 2);
-    write_vehicle_script(vehicle.out, 66, 67, "ABCD", 2);
-    write_weapon_script(weapon.out, 66, 24);
-    write_guard_script(guard.out, 66, "ABCD", 2);
-    EXPECT_EQ(actor.str(), golden("actor_spawner"));
-    EXPECT_EQ(vehicle.str(), golden("vehicle_spawner"));
-    EXPECT_EQ(weapon.str(), golden("weapon_giver"));
-    EXPECT_EQ(guard.str(), golden("guard_group"));
+    EXPECT_EQ(written(actor_generator(), {66, 67, 0, 2}), golden("actor_spawner"));
+    EXPECT_EQ(written(vehicle_generator(), {66, 67, 0, 2}), golden("vehicle_spawner"));
+    EXPECT_EQ(written(weapon_generator(), {66, 24}), golden("weapon_giver"));
+    EXPECT_EQ(written(guard_generator(), {66, 67, 0, 2}), golden("guard_group"));
 }
 
 // With no objects the repeated rows go and every other row stays.
 TEST(Templates, CountBelowOneWritesNoRepeatedRows)
 {
     for (int count : {0, -1, -2147483647 - 1}) {
-        Written actor, guard;
-        write_actor_script(actor.out, 1, 2, "M", count);
-        write_guard_script(guard.out, 1, "M", count);
-        EXPECT_EQ(actor.str().find("@ = Actor.Create"), std::string::npos);
-        EXPECT_EQ(actor.str().find("actor.RemoveReferences"), std::string::npos);
-        EXPECT_NE(actor.str().find("     then\n         break\n"), std::string::npos);
-        EXPECT_NE(guard.str().find("     then\n     end\nend\n\n"), std::string::npos);
+        std::string actor = written(actor_generator(), {1, 2, 0, count}, "M");
+        std::string guard = written(guard_generator(), {1, 2, 0, count}, "M");
+        EXPECT_EQ(actor.find("@ = Actor.Create"), std::string::npos);
+        EXPECT_EQ(actor.find("actor.RemoveReferences"), std::string::npos);
+        EXPECT_NE(actor.find("     then\n         break\n"), std::string::npos);
+        EXPECT_NE(guard.find("     then\n     end\nend\n\n"), std::string::npos);
     }
 }
 
 TEST(Templates, GuardGroupsOfNineRows)
 {
-    Written one, three;
-    write_guard_script(one.out, 1, "M", 1);
-    write_guard_script(three.out, 1, "M", 3);
+    std::string one = written(guard_generator(), {1, 2, 0, 1}, "M");
+    std::string three = written(guard_generator(), {1, 2, 0, 3}, "M");
     auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
-    EXPECT_EQ(lines(three.str()) - lines(one.str()), 18);
-    EXPECT_NE(three.str().find("        0631: put_actor 6@ in_group $PLAYER_GROUP\n"),
+    EXPECT_EQ(lines(three) - lines(one), 18);
+    EXPECT_NE(three.find("        0631: put_actor 6@ in_group $PLAYER_GROUP\n"), std::string::npos);
+}
+
+// The millionth actor and the one after it: handles and offsets in whole
+// numbers, never a float's rounding.
+TEST(Templates, TheMillionthActor)
+{
+    std::string actor = written(actor_generator(), {1, 2, 0, 1000001}, "M");
+    EXPECT_NE(actor.find("with_offset 1000001.0 2.0 -1.0\n         1000004@ = Actor.Create("),
+              std::string::npos);
+    EXPECT_NE(actor.find("actor.DestroyInstantly(1000004@)\n        goto @label\n"),
               std::string::npos);
 }
 
@@ -85,59 +123,48 @@ TEST(Templates, StopWritingOnceTheFileIsFull)
 {
     FullAfter full(4096);
     ScriptOut out(full);
-    write_actor_script(out, 1, 2, "M", 2147483647);  // would take hours to refuse row by row
+    // Would take hours to refuse row by row.
+    GeneratorScript(actor_generator(), answers_for(actor_generator(), {1, 2, 0, 2147483647}))
+        .write(out);
     EXPECT_FALSE(out);
     EXPECT_EQ(full.taken, 4096);
 }
 
-}  // namespace
-
-namespace {
-
-ScriptSize written_size(const ScriptWriter& write, int count)
-{
-    Written script;
-    write(script.out, count);
-    std::string text = script.str();
-    return {text.size(), static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'))};
-}
-
 // The size worked out before writing is the size written, at every count
-// where a handle or an offset gains a digit.
+// where a handle or an offset gains a digit, negative keys included.
 TEST(ScriptSizes, MatchWhatIsWritten)
 {
-    struct Template {
-        const char* name;
-        ScriptWriter write;
-        NumberUses uses;
+    struct Case {
+        const Generator& generator;
+        std::vector<int> numbers;  // the count last, where there is one
+        std::string name;
     };
-    const std::vector<Template> templates = {
-        {"actor",
-         [](ScriptOut& out, int count) { write_actor_script(out, 66, -67, "ABCD", count); },
-         actor_generator().numbers},
-        {"vehicle", [](ScriptOut& out, int count) { write_vehicle_script(out, 1, 2, "A", count); },
-         vehicle_generator().numbers},
-        {"weapon", [](ScriptOut& out, int) { write_weapon_script(out, -2147483647 - 1, 24); },
-         weapon_generator().numbers},
-        {"guard", [](ScriptOut& out, int count) { write_guard_script(out, 7, "", count); },
-         guard_generator().numbers},
-    };
-    for (const Template& t : templates) {
+    const std::vector<Case> cases = {{actor_generator(), {66, -67, 0, 0}, "ABCD"},
+                                     {vehicle_generator(), {1, 2, 0, 0}, "A"},
+                                     {weapon_generator(), {-2147483647 - 1, 24}, ""},
+                                     {guard_generator(), {7, 8, 0, 0}, ""}};
+    for (const Case& c : cases) {
         for (int count : {-5, 0,  1,   2,   5,   6,   7,    9,    10,   11,    95,    96,
                           97, 99, 100, 101, 996, 997, 1000, 9996, 9997, 10001, 99997, 100000}) {
-            ScriptSize expected = written_size(t.write, count);
-            ScriptSize measured = script_size(t.write, count, t.uses);
-            EXPECT_EQ(measured.bytes, expected.bytes) << t.name << ", count " << count;
-            EXPECT_EQ(measured.lines, expected.lines) << t.name << ", count " << count;
+            std::vector<int> numbers = c.numbers;
+            if (numbers.size() == 4)
+                numbers[3] = count;
+            Answers answers = answers_for(c.generator, numbers, c.name);
+            std::string text = written(c.generator, numbers, c.name);
+            ScriptSize measured = GeneratorScript(c.generator, answers).size();
+            EXPECT_EQ(measured.bytes, text.size()) << c.generator.name << ", count " << count;
+            EXPECT_EQ(measured.lines,
+                      static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')))
+                << c.generator.name << ", count " << count;
         }
     }
 }
 
 TEST(ScriptSizes, LargestCountIsAbout508GiB)
 {
-    ScriptSize size = script_size(
-        [](ScriptOut& out, int count) { write_actor_script(out, 66, 67, "ABCD", count); },
-        2147483647, actor_generator().numbers);
+    ScriptSize size =
+        GeneratorScript(actor_generator(), answers_for(actor_generator(), {66, 67, 0, 2147483647}))
+            .size();
     // About 254 bytes an actor, with ten-digit handles for most of them.
     EXPECT_GT(size.bytes, 506ULL << 30);
     EXPECT_LT(size.bytes, 510ULL << 30);

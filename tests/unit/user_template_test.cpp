@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "user_template.h"
+#include "template/template.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TemplateNames names(long long first_a = 4, long long first_b = 1)
     return {{{"K", false}, {"M", false}, {"N", true}}, {{"a", first_a}, {"b", first_b}}};
 }
 
-std::string rendered(const UserTemplate& compiled, const std::vector<std::string>& values,
+std::string rendered(const ScriptTemplate& compiled, const std::vector<std::string>& values,
                      const std::vector<long long>& counts)
 {
     std::stringbuf text;
@@ -26,7 +26,7 @@ std::string rendered(const UserTemplate& compiled, const std::vector<std::string
     return text.str();
 }
 
-TEST(UserTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
+TEST(ScriptTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
 {
     // (template, offset of the fault, message)
     const std::vector<std::tuple<std::string, std::size_t, std::string>> cases = {
@@ -46,15 +46,15 @@ TEST(UserTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
     };
     for (const auto& [text, offset, message] : cases) {
         SCOPED_TRACE(text);
-        UserTemplate compiled;
-        std::optional<TemplateError> error = UserTemplate::compile(text, names(), compiled);
+        ScriptTemplate compiled;
+        std::optional<TemplateError> error = ScriptTemplate::compile(text, names(), compiled);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->offset, offset);
         EXPECT_EQ(error->message, message);
     }
 }
 
-TEST(UserTemplate, SizeIsWhatIsWritten)
+TEST(ScriptTemplate, SizeIsWhatIsWritten)
 {
     const std::vector<std::string> templates = {
         "plain\n",
@@ -66,8 +66,8 @@ TEST(UserTemplate, SizeIsWhatIsWritten)
     const std::vector<std::pair<long long, long long>> firsts = {{4, 1}, {-12, 0}, {-1, 999}};
     for (const std::string& text : templates) {
         for (const auto& [a, b] : firsts) {
-            UserTemplate compiled;
-            ASSERT_FALSE(UserTemplate::compile(text, names(a, b), compiled).has_value());
+            ScriptTemplate compiled;
+            ASSERT_FALSE(ScriptTemplate::compile(text, names(a, b), compiled).has_value());
             for (long long count : {1LL, 2LL, 9LL, 10LL, 11LL, 1000LL, 1234LL}) {
                 SCOPED_TRACE(text + " a=" + std::to_string(a) + " count=" + std::to_string(count));
                 std::vector<std::string> values = {"-66", "NAME", std::to_string(count)};
@@ -82,11 +82,11 @@ TEST(UserTemplate, SizeIsWhatIsWritten)
     }
 }
 
-TEST(UserTemplate, EachSectionCountsFromTheFirstValues)
+TEST(ScriptTemplate, EachSectionCountsFromTheFirstValues)
 {
-    UserTemplate compiled;
-    ASSERT_FALSE(UserTemplate::compile("{{#N}}\n{{a}}/{{b}}\n{{/N}}--\n{{#N}}\n{{a}}\n{{/N}}",
-                                       names(4, -1), compiled)
+    ScriptTemplate compiled;
+    ASSERT_FALSE(ScriptTemplate::compile("{{#N}}\n{{a}}/{{b}}\n{{/N}}--\n{{#N}}\n{{a}}\n{{/N}}",
+                                         names(4, -1), compiled)
                      .has_value());
     EXPECT_EQ(rendered(compiled, {"1", "M", "3"}, {1, 0, 3}), "4/-1\n5/0\n6/1\n--\n4\n5\n6\n");
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "dialogue/dialogue.h"
 #include "generators/generator.h"
 
 extern int item;  // highlighted entry, 1 to 6, then the users' generators
@@ -21,8 +22,10 @@ int entries_per_screen();
 // Draws the whole menu screen, with entry `item` in cyan.
 void inter();
 
-// Runs the menu until the input ends; returns the exit status for main().
-int run_menu();
+// Runs the menu, its entries in `session`, until the input ends; returns the
+// exit status for main(): 1 when a script of the session could not be
+// written.
+int run_menu(Session& session);
 
 void goto_func_5();
 void goto_func_6();

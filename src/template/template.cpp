@@ -1,4 +1,4 @@
-#include "user_template.h"
+#include "template/template.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -157,25 +157,26 @@ private:
     Index counters_;
 };
 
-void add_text_piece(std::vector<UserTemplate::Piece>& pieces, std::string_view text)
+void add_text_piece(std::vector<ScriptTemplate::Piece>& pieces, std::string_view text)
 {
-    if (pieces.empty() || pieces.back().kind != UserTemplate::TEXT)
-        pieces.push_back({UserTemplate::TEXT, "", 0, 0});
+    if (pieces.empty() || pieces.back().kind != ScriptTemplate::TEXT)
+        pieces.push_back({ScriptTemplate::TEXT, "", 0, 0});
     pieces.back().text += text;
 }
 
 std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token,
-                                          bool in_section, std::vector<UserTemplate::Piece>& pieces)
+                                          bool in_section,
+                                          std::vector<ScriptTemplate::Piece>& pieces)
 {
     if (std::optional<std::size_t> counter = names.counter(token.value)) {
         if (!in_section)
             return TemplateError{token.offset, "the counter '" + std::string(token.value) +
                                                    "' is used outside a repeated section"};
-        pieces.push_back({UserTemplate::COUNTER, "", *counter, 0});
+        pieces.push_back({ScriptTemplate::COUNTER, "", *counter, 0});
         return std::nullopt;
     }
     if (std::optional<std::size_t> answer = names.answer(token.value)) {
-        pieces.push_back({UserTemplate::ANSWER, "", *answer, 0});
+        pieces.push_back({ScriptTemplate::ANSWER, "", *answer, 0});
         return std::nullopt;
     }
     return TemplateError{token.offset,
@@ -183,7 +184,8 @@ std::optional<TemplateError> add_variable(const NameIndex& names, const Token& t
 }
 
 std::optional<TemplateError> open_section(const NameIndex& names, const Token& token,
-                                          bool in_section, std::vector<UserTemplate::Piece>& pieces,
+                                          bool in_section,
+                                          std::vector<ScriptTemplate::Piece>& pieces,
                                           std::size_t body)
 {
     if (in_section)
@@ -192,7 +194,7 @@ std::optional<TemplateError> open_section(const NameIndex& names, const Token& t
     if (!answer || !names.is_count(*answer))
         return TemplateError{token.offset, "the section '" + std::string(token.value) +
                                                "' repeats over something that is not a count"};
-    pieces.push_back({UserTemplate::SECTION, std::string(token.value), *answer, body});
+    pieces.push_back({ScriptTemplate::SECTION, std::string(token.value), *answer, body});
     return std::nullopt;
 }
 
@@ -227,12 +229,12 @@ std::uint64_t digits_between(long long low, long long high)
     return total;
 }
 
-void write_piece(ScriptOut& out, const UserTemplate::Piece& piece,
+void write_piece(ScriptOut& out, const ScriptTemplate::Piece& piece,
                  const std::vector<std::string>& values, const std::vector<long long>& counters)
 {
-    if (piece.kind == UserTemplate::TEXT)
+    if (piece.kind == ScriptTemplate::TEXT)
         out << piece.text;
-    else if (piece.kind == UserTemplate::ANSWER)
+    else if (piece.kind == ScriptTemplate::ANSWER)
         out << values[piece.index];
     else
         out << counters[piece.index];
@@ -240,14 +242,28 @@ void write_piece(ScriptOut& out, const UserTemplate::Piece& piece,
 
 }  // namespace
 
-std::optional<TemplateError>
-UserTemplate::compile(const std::string& text, const TemplateNames& names, UserTemplate& compiled)
+std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
+{
+    std::uint64_t total = 0;
+    for (std::uint64_t low = 1, length = 1; low <= last; low *= 10, ++length) {
+        std::uint64_t high = low * 10 - 1;
+        std::uint64_t from = first > low ? first : low;
+        std::uint64_t to = last < high ? last : high;
+        if (from <= to)
+            total += (to - from + 1) * length;
+    }
+    return total;
+}
+
+std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
+                                                     const TemplateNames& names,
+                                                     ScriptTemplate& compiled)
 {
     std::vector<Token> tokens;
     tokens.reserve(text.size() / 32 + 16);  // a line or a tag each: most of them, without a count
     if (std::optional<TemplateError> error = Tokenizer(text).run(tokens))
         return error;
-    compiled = UserTemplate{};
+    compiled = ScriptTemplate{};
     NameIndex index(names);
     for (const TemplateNames::Counter& counter : names.counters)
         compiled.first_values_.push_back(counter.first);
@@ -286,8 +302,8 @@ UserTemplate::compile(const std::string& text, const TemplateNames& names, UserT
     return std::nullopt;
 }
 
-void UserTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
-                          const std::vector<long long>& counts) const
+void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
+                            const std::vector<long long>& counts) const
 {
     std::vector<long long> counters;
     for (const Piece& piece : pieces_) {
@@ -304,8 +320,8 @@ void UserTemplate::render(ScriptOut& out, const std::vector<std::string>& values
     }
 }
 
-ScriptSize UserTemplate::size(const std::vector<std::string>& values,
-                              const std::vector<long long>& counts) const
+ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
+                                const std::vector<long long>& counts) const
 {
     ScriptSize size;
     auto add_fixed = [&](const Piece& piece, std::uint64_t times) {

@@ -326,11 +326,10 @@ public:
         return result(exists_ ? ::keep_attributes(file_.fd, target_, earlier_) : 0);
     }
 
-    FileError write_rows(const std::function<void(ScriptOut&)>& write_rows) override
+    FileError write_content(const ContentWriter& write) override
     {
         OutputBuffer buffer(file_.fd, 1 << 17);
-        ScriptOut out(buffer);
-        write_rows(out);
+        write(buffer);
         buffer.pubsync();
         return result(buffer.error());
     }

@@ -1,16 +1,26 @@
-// A script template written by a user: Mustache's tags for answers,
-// counters, repeated sections and comments, and nothing else. Compiled once,
-// then rendered straight into the script's stream, so that memory stays flat
-// whatever the count.
+// A script template, the built-in generators' and those of generator files
+// alike: Mustache's tags for answers, counters, repeated sections and
+// comments, and nothing else. Compiled once, then rendered straight into the
+// script's stream, so that memory stays flat whatever the count, and sized
+// ahead without writing it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "script_out.h"
-#include "script_size.h"
+#include "template/script_out.h"
+
+// A script's size with line feeds for line ends, and its number of lines.
+struct ScriptSize {
+    std::uint64_t bytes = 0;
+    std::uint64_t lines = 0;
+};
+
+// The decimal digits of all the numbers from `first` to `last` (first >= 1).
+std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last);
 
 // What a template may name: the answers (by their position among the
 // questions) and the counters, with their first values.
@@ -33,12 +43,12 @@ struct TemplateError {
     std::string message;
 };
 
-class UserTemplate {
+class ScriptTemplate {
 public:
     // Compiles `text`; a tag that names nothing, a section left open, any
     // tag but a variable, a section or a comment, are errors.
     static std::optional<TemplateError> compile(const std::string& text, const TemplateNames& names,
-                                                UserTemplate& compiled);
+                                                ScriptTemplate& compiled);
 
     // Writes the script. `values` holds each answer as the script shows it,
     // `counts` each answer's number (the repetitions of a count).

@@ -1,4 +1,4 @@
-#include "script_file.h"
+#include "script_file/script_file.h"
 
 #include <array>
 
@@ -10,9 +10,8 @@ char* read_back_block()
     return block.data();
 }
 
-FileError write_script_file_with(FileSteps& steps, const char* path,
-                                 const std::function<void(ScriptOut&)>& write_rows,
-                                 const ScriptSize& size, const BlockSink& read_back)
+FileError write_script_file_with(FileSteps& steps, const char* path, const ContentWriter& write,
+                                 const ContentSize& size, const BlockSink& read_back)
 {
     FileError error = steps.resolve_target(path);
     if (!error)
@@ -22,7 +21,7 @@ FileError write_script_file_with(FileSteps& steps, const char* path,
     if (!error)
         error = steps.keep_attributes();
     if (!error)
-        error = steps.write_rows(write_rows);
+        error = steps.write_content(write);
     if (!error)
         error = steps.make_durable();
     if (!error)
@@ -33,9 +32,9 @@ FileError write_script_file_with(FileSteps& steps, const char* path,
     return error;
 }
 
-FileError write_script_file(const char* path, const std::function<void(ScriptOut&)>& write_rows,
-                            const ScriptSize& size, const BlockSink& read_back)
+FileError write_script_file(const char* path, const ContentWriter& write, const ContentSize& size,
+                            const BlockSink& read_back)
 {
     std::unique_ptr<FileSteps> steps = platform_file_steps();
-    return write_script_file_with(*steps, path, write_rows, size, read_back);
+    return write_script_file_with(*steps, path, write, size, read_back);
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "script_file.h"
+#include "script_file/script_file.h"
 
 std::string directory_of(const std::string& path);
 std::string base_of(const std::string& path);

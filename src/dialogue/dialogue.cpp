@@ -1,4 +1,4 @@
-#include "dialogue.h"
+#include "dialogue/dialogue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "answer_reader.h"
 #include "console/console.h"
 #include "console/visible_text.h"
-#include "script_file.h"
+#include "generators/answer_reader.h"
+#include "script_file/script_file.h"
 
 namespace {
 
@@ -75,12 +75,6 @@ bool ask_questions(const Generator& generator, Answers& answers)
 
 }  // namespace
 
-Session& menu_session()
-{
-    static Session session;
-    return session;
-}
-
 bool run_dialogue(const Generator& generator, Session& session)
 {
     if (generator.startup_discard && session.from_menu)
@@ -89,8 +83,7 @@ bool run_dialogue(const Generator& generator, Session& session)
         write_header(std::cout, generator.title);
     Answers answers(generator);
     bool written = ask_questions(generator, answers) &&
-                   deliver_script(std::cout, session, writer_for(generator, answers),
-                                  answers.count(), script_size_of(generator, answers));
+                   deliver_script(std::cout, session, GeneratorScript(generator, answers));
     if (session.from_menu)
         pause_console();
     return written;
@@ -145,20 +138,18 @@ bool ask_name(std::istream& in, std::ostream& out, const Question& question, std
     return true;
 }
 
-ScriptSize script_size_of(const Generator& generator, const Answers& answers)
-{
-    if (generator.measure)
-        return generator.measure(answers);
-    return script_size(writer_for(generator, answers), answers.count(), generator.numbers);
-}
-
-bool deliver_script(std::ostream& out, Session& session, const ScriptWriter& write, int count,
-                    const ScriptSize& size)
+bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& script)
 {
     out << "now generate your script...\n\n" << '\n';
     Echo echo;
+    ScriptSize size = script.size();
     FileError failure = write_script_file(
-        session.path.c_str(), [&](ScriptOut& rows) { write(rows, count); }, size,
+        session.path.c_str(),
+        [&](std::streambuf& sink) {
+            ScriptOut rows(sink);
+            script.write(rows);
+        },
+        ContentSize{size.bytes, size.lines},
         [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); });
     if (!echo.cut.empty())
         out << visible_text(echo.cut);  // cut at the end of the file: no character
@@ -170,10 +161,4 @@ bool deliver_script(std::ostream& out, Session& session, const ScriptWriter& wri
         out << '\n';
     session.write_failed = session.write_failed || failure;
     return !failure;
-}
-
-ScriptWriter writer_for(const Generator& generator, const Answers& answers)
-{
-    return
-        [&generator, &answers](ScriptOut& out, int count) { generator.write(out, answers, count); };
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "script_file.h"
+#include "script_file/script_file.h"
 
 class FileSteps {
 public:
@@ -23,7 +23,7 @@ public:
     virtual FileError open_new_file() = 0;
     // Gives the new file the earlier file's owner, access and attributes.
     virtual FileError keep_attributes() = 0;
-    virtual FileError write_rows(const std::function<void(ScriptOut&)>& write_rows) = 0;
+    virtual FileError write_content(const ContentWriter& write) = 0;
     // The rows are on disk.
     virtual FileError make_durable() = 0;
     // The new file takes the target's place in one step.
@@ -38,6 +38,5 @@ public:
 std::unique_ptr<FileSteps> platform_file_steps();
 
 // The recipe, run with `steps`.
-FileError write_script_file_with(FileSteps& steps, const char* path,
-                                 const std::function<void(ScriptOut&)>& write_rows,
-                                 const ScriptSize& size, const BlockSink& read_back);
+FileError write_script_file_with(FileSteps& steps, const char* path, const ContentWriter& write,
+                                 const ContentSize& size, const BlockSink& read_back);

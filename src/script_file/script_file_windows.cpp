@@ -230,11 +230,10 @@ public:
                           : ERROR_SUCCESS);
     }
 
-    FileError write_rows(const std::function<void(ScriptOut&)>& write_rows) override
+    FileError write_content(const ContentWriter& write) override
     {
         OutputBuffer buffer(reinterpret_cast<NativeFile>(handle_), 1 << 17, true);
-        ScriptOut out(buffer);
-        write_rows(out);
+        write(buffer);
         buffer.pubsync();
         return result(static_cast<DWORD>(buffer.error()));
     }

@@ -1,0 +1,93 @@
+#include "generators/answers.h"
+
+#include <sstream>
+
+#include "console/visible_text.h"
+#include "generators/answer_reader.h"
+#include "generators/key_codes.h"
+
+namespace {
+
+bool has_space(const std::string& text)
+{
+    return text.find_first_of(" \t\n\v\f\r") != std::string::npos;
+}
+
+// A whole argument read as a number: nothing before it (white space
+// included) and nothing after it.
+bool whole_number(const std::string& text, int& number)
+{
+    if (text.empty() || has_space(text.substr(0, 1)))
+        return false;
+    std::istringstream in(text);
+    return read_int_answer(in, number) && in.peek() == std::char_traits<char>::eof();
+}
+
+// A key's name never starts like a number (a digit, or a sign and a digit),
+// so that a number is always an id; "- _" is a name.
+bool is_key_name(const std::string& text, int& code)
+{
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    bool numeric = !text.empty() && (digit(text[0]) || ((text[0] == '-' || text[0] == '+') &&
+                                                        text.size() > 1 && digit(text[1])));
+    return !numeric && key_code_named(text, code);
+}
+
+}  // namespace
+
+Answers::Answers(const Generator& generator)
+    : generator_(generator), answers_(generator.questions.size())
+{
+}
+
+const Answer& Answers::named(const std::string& answer) const
+{
+    static const Answer none;
+    const std::vector<Question>& questions = generator_.questions;
+    for (std::size_t index = 0; index < questions.size(); ++index)
+        if (questions[index].answer == answer)
+            return answers_[index];
+    return none;
+}
+
+int Answers::number(const std::string& answer) const
+{
+    return named(answer).number;
+}
+
+const std::string& Answers::name(const std::string& answer) const
+{
+    return named(answer).name;
+}
+
+std::optional<std::string> check_answer(const Question& question, const std::string& text,
+                                        Answer& answer)
+{
+    auto in_range = [&] {
+        return answer.number != 0 && answer.number >= question.min && answer.number <= question.max;
+    };
+    switch (question.kind) {
+    case ANSWER_KEY:
+        if ((whole_number(text, answer.number) || is_key_name(text, answer.number)) && in_range())
+            return std::nullopt;
+        return "is not a key id or key name";
+    case ANSWER_NUMBER:
+    case ANSWER_COUNT:
+        if (whole_number(text, answer.number) && in_range())
+            return std::nullopt;
+        if (question.min != INT_MIN || question.max != INT_MAX)
+            return "is not a whole number from " + std::to_string(question.min) + " to " +
+                   std::to_string(question.max) + ", other than 0";
+        return "is not a whole number other than 0 that fits a 32-bit int";
+    case ANSWER_NAME:
+        if (text.empty() || has_space(text))
+            return "is not a model name (one word)";
+        if (const char* problem = unsafe_text_problem(text))
+            return problem;
+        if (text.size() > question.max_bytes)
+            return "is longer than " + std::to_string(question.max_bytes) + " bytes";
+        answer.name = text;
+        return std::nullopt;
+    }
+    return "is not understood";
+}

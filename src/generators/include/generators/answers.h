@@ -1,0 +1,36 @@
+// A generator's answers, and the checks an answer given on the command line
+// passes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generators/generator.h"
+
+// One answer for each of the generator's questions, found by the answer's
+// name.
+class Answers {
+public:
+    explicit Answers(const Generator& generator);
+
+    Answer& at(std::size_t question) { return answers_[question]; }
+    const Answer& at(std::size_t question) const { return answers_[question]; }
+    int number(const std::string& answer) const;
+    const std::string& name(const std::string& answer) const;
+
+private:
+    const Answer& named(const std::string& answer) const;
+
+    const Generator& generator_;
+    std::vector<Answer> answers_;
+};
+
+// Why an answer given on the command line is refused ("is not a key id or
+// key name"), or nothing: the answer is then stored in `answer`. Checked as
+// the dialogue checks it, and more strictly where nobody is there to see a
+// cut: a name must be one word of at most its limit of bytes, with no
+// control character.
+std::optional<std::string> check_answer(const Question& question, const std::string& text,
+                                        Answer& answer);

@@ -1,0 +1,28 @@
+// A generator's script for a set of answers: its compiled template with the
+// answers filled in, sized ahead and written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "generators/answers.h"
+#include "generators/generator.h"
+#include "template/script_out.h"
+#include "template/template.h"
+
+// The generator's compiled template; a built-in's is compiled here, once.
+const ScriptTemplate& compiled_template(const Generator& generator);
+
+class GeneratorScript {
+public:
+    GeneratorScript(const Generator& generator, const Answers& answers);
+
+    ScriptSize size() const;
+    // Stops early once `out` takes no more (a full disk, say).
+    void write(ScriptOut& out) const;
+
+private:
+    const ScriptTemplate& template_;
+    std::vector<std::string> values_;  // each answer as the script shows it
+    std::vector<long long> numbers_;   // each answer's number (a count's repetitions)
+};

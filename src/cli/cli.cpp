@@ -1,8 +1,10 @@
 #include "cli/cli.h"
 
+#include <iostream>
 #include <sstream>
 
 #include "command_line.h"
+#include "completion.h"
 #include "console/console.h"
 #include "dialogue/dialogue.h"
 #include "generators/catalogue.h"
@@ -34,6 +36,16 @@ int refuse_descriptor(const std::string& path, const std::string& who)
     return refusal.status;
 }
 
+int show_generator_file(const Generator& generator)
+{
+    std::string text;
+    if (std::optional<std::string> problem = generator_file_of(generator, text)) {
+        report_error(generator.source + ": " + *problem);
+        return 1;
+    }
+    return print_text(text);
+}
+
 int run(const Command& command)
 {
     switch (command.action) {
@@ -54,6 +66,8 @@ int run(const Command& command)
         return run_generator_dialogue(*command.generator, command.output);
     case GENERATOR_SCRIPT:
         return write_generator_script(*command.generator, *command.answers, command.output);
+    case SHOW_GENERATOR:
+        return show_generator_file(*command.generator);
     case CHECK_FILES:
         return check_generator_files(command.files);
     case RUN_MENU:
@@ -65,21 +79,42 @@ int run(const Command& command)
     return run_menu(session);
 }
 
+// Reads the generator files of the folders given and the user's own.
+std::variant<std::vector<std::string>, Refusal> load_generators(std::vector<std::string> folders,
+                                                                const std::string& wanted)
+{
+    for (const std::string& folder : folders)
+        if (std::optional<std::string> problem = generator_folder_problem(folder))
+            return Refusal{"option '--generators': " + *problem};
+    folders.push_back(user_generator_folder());
+    return load_user_generators(folders, wanted);
+}
+
+// The completion of the words typed, one candidate a line; the files'
+// problems are no candidates, so they are not shown.
+int print_completions(const std::vector<std::string>& words)
+{
+    std::vector<std::string> candidates = completions(words, [](auto folders, auto wanted) {
+        std::streambuf* errors = std::cerr.rdbuf(nullptr);
+        auto loaded = load_generators(folders, wanted);
+        std::cerr.rdbuf(errors);
+        std::cerr.clear();
+        return loaded;
+    });
+    std::string text;
+    for (const std::string& candidate : candidates)
+        text += candidate + "\n";
+    return print_text(text);
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const argv[])
 {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::variant<Command, Refusal> read = read_command_line(
-        arguments,
-        [](std::vector<std::string> folders,
-           const std::string& wanted) -> std::variant<std::vector<std::string>, Refusal> {
-            for (const std::string& folder : folders)
-                if (std::optional<std::string> problem = generator_folder_problem(folder))
-                    return Refusal{"option '--generators': " + *problem};
-            folders.push_back(user_generator_folder());
-            return load_user_generators(folders, wanted);
-        });
+    if (!arguments.empty() && arguments[0] == "--complete")
+        return print_completions({arguments.begin() + 1, arguments.end()});
+    std::variant<Command, Refusal> read = read_command_line(arguments, load_generators);
     if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
         if (!refusal->message.empty())
             report_error(refusal->text());

@@ -22,6 +22,7 @@ const char* const SYNOPSIS_TAIL =
     "       script-generator GENERATOR [-o FILE]       that entry's questions alone\n"
     "       script-generator GENERATOR --help\n"
     "       script-generator --check FILE...           check generator files\n"
+    "       script-generator --show GENERATOR          its generator file\n"
     "       script-generator --help | --keys | --list | --version\n";
 
 // The program's description; @SCRIPT@ stands for the script file's name.
@@ -62,7 +63,9 @@ const char* const DESCRIPTION =
     "  --version          show the version and exit\n"
     "  --generators DIR   read the generator files in DIR too (before the user's own)\n"
     "  --check FILE...    check generator files: nothing and status 0 when right,\n"
-    "                     else each problem and status 2\n";
+    "                     else each problem and status 2\n"
+    "  --show GENERATOR   print GENERATOR's generator file (a built-in's written as\n"
+    "                     one: the start of a generator of your own), and exit\n";
 
 // The arguments split into words and options.
 struct Words {
@@ -89,7 +92,7 @@ bool is_help(const std::string& word)
 bool is_showing_option(const std::string& word)
 {
     return is_help(word) || word == "--keys" || word == "--list" || word == "--version" ||
-           word == "--check";
+           word == "--check" || word == "--show";
 }
 
 // -o FILE, --output FILE or --output=FILE (and the same for --generators):
@@ -188,6 +191,13 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
 {
     Refusal context{std::string(generator.name) + ": ",
                     std::string("script-generator ") + generator.name + " --help"};
+    if (words.option == "--show") {
+        if (words.words.size() > 1)
+            return Refusal{"unexpected argument " + quoted(words.words[1])};
+        if (!words.output_option.empty())
+            return Refusal{"option " + quoted(words.output_option) + " does not go with '--show'"};
+        return Command{SHOW_GENERATOR, words.output, &generator, std::nullopt, {}};
+    }
     if (!words.option.empty()) {
         if (is_help(words.option))
             return Command{GENERATOR_HELP, words.output, &generator, std::nullopt, {}};
@@ -296,6 +306,8 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
             return Refusal{"unknown argument " + quoted(words.words[0])};
         return for_generator(*generator, words);
     }
+    if (words.option == "--show")
+        return Refusal{"option '--show' needs a generator"};
     if (!words.option.empty()) {
         if (!words.output_option.empty())
             return Refusal{"option " + quoted(words.output_option) + " does not go with " +

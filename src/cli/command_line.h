@@ -25,6 +25,7 @@ enum Action {
     GENERATOR_DIALOGUE,  // the generator's questions alone
     GENERATOR_SCRIPT,    // the generator's script from the answers given
     CHECK_FILES,         // check generator files
+    SHOW_GENERATOR,      // the generator's file (a built-in's as one)
 };
 
 struct Command {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/output_buffer.h"
+#include "console/visible_text.h"
 
 namespace {
 
@@ -20,27 +21,13 @@ DWORD write_bytes(HANDLE handle, const char* data, std::size_t size)
     return ERROR_SUCCESS;
 }
 
-// How many bytes at the end of `data` begin a UTF-8 character that the next
-// write completes.
-std::size_t cut_character(const char* data, std::size_t size)
-{
-    for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
-        auto byte = static_cast<unsigned char>(data[size - back]);
-        if ((byte & 0xC0) == 0x80)
-            continue;  // a continuation byte: look further back
-        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
-        return length > back ? back : 0;
-    }
-    return 0;
-}
-
 // Text for the console goes as UTF-16, so that any character shows right
 // whatever the console's code page.
 DWORD write_to_console(HANDLE handle, const char* data, std::size_t size)
 {
     static std::string held;  // the first bytes of a character cut by the last write
     std::string text = held + std::string(data, size);
-    std::size_t cut = cut_character(text.data(), text.size());
+    std::size_t cut = cut_character_length(text);
     held = text.substr(text.size() - cut);
     text.resize(text.size() - cut);
     if (text.empty())

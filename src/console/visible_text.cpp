@@ -99,6 +99,13 @@ const char* unsafe_text_problem(std::string_view text, bool lines_allowed)
     return "holds a control character";
 }
 
+std::size_t utf8_sequence_length(unsigned char lead)
+{
+    if (lead < 0xC0 || lead >= 0xF8)
+        return 1;
+    return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
 std::size_t cut_character_length(std::string_view text)
 {
     for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
@@ -106,11 +113,7 @@ std::size_t cut_character_length(std::string_view text)
         unsigned lead = byte_at(text, at);
         if ((lead & 0xC0) == 0x80)
             continue;
-        std::size_t needed = lead >= 0xF5   ? 1
-                             : lead >= 0xF0 ? 4
-                             : lead >= 0xE0 ? 3
-                             : lead >= 0xC2 ? 2
-                                            : 1;
+        std::size_t needed = utf8_sequence_length(static_cast<unsigned char>(lead));
         return needed > back ? back : 0;
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "generators/answer_reader.h"
 
+#include "console/visible_text.h"
+
 namespace {
 
 using Traits = std::char_traits<char>;
@@ -34,16 +36,6 @@ bool fail_read(std::istream& in, int c)
     return false;
 }
 
-// The length of the UTF-8 character that `lead` begins; 1 for any other byte.
-std::size_t utf8_length(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xE0)
-        return lead <= 0xEF ? 3 : 1;
-    return lead >= 0xC0 ? 2 : 1;
-}
-
 // When the byte after a full name continues a UTF-8 character whose first
 // bytes end the name, those bytes go: the character did not fit whole.
 // Bytes that are not UTF-8 are kept as they are.
@@ -57,7 +49,7 @@ void drop_cut_character(std::string& name, int next)
     if (lead == 0)
         return;
     --lead;
-    if (lead + utf8_length(static_cast<unsigned char>(name[lead])) > name.size())
+    if (lead + utf8_sequence_length(static_cast<unsigned char>(name[lead])) > name.size())
         name.resize(lead);
 }
 

@@ -322,10 +322,6 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual(self.read(), golden("actor_spawner"))
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 @posix_only
 class ScriptFileHardeningTest(unittest.TestCase):
     def setUp(self):

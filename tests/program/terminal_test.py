@@ -348,10 +348,6 @@ class ResizeTest(TerminalTestCase):
         self.terminal.wait_for(menu_with(2))
 
 
-if __name__ == "__main__":
-    unittest.main()
-
-
 def small_generator(number):
     """The text of a generator file that asks nothing."""
     return (f'name = "g{number:02}"\ntitle = "for g{number:02} create"\nsummary = "g"\n'
@@ -400,3 +396,7 @@ class UserEntriesInTerminalTest(TerminalTestCase):
         self.assertIn("gen script > for g20 create", plain(screen))
         with open(self.terminal.path("gen_script-1.txt")) as script:
             self.assertEqual(script.read(), "{$cleo .cs}\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -323,6 +323,33 @@ class GeneratorFilesTest(unittest.TestCase):
         status, script, _ = self.run_here("object", "66", "N" * 255, "1", "1", "-o", "-")
         self.assertEqual((status, script), (0, object_script(66, "N" * 255, 1)))
 
+    def test_show_prints_a_generator_file(self):
+        # A built-in as a generator file: docs/examples holds what it prints,
+        # but for the name, and that file writes the built-in's very bytes
+        # (test_examples_write_the_very_bytes_of_their_twins).
+        for name in ("actor", "vehicle", "weapon", "guard"):
+            with self.subTest(name=name):
+                status, shown, errors = run(["--show", name], self.directory)
+                self.assertEqual((status, errors), (0, ""))
+                with open(os.path.join(EXAMPLES, f"my-{name}.toml")) as example:
+                    kept = example.read().replace(f'name = "my-{name}"', f'name = "{name}"', 1)
+                self.assertEqual(shown, kept)
+        # One of the user's: its file as it is.
+        path = self.add("object.toml", OBJECT)
+        status, shown, _ = self.run_here("--show", "object")
+        self.assertEqual((status, shown), (0, OBJECT))
+        # (arguments, refusal)
+        for arguments, refusal in [(["--show"], "option '--show' needs a generator"),
+                                   (["--show", "tank"], "unknown argument 'tank'"),
+                                   (["--show", "actor", "66"], "unexpected argument '66'"),
+                                   (["--show", "actor", "-o", "x"],
+                                    "option '-o' does not go with '--show'")]:
+            with self.subTest(arguments=arguments):
+                status, shown, errors = run(arguments, self.directory)
+                self.assertEqual((status, shown), (2, ""))
+                self.assertIn(refusal, errors)
+        self.assertTrue(os.path.exists(path))
+
     def test_check_and_line_ends(self):
         right = self.add("object.toml", OBJECT)
         crlf = self.add("crlf.toml", "\ufeff" + OBJECT.replace('"object"', '"crlf"')

@@ -22,6 +22,11 @@ bool has_unsafe_text(std::string_view text, bool lines_allowed = false);
 // control character", "is not UTF-8"), or nullptr when nothing is.
 const char* unsafe_text_problem(std::string_view text, bool lines_allowed = false);
 
+// The bytes of the UTF-8 character that `lead` begins, by its lead byte
+// alone: 2 to 4, or 1 for a byte that begins none (ASCII, a continuation
+// byte, F8 to FF). The one rule wherever a character must be kept whole.
+std::size_t utf8_sequence_length(unsigned char lead);
+
 // A UTF-8 character (or a sequence that may still become one) begins in the
 // last bytes of `text` and is cut there: how many bytes it has so far.
 std::size_t cut_character_length(std::string_view text);

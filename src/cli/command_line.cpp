@@ -168,15 +168,18 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
 {
     const std::vector<Question>& questions = generator.questions;
     std::size_t given = words.words.size() - 1;
-    if (given < questions.size())
-        return Refusal{context.message + questions[given].answer + " is missing", context.help};
+    for (std::size_t index = given; index < questions.size(); ++index)
+        if (questions[index].default_text.empty())
+            return Refusal{context.message + questions[index].answer + " is missing", context.help};
     if (given > questions.size())
         return Refusal{context.message + "unexpected argument " +
                            quoted(words.words[questions.size() + 1]),
                        context.help};
     Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
     for (std::size_t index = 0; index < questions.size(); ++index) {
-        const std::string& text = words.words[index + 1];
+        // One left out takes its default (checked when its file was read).
+        const std::string& text =
+            index < given ? words.words[index + 1] : questions[index].default_text;
         std::optional<std::string> refused =
             check_answer(questions[index], text, command.answers->at(index));
         if (refused)
@@ -345,7 +348,9 @@ std::string generator_help(const Generator& generator)
          << wrapped("Writes a script for " + std::string(generator.summary) + ".", 79)
          << "Each argument answers one question of the menu's entry:\n\n";
     for (const Question& question : generator.questions)
-        text << "  " << padded(question.answer, 12) << '"' << question.text << "\"\n";
+        text << "  " << padded(question.answer, 12) << '"' << question.text << '"'
+             << (question.default_text.empty() ? "" : " (default: " + question.default_text + ")")
+             << '\n';
     text << '\n';
     if (std::string keys = key_answers(generator); !keys.empty())
         text << keys

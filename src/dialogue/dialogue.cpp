@@ -57,12 +57,35 @@ void echo_block(std::ostream& out, const char* data, std::size_t size, Echo& ech
     }
 }
 
+// Asks a question with a default: its prompt says the default, and an empty
+// line takes it.
+bool ask_with_default(const Question& question, Answer& answer, bool& at_line_start)
+{
+    std::cout << question.text << " [" << visible_text(question.default_text) << "]" << '\n';
+    if (!takes_default(std::cin, at_line_start)) {
+        at_line_start = false;
+        return question.kind == ANSWER_NAME
+                   ? ask_name(std::cin, std::cout, question, answer.name, true, false)
+                   : ask_number(std::cin, std::cout, question, answer.number, false);
+    }
+    check_answer(question, question.default_text, answer);  // checked when the file was read
+    std::cout << "ok\n" << '\n';
+    return true;
+}
+
 // Asks every question in turn; false at the first refused answer.
 bool ask_questions(const Generator& generator, Answers& answers)
 {
+    bool at_line_start = true;
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
         Answer& answer = answers.at(index);
+        if (!question.default_text.empty()) {
+            if (!ask_with_default(question, answer, at_line_start))
+                return false;
+            continue;
+        }
+        at_line_start = false;
         bool accepted =
             question.kind == ANSWER_NAME
                 ? ask_name(std::cin, std::cout, question, answer.name, !generator.source.empty())
@@ -113,9 +136,11 @@ void refuse(std::istream& in, std::ostream& out, const Question& question)
 
 }  // namespace
 
-bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer)
+bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer,
+                bool prompt)
 {
-    out << question.text << '\n';
+    if (prompt)
+        out << question.text << '\n';
     read_int_answer(in, answer);
     if (answer == 0 || answer < question.min || answer > question.max) {
         refuse(in, out, question);
@@ -126,9 +151,10 @@ bool ask_number(std::istream& in, std::ostream& out, const Question& question, i
 }
 
 bool ask_name(std::istream& in, std::ostream& out, const Question& question, std::string& name,
-              bool strict)
+              bool strict, bool prompt)
 {
-    out << question.text << '\n';
+    if (prompt)
+        out << question.text << '\n';
     read_name_answer(in, name, question.max_bytes);
     if (strict && (name.empty() || has_unsafe_text(name))) {
         refuse(in, out, question);

@@ -77,6 +77,23 @@ bool read_int_answer(std::istream& in, int& value)
     return true;
 }
 
+bool takes_default(std::istream& in, bool& at_line_start)
+{
+    std::streambuf& input = *in.rdbuf();
+    for (int c = input.sgetc();; c = input.sgetc()) {
+        while (c != Traits::eof() && c != '\n' && is_space(c))
+            c = input.snextc();
+        if (c == Traits::eof())
+            return true;
+        if (c != '\n')
+            return false;
+        input.sbumpc();
+        if (at_line_start)
+            return true;  // an empty line
+        at_line_start = true;
+    }
+}
+
 void read_name_answer(std::istream& in, std::string& name, std::size_t limit)
 {
     name.clear();

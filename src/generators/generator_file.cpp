@@ -16,6 +16,7 @@
 
 #include "console/console.h"
 #include "console/visible_text.h"
+#include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "template/template.h"
 
@@ -204,6 +205,34 @@ AnswerKind kind_named(const std::string& kind, bool& known)
     return ANSWER_COUNT;
 }
 
+// The question's default, if it has one: a text for a key (its name, or an
+// id as a number) or a name, a whole number for a number or a count; checked
+// as an answer to it is.
+void read_default(Reader& reader, const toml::table& table, Question& question)
+{
+    const toml::node* node = table.get("default");
+    if (node == nullptr || reader.problem)
+        return;
+    const toml::value<std::string>* text = node->as_string();
+    const toml::value<std::int64_t>* number = node->as_integer();
+    bool text_kind = question.kind == ANSWER_NAME || question.kind == ANSWER_KEY;
+    if (number != nullptr && question.kind != ANSWER_NAME)
+        question.default_text = std::to_string(number->get());
+    else if (text != nullptr && text_kind)
+        question.default_text = text->get();
+    if (question.default_text.empty()) {
+        reader.fail(node->source().begin,
+                    question.kind == ANSWER_NAME  ? "'default' must be a string"
+                    : question.kind == ANSWER_KEY ? "'default' must be a key name or id"
+                                                  : "'default' must be a whole number");
+        return;
+    }
+    Answer checked;
+    if (std::optional<std::string> problem = check_answer(question, question.default_text, checked))
+        reader.fail(node->source().begin,
+                    "the default '" + question.default_text + "' " + *problem);
+}
+
 void read_question(Reader& reader, const toml::table& table, const std::string& failure,
                    std::vector<Question>& questions, std::unordered_set<std::string>& asked)
 {
@@ -224,7 +253,7 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     if (!asked.insert(answer).second && !reader.problem)
         reader.fail(table.get("answer")->source().begin,
                     "the answer '" + answer + "' is asked twice");
-    std::vector<std::string_view> allowed = {"answer", "kind", "text"};
+    std::vector<std::string_view> allowed = {"answer", "kind", "text", "default"};
     if (kind == ANSWER_NUMBER)
         allowed.insert(allowed.end(), {"min", "max"});
     if (kind == ANSWER_NAME)
@@ -242,6 +271,7 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         if (!reader.problem && question.min > question.max)
             reader.fail(at, "'min' is more than 'max'");
     }
+    read_default(reader, table, question);
     questions.push_back(question);
 }
 

@@ -279,7 +279,27 @@ class GeneratorFilesTest(unittest.TestCase):
                  ("titleesc.toml", OBJECT.replace('"for object create"', '"for \\u001b[2J"'),
                   ":2:9: 'title' holds a control character"),
                  ("summarydel.toml", OBJECT.replace('"objects on one key"', '"a\\u007f"'),
-                  ":3:11: 'summary' holds a control character")]
+                  ":3:11: 'summary' holds a control character"),
+                 ("dspeed.toml", OBJECT.replace('"how fast?"', '"how fast?"\ndefault = 50'),
+                  ":37:11: the default '50' is not a whole number from -5 to 10, other than 0"),
+                 ("dspeedtype.toml", OBJECT.replace('"how fast?"', '"how fast?"\ndefault = "x"'),
+                  ":37:11: 'default' must be a whole number"),
+                 ("dkey.toml", OBJECT.replace('object"\n\n[[question]]\nanswer = "MODEL"',
+                                              'object"\ndefault = "nokey"\n\n[[question]]\n'
+                                              'answer = "MODEL"'),
+                  ":19:11: the default 'nokey' is not a key id or key name"),
+                 ("dname.toml", OBJECT.replace('"give me object name"',
+                                               '"give me object name"\ndefault = "TOOLONGNAME"'),
+                  ":25:11: the default 'TOOLONGNAME' is longer than 6 bytes"),
+                 ("dnametype.toml", OBJECT.replace('"give me object name"',
+                                                   '"give me object name"\ndefault = 5'),
+                  ":25:11: 'default' must be a string"),
+                 ("dcount.toml", OBJECT.replace('"how many objects?"',
+                                                '"how many objects?"\ndefault = 0'),
+                  ":30:11: the default '0' is not a whole number from 1 to 2147483647"),
+                 ("dbool.toml", OBJECT.replace('"how many objects?"',
+                                               '"how many objects?"\ndefault = true'),
+                  ":30:11: 'default' must be a whole number")]
         for name, text, problem in cases:
             with self.subTest(file=name):
                 self.folder = temporary_directory(self, "sg-broken-")
@@ -349,6 +369,47 @@ class GeneratorFilesTest(unittest.TestCase):
                 self.assertEqual((status, shown), (2, ""))
                 self.assertIn(refusal, errors)
         self.assertTrue(os.path.exists(path))
+
+    def test_defaults(self):
+        # Every question but the count has a default.
+        text = (OBJECT.replace('"give me key id to create object"',
+                               '"give me key id to create object"\ndefault = "F5"')
+                .replace('"give me object name"', '"give me object name"\ndefault = "BOX"')
+                .replace('"how fast?"', '"how fast?"\ndefault = 3')
+                .replace("[[question]]\nanswer = \"COUNT\"", "[[question]]\nanswer = \"N\"")
+                .replace("{{#COUNT}}", "{{#N}}").replace("{{/COUNT}}", "{{/N}}"))
+        # Moved to the end, so that the defaults after the count can be left out.
+        questions = text.split("\n[[question]]\n")
+        count = next(q for q in questions if q.startswith('answer = "N"'))
+        questions.remove(count)
+        text = "\n[[question]]\n".join(questions + [count]) + "\n"
+        text = text.replace("\n\n\n", "\n\n")
+        self.add("object.toml", text)
+        # On the command line: those left out at the end take their defaults.
+        # (answers, the script's key, model and count)
+        for answers, key, model, repeated in [(["66", "CAR", "4", "2"], 66, "CAR", 2),
+                                              (["66", "CAR", "4"], None, None, None)]:
+            status, script, errors = self.run_here("object", *answers, "-o", "-")
+            if key is None:
+                self.assertEqual(status, 2)
+                self.assertIn("object: N is missing", errors)
+            else:
+                self.assertEqual((status, script), (0, object_script(key, model, repeated)))
+        # Asked: the prompt says the default, an empty line takes it, and what
+        # is left of a line still answers the next question.
+        # (what is typed, the script's key, model and count)
+        for typed, key, model, repeated in [(b"\n\n\n2\n", 116, "BOX", 2),
+                                            (b"66 CAR\n\n3\n", 66, "CAR", 3),
+                                            (b"\n \tCAR\n\n\n\n1\n", 116, "CAR", 1)]:
+            with self.subTest(typed=typed):
+                status, output, _ = self.run_here("object", "-o", "o.txt", data=typed)
+                self.assertEqual(status, 0, output)
+                self.assertIn("give me key id to create object [F5]\nok\n", output)
+                self.assertIn("how many objects?\nok\n", output)
+                with open(os.path.join(self.directory, "o.txt")) as script:
+                    self.assertEqual(script.read(), object_script(key, model, repeated))
+        status, help_text, _ = self.run_here("object", "--help")
+        self.assertIn('"give me key id to create object" (default: F5)', help_text)
 
     def test_check_and_line_ends(self):
         right = self.add("object.toml", OBJECT)

@@ -32,17 +32,18 @@ void startup_discard(std::istream& in);
 
 void write_header(std::ostream& out, const std::string& title);
 
-// Writes the question's prompt and reads the answer. A zero answer, one
-// outside the question's range, or a failed one writes the question's
-// failure, clears the input's error state and returns false: the generator
-// then returns without touching the script file.
-bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer);
+// Writes the question's prompt (unless written already) and reads the
+// answer. A zero answer, one outside the question's range, or a failed one
+// writes the question's failure, clears the input's error state and returns
+// false: the generator then returns without touching the script file.
+bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer,
+                bool prompt = true);
 
 // Writes the prompt and reads a name. From a generator file (`strict`), a
 // name that is empty or holds a control character is refused as a number
 // is; a built-in generator takes any word.
 bool ask_name(std::istream& in, std::ostream& out, const Question& question, std::string& name,
-              bool strict);
+              bool strict, bool prompt = true);
 
 // Announces the script, writes it safely to the session's file and echoes
 // this run's file in cyan; on a failed write says why instead of echoing (on

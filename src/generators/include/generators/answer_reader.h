@@ -12,6 +12,14 @@ constexpr std::size_t NAME_LIMIT = 15;  // bytes
 // stream's failure state and returns false. What follows the digits stays unread.
 bool read_int_answer(std::istream& in, int& value);
 
+// For a question with a default: whether the answer is that default. It is
+// when the input is at the start of a line (`at_line_start`) that holds
+// nothing but blanks, which is taken, or has ended. What is left of the
+// current line answers when it holds anything but blanks (nothing is then
+// taken but the blanks); otherwise the next line does. Sets `at_line_start`
+// to where the input then stands.
+bool takes_default(std::istream& in, bool& at_line_start);
+
 // Reads one word after any whitespace, keeping at most `limit` bytes of it
 // and dropping the rest of the word; a UTF-8 character that does not fit
 // whole is dropped whole. Empty at end of input.

@@ -36,6 +36,10 @@ struct Question {
     long long min = INT_MIN;
     long long max = INT_MAX;
     std::size_t max_bytes = 15;  // of a name
+    // A generator file's default, as a user types it ("F5", "500"): the
+    // answer an empty line gives, and one left out on the command line.
+    // Empty for none.
+    std::string default_text = {};
 };
 
 // One checked answer: a number, or a name.

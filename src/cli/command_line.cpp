@@ -162,29 +162,79 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
     return std::nullopt;
 }
 
+// The question that ANSWER=VALUE names, if `word` is one.
+std::optional<std::size_t> named_question(const Generator& generator, const std::string& word)
+{
+    std::size_t equals = word.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    for (std::size_t index = 0; index < generator.questions.size(); ++index)
+        if (word.compare(0, equals, generator.questions[index].answer) == 0 &&
+            generator.questions[index].answer.size() == equals)
+            return index;
+    return std::nullopt;
+}
+
+// Which text answers each question: ANSWER=VALUE by name, anywhere; each
+// other argument the first question not answered yet; a default for those
+// left out. Texts stay empty for none.
+std::optional<Refusal> texts_of_answers(const Generator& generator, const Words& words,
+                                        const Refusal& context, std::vector<std::string>& texts,
+                                        std::vector<bool>& given)
+{
+    const std::vector<Question>& questions = generator.questions;
+    texts.assign(questions.size(), "");
+    given.assign(questions.size(), false);
+    std::vector<std::string> positional;
+    for (std::size_t index = 1; index < words.words.size(); ++index) {
+        const std::string& word = words.words[index];
+        std::optional<std::size_t> named = named_question(generator, word);
+        if (!named) {
+            positional.push_back(word);
+            continue;
+        }
+        if (given[*named])
+            return Refusal{context.message + questions[*named].answer + " is given twice",
+                           context.help};
+        texts[*named] = word.substr(questions[*named].answer.size() + 1);
+        given[*named] = true;
+    }
+    std::size_t next = 0;
+    for (const std::string& word : positional) {
+        while (next < questions.size() && given[next])
+            ++next;
+        if (next == questions.size())
+            return Refusal{context.message + "unexpected argument " + quoted(word), context.help};
+        texts[next] = word;
+        given[next] = true;
+    }
+    for (std::size_t index = 0; index < questions.size(); ++index) {
+        if (given[index])
+            continue;
+        if (questions[index].default_text.empty())
+            return Refusal{context.message + questions[index].answer + " is missing",
+                           context.help};
+        texts[index] = questions[index].default_text;  // checked when its file was read
+    }
+    return std::nullopt;
+}
+
 // Checks each answer given after the generator's name.
 std::variant<Command, Refusal> check_answers(const Generator& generator, const Words& words,
                                              const Refusal& context)
 {
-    const std::vector<Question>& questions = generator.questions;
-    std::size_t given = words.words.size() - 1;
-    for (std::size_t index = given; index < questions.size(); ++index)
-        if (questions[index].default_text.empty())
-            return Refusal{context.message + questions[index].answer + " is missing", context.help};
-    if (given > questions.size())
-        return Refusal{context.message + "unexpected argument " +
-                           quoted(words.words[questions.size() + 1]),
-                       context.help};
+    std::vector<std::string> texts;
+    std::vector<bool> given;
+    if (std::optional<Refusal> refusal = texts_of_answers(generator, words, context, texts, given))
+        return *refusal;
     Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
+    const std::vector<Question>& questions = generator.questions;
     for (std::size_t index = 0; index < questions.size(); ++index) {
-        // One left out takes its default (checked when its file was read).
-        const std::string& text =
-            index < given ? words.words[index + 1] : questions[index].default_text;
         std::optional<std::string> refused =
-            check_answer(questions[index], text, command.answers->at(index));
+            check_answer(questions[index], texts[index], command.answers->at(index));
         if (refused)
-            return Refusal{context.message + questions[index].answer + " " + quoted(text) + " " +
-                               *refused,
+            return Refusal{context.message + questions[index].answer + " " +
+                               quoted(texts[index]) + " " + *refused,
                            context.help};
     }
     return command;
@@ -346,7 +396,8 @@ std::string generator_help(const Generator& generator)
          << "       script-generator " << generator.name << " [-o FILE]\n"
          << '\n'
          << wrapped("Writes a script for " + std::string(generator.summary) + ".", 79)
-         << "Each argument answers one question of the menu's entry:\n\n";
+         << "Each argument answers one question of the menu's entry, in this order, or\n"
+         << "by its name as ANSWER=VALUE anywhere:\n\n";
     for (const Question& question : generator.questions)
         text << "  " << padded(question.answer, 12) << '"' << question.text << '"'
              << (question.default_text.empty() ? "" : " (default: " + question.default_text + ")")

@@ -212,8 +212,7 @@ std::optional<Refusal> texts_of_answers(const Generator& generator, const Words&
         if (given[index])
             continue;
         if (questions[index].default_text.empty())
-            return Refusal{context.message + questions[index].answer + " is missing",
-                           context.help};
+            return Refusal{context.message + questions[index].answer + " is missing", context.help};
         texts[index] = questions[index].default_text;  // checked when its file was read
     }
     return std::nullopt;
@@ -233,8 +232,8 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
         std::optional<std::string> refused =
             check_answer(questions[index], texts[index], command.answers->at(index));
         if (refused)
-            return Refusal{context.message + questions[index].answer + " " +
-                               quoted(texts[index]) + " " + *refused,
+            return Refusal{context.message + questions[index].answer + " " + quoted(texts[index]) +
+                               " " + *refused,
                            context.help};
     }
     return command;

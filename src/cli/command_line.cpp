@@ -371,6 +371,27 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     return Command{RUN_MENU, words.output, nullptr, std::nullopt, {}};
 }
 
+namespace {
+
+// What the help says of a question beside its text: its choices and its
+// default, if it has them.
+std::string answer_note(const Question& question)
+{
+    std::string note;
+    for (std::size_t index = 0; index < question.choices.size(); ++index)
+        note += (index == 0                             ? ""
+                 : index + 1 == question.choices.size() ? " or "
+                                                        : ", ") +
+                question.choices[index].name;
+    if (question.kind == ANSWER_YES_NO)
+        note = "yes or no";
+    if (!question.default_text.empty())
+        note += (note.empty() ? "default: " : "; default: ") + question.default_text;
+    return note.empty() ? "" : " (" + note + ")";
+}
+
+}  // namespace
+
 std::string program_help()
 {
     std::size_t name_width = longest_name() + 1;
@@ -399,8 +420,7 @@ std::string generator_help(const Generator& generator)
          << "by its name as ANSWER=VALUE anywhere:\n\n";
     for (const Question& question : generator.questions)
         text << "  " << padded(question.answer, 12) << '"' << question.text << '"'
-             << (question.default_text.empty() ? "" : " (default: " + question.default_text + ")")
-             << '\n';
+             << answer_note(question) << '\n';
     text << '\n';
     if (std::string keys = key_answers(generator); !keys.empty())
         text << keys

@@ -57,18 +57,33 @@ void echo_block(std::ostream& out, const char* data, std::size_t size, Echo& ech
     }
 }
 
-// Asks a question with a default: its prompt says the default, and an empty
-// line takes it.
-bool ask_with_default(const Question& question, Answer& answer, bool& at_line_start)
+// Asks a question of a generator file: its prompt says its default and
+// lists its choices; an empty line takes the default where there is one.
+bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start)
 {
-    std::cout << question.text << " [" << visible_text(question.default_text) << "]" << '\n';
-    if (!takes_default(std::cin, at_line_start)) {
-        at_line_start = false;
-        return question.kind == ANSWER_NAME
-                   ? ask_name(std::cin, std::cout, question, answer.name, true, false)
-                   : ask_number(std::cin, std::cout, question, answer.number, false);
+    std::cout << question.text;
+    if (!question.default_text.empty())
+        std::cout << " [" << visible_text(question.default_text) << "]";
+    std::cout << '\n';
+    for (std::size_t index = 0; index < question.choices.size(); ++index)
+        std::cout << "  " << index + 1 << ") " << question.choices[index].name << '\n';
+    if (!question.default_text.empty() && takes_default(std::cin, at_line_start)) {
+        check_answer(question, question.default_text, answer);  // checked when the file was read
+        std::cout << "ok\n" << '\n';
+        return true;
     }
-    check_answer(question, question.default_text, answer);  // checked when the file was read
+    at_line_start = false;
+    if (question.kind == ANSWER_NAME)
+        return ask_name(std::cin, std::cout, question, answer.name, true, false);
+    if (question.kind != ANSWER_CHOICE && question.kind != ANSWER_YES_NO)
+        return ask_number(std::cin, std::cout, question, answer.number, false);
+    std::string word;
+    read_name_answer(std::cin, word, 255);
+    if (check_answer(question, word, answer)) {
+        std::cout << question.failure << '\n';
+        std::cin.clear();
+        return false;
+    }
     std::cout << "ok\n" << '\n';
     return true;
 }
@@ -80,16 +95,10 @@ bool ask_questions(const Generator& generator, Answers& answers)
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
         Answer& answer = answers.at(index);
-        if (!question.default_text.empty()) {
-            if (!ask_with_default(question, answer, at_line_start))
-                return false;
-            continue;
-        }
-        at_line_start = false;
-        bool accepted =
-            question.kind == ANSWER_NAME
-                ? ask_name(std::cin, std::cout, question, answer.name, !generator.source.empty())
-                : ask_number(std::cin, std::cout, question, answer.number);
+        bool accepted = !generator.source.empty() ? ask_from_file(question, answer, at_line_start)
+                        : question.kind == ANSWER_NAME
+                            ? ask_name(std::cin, std::cout, question, answer.name, false)
+                            : ask_number(std::cin, std::cout, question, answer.number);
         if (!accepted)
             return false;
     }

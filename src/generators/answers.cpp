@@ -33,6 +33,33 @@ bool is_key_name(const std::string& text, int& code)
     return !numeric && key_code_named(text, code);
 }
 
+std::string lower_case(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+// A choice by its name, in any case, or its position from 1.
+bool is_choice(const Question& question, const std::string& text, int& position)
+{
+    const std::vector<Choice>& choices = question.choices;
+    for (std::size_t index = 0; index < choices.size(); ++index)
+        if (lower_case(choices[index].name) == lower_case(text)) {
+            position = static_cast<int>(index) + 1;
+            return true;
+        }
+    return whole_number(text, position) && position >= 1 &&
+           static_cast<std::size_t>(position) <= choices.size();
+}
+
+bool is_yes_no(const std::string& text, int& yes)
+{
+    std::string answer = lower_case(text);
+    yes = answer == "y" || answer == "yes" ? 1 : 0;
+    return answer == "y" || answer == "yes" || answer == "n" || answer == "no";
+}
+
 }  // namespace
 
 Answers::Answers(const Generator& generator)
@@ -79,6 +106,14 @@ std::optional<std::string> check_answer(const Question& question, const std::str
             return "is not a whole number from " + std::to_string(question.min) + " to " +
                    std::to_string(question.max) + ", other than 0";
         return "is not a whole number other than 0 that fits a 32-bit int";
+    case ANSWER_CHOICE:
+        if (is_choice(question, text, answer.number))
+            return std::nullopt;
+        return "is not one of the choices by name or number";
+    case ANSWER_YES_NO:
+        if (is_yes_no(text, answer.number))
+            return std::nullopt;
+        return "is not yes or no";
     case ANSWER_NAME:
         if (text.empty() || has_space(text))
             return "is not a model name (one word)";

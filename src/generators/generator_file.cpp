@@ -18,6 +18,7 @@
 #include "console/visible_text.h"
 #include "generators/answers.h"
 #include "generators/catalogue.h"
+#include "generators/generator_script.h"
 #include "template/template.h"
 
 namespace {
@@ -201,8 +202,54 @@ AnswerKind kind_named(const std::string& kind, bool& known)
         return ANSWER_NUMBER;
     if (kind == "name")
         return ANSWER_NAME;
+    if (kind == "choice")
+        return ANSWER_CHOICE;
+    if (kind == "yes-no")
+        return ANSWER_YES_NO;
     known = kind == "count";
     return ANSWER_COUNT;
+}
+
+// The choices of a choice question: a name (a word, one to a question) and
+// a value (a whole number, or a text of one line) each.
+void read_choices(Reader& reader, const toml::table& table, Question& question)
+{
+    const toml::node* node = table.get("choices");
+    const toml::array* array = node == nullptr ? nullptr : node->as_array();
+    Position at = node == nullptr ? table.source().begin : node->source().begin;
+    if (array == nullptr || array->empty() || !array->is_array_of_tables()) {
+        reader.fail(at, "'choices' must be a list of { name = ..., value = ... }");
+        return;
+    }
+    std::unordered_set<std::string> names;
+    for (const toml::node& element : *array) {
+        const toml::table& choice = *element.as_table();
+        Position where = choice.source().begin;
+        reader.only_keys(choice, {"name", "value"}, " for a choice");
+        std::string name = reader.text(choice, "name", true, where);
+        const toml::node* value = choice.get("value");
+        std::string shown;
+        if (value == nullptr)
+            reader.fail(where, "'value' is missing");
+        else if (const toml::value<std::int64_t>* number = value->as_integer())
+            shown = std::to_string(number->get());
+        else if (value->is_string())
+            shown = reader.text(choice, "value", true, where);
+        else
+            reader.fail(value->source().begin, "'value' must be a whole number or a string");
+        if (!reader.problem && !is_tag_name(name))
+            reader.fail(choice.get("name")->source().begin,
+                        "'" + name +
+                            "' is not a name for a choice (a letter, then letters, "
+                            "digits, '-' and '_')");
+        std::string folded = name;
+        for (char& c : folded)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (!reader.problem && !names.insert(folded).second)
+            reader.fail(choice.get("name")->source().begin,
+                        "the choice '" + name + "' is there twice");
+        question.choices.push_back({name, shown});
+    }
 }
 
 // The question's default, if it has one: a text for a key (its name, or an
@@ -215,16 +262,30 @@ void read_default(Reader& reader, const toml::table& table, Question& question)
         return;
     const toml::value<std::string>* text = node->as_string();
     const toml::value<std::int64_t>* number = node->as_integer();
-    bool text_kind = question.kind == ANSWER_NAME || question.kind == ANSWER_KEY;
-    if (number != nullptr && question.kind != ANSWER_NAME)
+    const toml::value<bool>* yes = node->as_boolean();
+    AnswerKind kind = question.kind;
+    bool text_kind = kind == ANSWER_NAME || kind == ANSWER_KEY || kind == ANSWER_CHOICE;
+    bool number_kind = kind == ANSWER_KEY || kind == ANSWER_NUMBER || kind == ANSWER_COUNT;
+    if (kind == ANSWER_YES_NO && yes != nullptr)
+        question.default_text = yes->get() ? "yes" : "no";
+    else if (number != nullptr && number_kind)
         question.default_text = std::to_string(number->get());
     else if (text != nullptr && text_kind)
         question.default_text = text->get();
     if (question.default_text.empty()) {
         reader.fail(node->source().begin,
-                    question.kind == ANSWER_NAME  ? "'default' must be a string"
-                    : question.kind == ANSWER_KEY ? "'default' must be a key name or id"
-                                                  : "'default' must be a whole number");
+                    kind == ANSWER_NAME     ? "'default' must be a string"
+                    : kind == ANSWER_KEY    ? "'default' must be a key name or id"
+                    : kind == ANSWER_CHOICE ? "'default' must be the name of a choice"
+                    : kind == ANSWER_YES_NO ? "'default' must be true or false"
+                                            : "'default' must be a whole number");
+        return;
+    }
+    if (kind == ANSWER_CHOICE &&
+        std::none_of(question.choices.begin(), question.choices.end(),
+                     [&](const Choice& choice) { return choice.name == question.default_text; })) {
+        reader.fail(node->source().begin,
+                    "the default '" + question.default_text + "' names no choice");
         return;
     }
     Answer checked;
@@ -244,7 +305,8 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     AnswerKind kind = kind_named(kind_text, known);
     if (!reader.problem && !known)
         reader.fail(table.get("kind")->source().begin,
-                    "unknown kind '" + kind_text + "' (key, number, name or count)");
+                    "unknown kind '" + kind_text +
+                        "' (key, number, name, count, choice or yes-no)");
     if (!reader.problem && !is_tag_name(answer))
         reader.fail(table.get("answer")->source().begin,
                     "'" + answer +
@@ -258,6 +320,8 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         allowed.insert(allowed.end(), {"min", "max"});
     if (kind == ANSWER_NAME)
         allowed.push_back("max");
+    if (kind == ANSWER_CHOICE)
+        allowed.push_back("choices");
     reader.only_keys(table, allowed, " for a question of kind '" + kind_text + "'");
     Question question(answer, kind, prompt, failure);
     if (kind == ANSWER_COUNT)
@@ -271,6 +335,8 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         if (!reader.problem && question.min > question.max)
             reader.fail(at, "'min' is more than 'max'");
     }
+    if (kind == ANSWER_CHOICE && !reader.problem)
+        read_choices(reader, table, question);
     read_default(reader, table, question);
     questions.push_back(question);
 }
@@ -366,6 +432,10 @@ const char* kind_name(AnswerKind kind)
         return "name";
     case ANSWER_NUMBER:
         return "number";
+    case ANSWER_CHOICE:
+        return "choice";
+    case ANSWER_YES_NO:
+        return "yes-no";
     case ANSWER_COUNT:
         break;
     }
@@ -463,7 +533,7 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     read_questions(reader, file, failure.empty() ? "fatal error" : failure, made->questions);
     TemplateNames names;
     for (const Question& question : made->questions)
-        names.answers.push_back({question.answer, question.kind == ANSWER_COUNT});
+        names.answers.push_back({question.answer, template_use(question.kind)});
     read_counters(reader, file, made->questions, names);
     auto compiled = std::make_shared<ScriptTemplate>();
     if (!reader.problem) {

@@ -2,13 +2,33 @@
 
 #include <memory>
 
+AnswerUse template_use(AnswerKind kind)
+{
+    switch (kind) {
+    case ANSWER_COUNT:
+        return USE_COUNT;
+    case ANSWER_YES_NO:
+        return USE_YES_NO;
+    case ANSWER_CHOICE:
+        return USE_CHOICE;
+    default:
+        return USE_VALUE;
+    }
+}
+
+TemplateNames template_names(const Generator& generator)
+{
+    TemplateNames names;
+    for (const Question& question : generator.questions)
+        names.answers.push_back({question.answer, template_use(question.kind)});
+    names.counters = generator.counters;
+    return names;
+}
+
 const ScriptTemplate& compiled_template(const Generator& generator)
 {
     if (!generator.compiled) {
-        TemplateNames names;
-        for (const Question& question : generator.questions)
-            names.answers.push_back({question.answer, question.kind == ANSWER_COUNT});
-        names.counters = generator.counters;
+        TemplateNames names = template_names(generator);
         auto compiled = std::make_shared<ScriptTemplate>();
         // A built-in's template is right (the tests compile each one); were it
         // not, it would write nothing rather than end the program.
@@ -25,10 +45,16 @@ GeneratorScript::GeneratorScript(const Generator& generator, const Answers& answ
     values_.reserve(generator.questions.size());
     numbers_.reserve(generator.questions.size());
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {
+        const Question& question = generator.questions[index];
         const Answer& answer = answers.at(index);
-        values_.push_back(generator.questions[index].kind == ANSWER_NAME
-                              ? answer.name
-                              : std::to_string(answer.number));
+        if (question.kind == ANSWER_NAME)
+            values_.push_back(answer.name);
+        else if (question.kind == ANSWER_YES_NO)
+            values_.push_back(answer.number != 0 ? "true" : "false");
+        else if (question.kind == ANSWER_CHOICE)
+            values_.push_back(question.choices[static_cast<std::size_t>(answer.number - 1)].value);
+        else
+            values_.push_back(std::to_string(answer.number));
         numbers_.push_back(answer.number);
     }
 }

@@ -1,6 +1,7 @@
 #include "template/template.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -138,7 +139,7 @@ public:
     {
         return found(counters_, name);
     }
-    bool is_count(std::size_t answer) const { return names_.answers[answer].is_count; }
+    AnswerUse use(std::size_t answer) const { return names_.answers[answer].use; }
 
 private:
     using Index = std::vector<std::pair<std::string_view, std::size_t>>;
@@ -160,49 +161,56 @@ private:
 void add_text_piece(std::vector<ScriptTemplate::Piece>& pieces, std::string_view text)
 {
     if (pieces.empty() || pieces.back().kind != ScriptTemplate::TEXT)
-        pieces.push_back({ScriptTemplate::TEXT, "", 0, 0});
+        pieces.push_back({ScriptTemplate::TEXT, "", 0, 0, false, false});
     pieces.back().text += text;
 }
 
-std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token,
-                                          bool in_section,
+// A section the compiler is inside: its tag, and whether a count section
+// holds it (somewhere above or itself), so that a counter has a value.
+struct OpenSection {
+    const Token* token;
+    std::size_t body;
+    bool counted;
+};
+
+std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token, bool counted,
                                           std::vector<ScriptTemplate::Piece>& pieces)
 {
     if (std::optional<std::size_t> counter = names.counter(token.value)) {
-        if (!in_section)
+        if (!counted)
             return TemplateError{token.offset, "the counter '" + std::string(token.value) +
                                                    "' is used outside a repeated section"};
-        pieces.push_back({ScriptTemplate::COUNTER, "", *counter, 0});
+        pieces.push_back({ScriptTemplate::COUNTER, "", *counter, 0, false, false});
         return std::nullopt;
     }
     if (std::optional<std::size_t> answer = names.answer(token.value)) {
-        pieces.push_back({ScriptTemplate::ANSWER, "", *answer, 0});
+        pieces.push_back({ScriptTemplate::ANSWER, "", *answer, 0, false, false});
         return std::nullopt;
     }
     return TemplateError{token.offset,
                          "the tag '" + std::string(token.value) + "' names no answer or counter"};
 }
 
-std::optional<TemplateError> open_section(const NameIndex& names, const Token& token,
-                                          bool in_section,
-                                          std::vector<ScriptTemplate::Piece>& pieces,
-                                          std::size_t body)
+// Why a section may not stand over the answer of `token`, or nothing.
+std::optional<TemplateError> section_refused(const NameIndex& names, const Token& token,
+                                             std::optional<std::size_t> answer)
 {
-    if (in_section)
-        return TemplateError{token.offset, "a repeated section cannot stand inside another"};
-    std::optional<std::size_t> answer = names.answer(token.value);
-    if (!answer || !names.is_count(*answer))
-        return TemplateError{token.offset, "the section '" + std::string(token.value) +
-                                               "' repeats over something that is not a count"};
-    pieces.push_back({ScriptTemplate::SECTION, std::string(token.value), *answer, body});
+    std::string name(token.value);
+    if (!answer)
+        return TemplateError{token.offset, "the section '" + name + "' names no answer"};
+    AnswerUse use = names.use(*answer);
+    if (use == USE_CHOICE)
+        return TemplateError{token.offset, "the section '" + name + "' stands over a choice"};
+    if (use == USE_VALUE)
+        return TemplateError{token.offset,
+                             "the section '" + name +
+                                 "' repeats over something that is not a count or a yes-no"};
     return std::nullopt;
 }
 
 std::optional<TemplateError> refused_tag(const Token& token)
 {
-    const char* what = token.type == '^'   ? "an inverted section"
-                       : token.type == '>' ? "a partial"
-                                           : "a change of delimiters";
+    const char* what = token.type == '>' ? "a partial" : "a change of delimiters";
     return TemplateError{token.offset, std::string(what) + " is not allowed in a generator file"};
 }
 
@@ -229,15 +237,17 @@ std::uint64_t digits_between(long long low, long long high)
     return total;
 }
 
-void write_piece(ScriptOut& out, const ScriptTemplate::Piece& piece,
-                 const std::vector<std::string>& values, const std::vector<long long>& counters)
+// Sizes beyond 2^64 - 1 bytes stop there: no disk takes them anyway.
+std::uint64_t times(std::uint64_t one, std::uint64_t other)
 {
-    if (piece.kind == ScriptTemplate::TEXT)
-        out << piece.text;
-    else if (piece.kind == ScriptTemplate::ANSWER)
-        out << values[piece.index];
-    else
-        out << counters[piece.index];
+    if (one != 0 && other > UINT64_MAX / one)
+        return UINT64_MAX;
+    return one * other;
+}
+
+std::uint64_t plus(std::uint64_t one, std::uint64_t other)
+{
+    return other > UINT64_MAX - one ? UINT64_MAX : one + other;
 }
 
 }  // namespace
@@ -267,83 +277,130 @@ std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
     NameIndex index(names);
     for (const TemplateNames::Counter& counter : names.counters)
         compiled.first_values_.push_back(counter.first);
-    compiled.pieces_.reserve(tokens.size());
-    std::vector<Piece>* pieces = &compiled.pieces_;
-    const Token* open = nullptr;
+    compiled.bodies_.emplace_back().reserve(tokens.size());
+    std::vector<OpenSection> open;  // innermost last
     for (const Token& token : tokens) {
-        std::optional<TemplateError> error;
         if (token.removed || token.type == '!')
             continue;
+        std::size_t body = open.empty() ? 0 : open.back().body;
+        bool counted = !open.empty() && open.back().counted;
+        std::optional<TemplateError> error;
         if (token.type == 't') {
-            add_text_piece(*pieces, token.value);
+            add_text_piece(compiled.bodies_[body], token.value);
         } else if (token.type == 'n') {
-            error = add_variable(index, token, open != nullptr, *pieces);
-        } else if (token.type == '#') {
-            error = open_section(index, token, open != nullptr, *pieces, compiled.sections_.size());
+            error = add_variable(index, token, counted, compiled.bodies_[body]);
+        } else if (token.type == '#' || token.type == '^') {
+            std::optional<std::size_t> answer = index.answer(token.value);
+            error = section_refused(index, token, answer);
             if (!error) {
-                open = &token;
-                pieces = &compiled.sections_.emplace_back();
+                bool repeats = index.use(*answer) == USE_COUNT;
+                bool inverted = token.type == '^';
+                std::size_t inner = compiled.bodies_.size();
+                compiled.bodies_[body].push_back({SECTION, "", *answer, inner, inverted, repeats});
+                compiled.bodies_.emplace_back();
+                open.push_back({&token, inner, counted || (repeats && !inverted)});
             }
         } else if (token.type == '/') {
-            if (open == nullptr || token.value != open->value)
+            if (open.empty() || token.value != open.back().token->value)
                 return TemplateError{token.offset, "'{{/" + std::string(token.value) +
                                                        "}}' closes no open section"};
-            open = nullptr;
-            pieces = &compiled.pieces_;
+            open.pop_back();
         } else {
             error = refused_tag(token);
         }
         if (error)
             return error;
     }
-    if (open != nullptr)
-        return TemplateError{open->offset,
-                             "the section '" + std::string(open->value) + "' is left open"};
+    if (!open.empty())
+        return TemplateError{open.back().token->offset, "the section '" +
+                                                            std::string(open.back().token->value) +
+                                                            "' is left open"};
     return std::nullopt;
 }
 
-void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
-                            const std::vector<long long>& counts) const
+long long ScriptTemplate::times_written(const Piece& section,
+                                        const std::vector<long long>& numbers) const
 {
-    std::vector<long long> counters;
-    for (const Piece& piece : pieces_) {
-        if (piece.kind != SECTION) {
-            write_piece(out, piece, values, counters);
+    long long number = numbers[section.index];
+    bool some = number > 0;
+    if (section.inverted)
+        return some ? 0 : 1;
+    return section.repeats ? std::max(number, 0LL) : (some ? 1 : 0);
+}
+
+void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
+                            const std::vector<long long>& numbers) const
+{
+    // Each open body, where it stands, and the repetition its counters count
+    // from; a stack, so that no depth of nesting can exhaust the program's.
+    struct Frame {
+        const std::vector<Piece>* pieces;
+        std::size_t next;
+        long long repetition;  // of the innermost count section around
+        long long left;        // the repetitions of this body still to write
+    };
+    std::vector<Frame> frames = {{&bodies_[0], 0, 0, 1}};
+    while (!frames.empty() && out) {
+        Frame& frame = frames.back();
+        if (frame.next == frame.pieces->size()) {
+            if (--frame.left > 0) {  // the next repetition of a count section
+                frame.next = 0;
+                ++frame.repetition;
+            } else {
+                frames.pop_back();
+            }
             continue;
         }
-        counters = first_values_;  // each section counts from the first values
-        for (long long k = 0; k < counts[piece.index] && out; ++k) {
-            for (const Piece& inner : sections_[piece.body])
-                write_piece(out, inner, values, counters);
-            std::for_each(counters.begin(), counters.end(), [](long long& counter) { ++counter; });
+        const Piece& piece = (*frame.pieces)[frame.next++];
+        if (piece.kind == TEXT) {
+            out << piece.text;
+        } else if (piece.kind == ANSWER) {
+            out << values[piece.index];
+        } else if (piece.kind == COUNTER) {
+            out << first_values_[piece.index] + frame.repetition;
+        } else if (long long written = times_written(piece, numbers); written > 0) {
+            bool counts = piece.repeats && !piece.inverted;
+            frames.push_back(
+                {&bodies_[piece.body], 0, counts ? 0 : frame.repetition, counts ? written : 1});
         }
     }
 }
 
 ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
-                                const std::vector<long long>& counts) const
+                                const std::vector<long long>& numbers) const
 {
-    ScriptSize size;
-    auto add_fixed = [&](const Piece& piece, std::uint64_t times) {
-        if (piece.kind == TEXT) {
-            size.bytes += times * piece.text.size();
-            size.lines += times * static_cast<std::uint64_t>(
-                                      std::count(piece.text.begin(), piece.text.end(), '\n'));
-        } else if (piece.kind == ANSWER) {
-            size.bytes += times * values[piece.index].size();
-        }
+    // Each body with how often it is written in all (`each` times for each
+    // of `repetitions` values of its counters: 1 and none outside every
+    // count section).
+    struct Part {
+        std::size_t body;
+        std::uint64_t each;
+        long long repetitions;
     };
-    for (const Piece& piece : pieces_) {
-        if (piece.kind != SECTION) {
-            add_fixed(piece, 1);
-            continue;
-        }
-        long long repetitions = std::max(counts[piece.index], 0LL);
-        for (const Piece& inner : sections_[piece.body]) {
-            add_fixed(inner, static_cast<std::uint64_t>(repetitions));
-            if (inner.kind == COUNTER) {
-                long long first = first_values_[inner.index];
-                size.bytes += digits_between(first, first + repetitions - 1);
+    ScriptSize size;
+    std::vector<Part> parts = {{0, 1, 1}};
+    while (!parts.empty()) {
+        Part part = parts.back();
+        parts.pop_back();
+        auto written = times(part.each, static_cast<std::uint64_t>(part.repetitions));
+        for (const Piece& piece : bodies_[part.body]) {
+            if (piece.kind == TEXT) {
+                size.bytes = plus(size.bytes, times(written, piece.text.size()));
+                size.lines = plus(size.lines,
+                                  times(written, static_cast<std::uint64_t>(std::count(
+                                                     piece.text.begin(), piece.text.end(), '\n'))));
+            } else if (piece.kind == ANSWER) {
+                size.bytes = plus(size.bytes, times(written, values[piece.index].size()));
+            } else if (piece.kind == COUNTER) {
+                long long first = first_values_[piece.index];
+                size.bytes =
+                    plus(size.bytes,
+                         times(part.each, digits_between(first, first + part.repetitions - 1)));
+            } else if (long long repeated = times_written(piece, numbers); repeated > 0) {
+                if (piece.repeats && !piece.inverted)
+                    parts.push_back({piece.body, written, repeated});
+                else
+                    parts.push_back({piece.body, part.each, part.repetitions});
             }
         }
     }

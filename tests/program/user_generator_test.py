@@ -250,14 +250,15 @@ class GeneratorFilesTest(unittest.TestCase):
                  ("key.toml", OBJECT.replace("[[question]]", 'colour = "red"\n[[question]]', 1),
                   ":15:1: unknown key 'colour'"),
                  ("kind.toml", OBJECT.replace('kind = "number"', 'kind = "colour"'),
-                  ":33:8: unknown kind 'colour' (key, number, name or count)"),
+                  ":33:8: unknown kind 'colour' (key, number, name, count, choice or yes-no)"),
                  ("tag.toml", OBJECT.replace("{{MODEL}})\n", "{{MODLE}})\n"),
                   ":7:13: the tag 'MODLE' names no answer or counter"),
                  ("open.toml", OBJECT.replace("{{/COUNT}}\n", ""),
                   ":10:1: the section 'COUNT' is left open"),
                  ("section.toml", OBJECT.replace("{{#COUNT}}", "{{#MODEL}}").replace(
                      "{{/COUNT}}", "{{/MODEL}}"),
-                  ":10:1: the section 'MODEL' repeats over something that is not a count"),
+                  ":10:1: the section 'MODEL' repeats over something that is not a count or a "
+                  "yes-no"),
                  ("builtin.toml", OBJECT.replace('name = "object"', 'name = "actor"'),
                   ":1:8: the name 'actor' is taken by another generator"),
                  ("badname.toml", OBJECT.replace('name = "object"', 'name = "Object!"'),
@@ -300,6 +301,28 @@ class GeneratorFilesTest(unittest.TestCase):
                  ("dbool.toml", OBJECT.replace('"how many objects?"',
                                                '"how many objects?"\ndefault = true'),
                   ":30:11: 'default' must be a whole number")]
+        with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:
+            armed = example.read()
+        for name, old, new, problem in [
+                ("twice.toml", '{ name = "shotgun", value = 25 }',
+                 '{ name = "Pistol", value = 25 }',
+                 ":40:54: the choice 'Pistol' is there twice"),
+                ("onkey.toml", 'default = "F5"',
+                 'default = "F5"\nchoices = [{ name = "a", value = 1 }]',
+                 ":35:1: unknown key 'choices' for a question of kind 'key'"),
+                ("nochoice.toml", 'default = "sniper"', 'default = "bazooka"',
+                 ":41:11: the default 'bazooka' names no choice"),
+                ("yesdefault.toml", "default = false", 'default = "no"',
+                 ":47:11: 'default' must be true or false"),
+                ("secchoice.toml", "2@ = {{WEAPON}}", "{{#WEAPON}}x{{/WEAPON}}",
+                 ":11:1: the section 'WEAPON' stands over a choice"),
+                ("badvalue.toml", "value = 34", "value = 3.5",
+                 ":40:106: 'value' must be a whole number or a string"),
+                ("ctrlvalue.toml", "value = 34", 'value = "a\\nb"',
+                 ":40:106: 'value' holds a control character"),
+                ("choicename.toml", 'name = "pistol"', 'name = "two words"',
+                 ":40:21: 'two words' is not a name for a choice")]:
+            cases.append((name, armed.replace(old, new, 1), problem))
         for name, text, problem in cases:
             with self.subTest(file=name):
                 self.folder = temporary_directory(self, "sg-broken-")
@@ -410,6 +433,60 @@ class GeneratorFilesTest(unittest.TestCase):
                     self.assertEqual(script.read(), object_script(key, model, repeated))
         status, help_text, _ = self.run_here("object", "--help")
         self.assertIn('"give me key id to create object" (default: F5)', help_text)
+
+    def test_choices_and_yes_no(self):
+        with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:
+            armed = example.read()
+        self.add("armed.toml", armed)
+
+        def script(key, weapon, armour):
+            status, text, errors = self.run_here("armed-weapon", "-o", "-", f"KEY={key}",
+                                                 f"WEAPON={weapon}", f"ARMOUR={armour}")
+            self.assertEqual((status, errors), (0, ""))
+            return text
+        # A choice by name in any case or by position; yes and no as y, yes, n, no.
+        self.assertEqual(script("F5", "sniper", "no"), script("116", "3", "N"))
+        self.assertEqual(script("F5", "SniPer", "yes"), script("F5", "3", "Y"))
+        self.assertIn("2@ = 25\n", script("F5", "shotgun", "no"))
+        self.assertIn("035F: actor $player_actor armour += 100\n", script("F5", "1", "yes"))
+        self.assertNotIn("armour", script("F5", "1", "no"))
+        # Left out, each takes its default.
+        status, text, _ = self.run_here("armed-weapon", "F6", "-o", "-")
+        self.assertEqual((status, text), (0, script("F6", "sniper", "no")))
+        # (arguments, refusal)
+        for arguments, refusal in [
+                (["WEAPON=bazooka"],
+                 "WEAPON 'bazooka' is not one of the choices by name or number"),
+                (["WEAPON=4"], "WEAPON '4' is not one of the choices by name or number"),
+                (["ARMOUR=maybe"], "ARMOUR 'maybe' is not yes or no")]:
+            with self.subTest(arguments=arguments):
+                status, _, errors = self.run_here("armed-weapon", *arguments, "-o", "-")
+                self.assertEqual(status, 2)
+                self.assertIn(refusal, errors)
+        # Asked: the choices listed, by name or position; anything else is refused.
+        # (what is typed, the weapon and armour written, or None when refused)
+        for typed, weapon, armour in [(b"\n\n\n", 34, False), (b"66 SHOTGUN y\n", 25, True),
+                                      (b"\n1\nno\n", 22, False), (b"\nrifle\n", None, None),
+                                      (b"\n\nsure\n", None, None)]:
+            with self.subTest(typed=typed):
+                target = os.path.join(self.directory, "armed.txt")
+                if os.path.exists(target):
+                    os.remove(target)
+                status, output, _ = self.run_here("armed-weapon", "-o", target, data=typed)
+                self.assertIn("which weapon? [sniper]\n  1) pistol\n  2) shotgun\n  3) sniper\n",
+                              output)
+                if weapon is None:
+                    self.assertEqual(status, 1)
+                    self.assertIn("fatal error\n", output)
+                    self.assertFalse(os.path.exists(target))
+                    continue
+                with open(target) as written:
+                    text = written.read()
+                self.assertIn(f"2@ = {weapon}\n", text)
+                self.assertEqual("armour += 100" in text, armour)
+        status, help_text, _ = self.run_here("armed-weapon", "--help")
+        self.assertIn('"which weapon?" (pistol, shotgun or sniper; default: sniper)', help_text)
+        self.assertIn('"armour too?" (yes or no; default: no)', help_text)
 
     def test_check_and_line_ends(self):
         right = self.add("object.toml", OBJECT)
@@ -617,46 +694,63 @@ MUSTACHE_JS = os.path.join(MUSTACHE, "node_modules", "mustache")
 class AgainstMustacheJsTest(unittest.TestCase):
     """Each template renders as mustache.js renders it, nothing escaped."""
 
-    # (template, count): the answers are always K=66, M=BOX, the counters
-    # a from 4 and b from -2
+    # (template, count, yes): the answers are always K=66, M=BOX, C the
+    # second choice (value "x y"), L=2 (another count), Y yes or no; the
+    # counters a from 4 and b from -2
     CASES = [
-        ("plain text\n", 2),
-        ("{{#N}}\nrow {{a}} {{b}}\n{{/N}}\n", 3),
-        ("  {{#N}}  \n  row {{a}}\n  {{/N}}\t\nend", 2),
-        ("x{{#N}}[{{a}}]{{/N}}y\n", 4),
-        ("{{! a comment }}\nkept\n  {{! standalone }}  \nalso {{! inline }}kept\n", 1),
-        ("{{!\nspread over\nlines\n}}\nafter\n", 1),
-        ("{{{M}}} {{&M}} {{ M }} {{K}}\n", 1),
-        ("{{# N }}\n{{ a }}\n{{/ N }}\n", 2),
-        ("{{#N}}{{! both standalone }}\n{{a}}\n{{/N}}", 2),
-        ("{{#N}}\n{{a}}\n{{/N}}{{#N}}\n{{b}}\n{{/N}}\n", 2),
-        ("last line {{#N}}{{a}}{{/N}}", 3),
-        ("{M} { {K} }} {{K}}}\n", 1),
-        ("\n\n{{#N}}\n\n{{/N}}\n\n", 2),
-        ("{{M}}{{#N}}\n{{a}}\n{{/N}}\n", 2),
+        ("plain text\n", 2, True),
+        ("{{#N}}\nrow {{a}} {{b}}\n{{/N}}\n", 3, True),
+        ("  {{#N}}  \n  row {{a}}\n  {{/N}}\t\nend", 2, True),
+        ("x{{#N}}[{{a}}]{{/N}}y\n", 4, True),
+        ("{{! a comment }}\nkept\n  {{! standalone }}  \nalso {{! inline }}kept\n", 1, True),
+        ("{{!\nspread over\nlines\n}}\nafter\n", 1, True),
+        ("{{{M}}} {{&M}} {{ M }} {{K}}\n", 1, True),
+        ("{{# N }}\n{{ a }}\n{{/ N }}\n", 2, True),
+        ("{{#N}}{{! both standalone }}\n{{a}}\n{{/N}}", 2, True),
+        ("{{#N}}\n{{a}}\n{{/N}}{{#N}}\n{{b}}\n{{/N}}\n", 2, True),
+        ("last line {{#N}}{{a}}{{/N}}", 3, True),
+        ("{M} { {K} }} {{K}}}\n", 1, True),
+        ("\n\n{{#N}}\n\n{{/N}}\n\n", 2, True),
+        ("{{M}}{{#N}}\n{{a}}\n{{/N}}\n", 2, True),
+        # Nested, inverted and yes-no sections, choice values.
+        ("{{#N}}\n{{#L}}\n{{a}}.{{b}}\n{{/L}}\n{{/N}}\n", 2, True),
+        ("{{#N}}[{{a}}{{#L}}({{a}}){{/L}}{{#Y}}y{{a}}{{/Y}}{{^Y}}n{{/Y}}]{{/N}}\n", 3, False),
+        ("{{#Y}}\n  yes {{Y}}\n{{/Y}}\n{{^Y}}\n  no {{Y}}\n{{/Y}}\nend {{C}}\n", 1, True),
+        ("{{#Y}}\n  yes {{Y}}\n{{/Y}}\n{{^Y}}\n  no {{Y}}\n{{/Y}}\nend {{C}}\n", 1, False),
+        ("{{^N}}none{{/N}}{{#N}}{{^Y}}{{a}} {{/Y}}{{/N}}\n", 3, False),
+        ("{{#Y}}{{#N}}\n{{#Y}}{{b}}{{/Y}}\n{{/N}}{{/Y}}x", 2, True),
+        ("{{#N}}{{#N}}{{a}}{{/N}};{{/N}}\n", 3, True),
     ]
 
     def test_the_same_text(self):
         folder = temporary_directory(self, "sg-mustache-")
         views = []
-        for number, (template, count) in enumerate(self.CASES):
+        for number, (template, count, yes) in enumerate(self.CASES):
             text = (f'name = "t{number}"\ntitle = "t"\nsummary = "t"\n'
                     'counters = { a = 4, b = -2 }\n'
                     f"template = {json.dumps(template)}\n"
                     '[[question]]\nanswer = "K"\nkind = "key"\ntext = "k"\n'
                     '[[question]]\nanswer = "M"\nkind = "name"\ntext = "m"\n'
-                    '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n"\n')
+                    '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n"\n'
+                    '[[question]]\nanswer = "Y"\nkind = "yes-no"\ntext = "y"\n'
+                    '[[question]]\nanswer = "C"\nkind = "choice"\ntext = "c"\n'
+                    'choices = [{ name = "one", value = 22 }, { name = "two", value = "x y" }]\n'
+                    '[[question]]\nanswer = "L"\nkind = "count"\ntext = "l"\n')
             write_text(os.path.join(folder, f"t{number}.toml"), text)
+
+            def repetitions(times):
+                return [{"a": 4 + k, "b": -2 + k} for k in range(times)]
             views.append({"template": template, "view": {
-                "K": 66, "M": "BOX", "N": [{"a": 4 + k, "b": -2 + k} for k in range(count)]}})
+                "K": 66, "M": "BOX", "N": repetitions(count), "Y": yes, "C": "x y",
+                "L": repetitions(2)}})
         expected = json.loads(subprocess.run(
             ["node", os.path.join(MUSTACHE, "render.js")], input=json.dumps(views), text=True,
             capture_output=True, check=True, cwd=MUSTACHE).stdout)
-        for number, (template, count) in enumerate(self.CASES):
-            with self.subTest(template=template):
+        for number, (template, count, yes) in enumerate(self.CASES):
+            with self.subTest(template=template, yes=yes):
                 result = subprocess.run([*COMMAND, "--generators", folder, f"t{number}", "66",
-                                         "BOX", str(count), "-o", "-"], capture_output=True,
-                                        cwd=folder, timeout=30)
+                                         "BOX", str(count), "yes" if yes else "no", "two", "2",
+                                         "-o", "-"], capture_output=True, cwd=folder, timeout=30)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(text_of(result.stdout), expected[number])
 

@@ -51,12 +51,9 @@ TEST(Templates, EachBuiltInCompiles)
 {
     for (const Generator* generator : built_in_generators()) {
         SCOPED_TRACE(generator->name);
-        TemplateNames names;
-        for (const Question& question : generator->questions)
-            names.answers.push_back({question.answer, question.kind == ANSWER_COUNT});
-        names.counters = generator->counters;
         ScriptTemplate compiled;
-        EXPECT_FALSE(ScriptTemplate::compile(generator->template_text, names, compiled));
+        EXPECT_FALSE(ScriptTemplate::compile(generator->template_text, template_names(*generator),
+                                             compiled));
     }
 }
 

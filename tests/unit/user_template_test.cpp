@@ -11,10 +11,17 @@
 
 namespace {
 
-// Answers K (a key), M (a name) and N (a count), counters a and b.
+// Answers K (a key), M (a name), N (a count), Y (a yes-no), C (a choice) and
+// L (another count); counters a and b.
 TemplateNames names(long long first_a = 4, long long first_b = 1)
 {
-    return {{{"K", false}, {"M", false}, {"N", true}}, {{"a", first_a}, {"b", first_b}}};
+    return {{{"K", USE_VALUE},
+             {"M", USE_VALUE},
+             {"N", USE_COUNT},
+             {"Y", USE_YES_NO},
+             {"C", USE_CHOICE},
+             {"L", USE_COUNT}},
+            {{"a", first_a}, {"b", first_b}}};
 }
 
 std::string rendered(const ScriptTemplate& compiled, const std::vector<std::string>& values,
@@ -32,15 +39,20 @@ TEST(ScriptTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
     const std::vector<std::tuple<std::string, std::size_t, std::string>> cases = {
         {"x {{Q}}", 2, "the tag 'Q' names no answer or counter"},
         {"x {{a}}", 2, "the counter 'a' is used outside a repeated section"},
-        {"{{#M}}\n{{/M}}", 0, "the section 'M' repeats over something that is not a count"},
-        {"{{#K}}{{/K}}", 0, "the section 'K' repeats over something that is not a count"},
-        {"{{#N}}\n{{#N}}\n{{/N}}\n{{/N}}", 7, "a repeated section cannot stand inside another"},
+        {"{{#M}}\n{{/M}}", 0,
+         "the section 'M' repeats over something that is not a count or a yes-no"},
+        {"{{^K}}{{/K}}", 0,
+         "the section 'K' repeats over something that is not a count or a yes-no"},
+        {"{{#C}}{{/C}}", 0, "the section 'C' stands over a choice"},
+        {"{{#Q}}{{/Q}}", 0, "the section 'Q' names no answer"},
+        {"{{#Y}}{{a}}{{/Y}}", 6, "the counter 'a' is used outside a repeated section"},
+        {"{{^N}}{{a}}{{/N}}", 6, "the counter 'a' is used outside a repeated section"},
+        {"{{#N}}{{#Y}}{{/N}}{{/Y}}", 12, "'{{/N}}' closes no open section"},
         {"ab\n{{#N}}\nrow\n", 3, "the section 'N' is left open"},
         {"{{/N}}", 0, "'{{/N}}' closes no open section"},
         {"{{#N}}{{/M}}", 6, "'{{/M}}' closes no open section"},
         {"row {{K", 4, "a tag is left open (no \"}}\")"},
         {"row {{{K}}", 4, "a tag is left open (no \"}}}\")"},
-        {"{{^N}}{{/N}}", 0, "an inverted section is not allowed in a generator file"},
         {"{{>other}}", 0, "a partial is not allowed in a generator file"},
         {"{{=<% %>=}}", 0, "a change of delimiters is not allowed in a generator file"},
     };
@@ -61,6 +73,9 @@ TEST(ScriptTemplate, SizeIsWhatIsWritten)
         "{{#N}}\n  row {{a}} {{b}} {{M}}\n{{/N}}\nend {{K}}\n",
         "{{#N}}{{a}},{{/N}}\n{{#N}}\n{{b}}\n{{/N}}",
         "head\n{{! gone }}\n{{#N}}\n\n{{/N}}\n",
+        "{{#N}}\n{{#L}}\n{{a}}.{{b}}\n{{/L}}\n{{^Y}}no {{a}}\n{{/Y}}{{#Y}}{{Y}} "
+        "{{b}}\n{{/Y}}\n{{/N}}",
+        "{{^N}}none {{Y}}\n{{/N}}{{#Y}}\n{{#N}}{{^L}}{{a}}{{/L}}{{/N}}\n{{/Y}}\n{{C}}",
     };
     // Counters that start below zero cross it: the sign and 0 count too.
     const std::vector<std::pair<long long, long long>> firsts = {{4, 1}, {-12, 0}, {-1, 999}};
@@ -68,15 +83,24 @@ TEST(ScriptTemplate, SizeIsWhatIsWritten)
         for (const auto& [a, b] : firsts) {
             ScriptTemplate compiled;
             ASSERT_FALSE(ScriptTemplate::compile(text, names(a, b), compiled).has_value());
-            for (long long count : {1LL, 2LL, 9LL, 10LL, 11LL, 1000LL, 1234LL}) {
-                SCOPED_TRACE(text + " a=" + std::to_string(a) + " count=" + std::to_string(count));
-                std::vector<std::string> values = {"-66", "NAME", std::to_string(count)};
-                std::vector<long long> counts = {-66, 0, count};
-                std::string script = rendered(compiled, values, counts);
-                ScriptSize size = compiled.size(values, counts);
-                EXPECT_EQ(size.bytes, script.size());
-                EXPECT_EQ(size.lines, static_cast<std::uint64_t>(
-                                          std::count(script.begin(), script.end(), '\n')));
+            for (long long count : {-1LL, 0LL, 1LL, 2LL, 9LL, 10LL, 11LL, 1000LL, 1234LL}) {
+                for (long long yes : {0LL, 1LL}) {
+                    SCOPED_TRACE(text + " a=" + std::to_string(a) +
+                                 " count=" + std::to_string(count) + " yes=" + std::to_string(yes));
+                    long long other = count % 7 - 1;  // L: none, one or a few
+                    std::vector<std::string> values = {"-66",
+                                                       "NAME",
+                                                       std::to_string(count),
+                                                       yes != 0 ? "true" : "false",
+                                                       "sniper rifle",
+                                                       std::to_string(other)};
+                    std::vector<long long> numbers = {-66, 0, count, yes, 2, other};
+                    std::string script = rendered(compiled, values, numbers);
+                    ScriptSize size = compiled.size(values, numbers);
+                    EXPECT_EQ(size.bytes, script.size());
+                    EXPECT_EQ(size.lines, static_cast<std::uint64_t>(
+                                              std::count(script.begin(), script.end(), '\n')));
+                }
             }
         }
     }
@@ -88,7 +112,38 @@ TEST(ScriptTemplate, EachSectionCountsFromTheFirstValues)
     ASSERT_FALSE(ScriptTemplate::compile("{{#N}}\n{{a}}/{{b}}\n{{/N}}--\n{{#N}}\n{{a}}\n{{/N}}",
                                          names(4, -1), compiled)
                      .has_value());
-    EXPECT_EQ(rendered(compiled, {"1", "M", "3"}, {1, 0, 3}), "4/-1\n5/0\n6/1\n--\n4\n5\n6\n");
+    EXPECT_EQ(rendered(compiled, {"1", "M", "3", "true", "c", "0"}, {1, 0, 3, 1, 1, 0}),
+              "4/-1\n5/0\n6/1\n--\n4\n5\n6\n");
+}
+
+// Sections nest: a counter is the innermost count section's; a yes-no
+// section is written once or not at all, an inverted one the other way.
+TEST(ScriptTemplate, NestedAndInvertedSections)
+{
+    ScriptTemplate compiled;
+    ASSERT_FALSE(ScriptTemplate::compile("{{#N}}[{{a}}{{#L}}({{a}}){{/L}}{{#Y}}y{{a}}{{/Y}}"
+                                         "{{^Y}}n{{/Y}}]{{/N}}{{^L}} no L{{/L}} {{Y}}",
+                                         names(), compiled)
+                     .has_value());
+    EXPECT_EQ(rendered(compiled, {"", "", "2", "true", "", "2"}, {0, 0, 2, 1, 0, 2}),
+              "[4(4)(5)y4][5(4)(5)y5] true");
+    EXPECT_EQ(rendered(compiled, {"", "", "1", "false", "", "0"}, {0, 0, 1, 0, 0, 0}),
+              "[4n] no L false");
+}
+
+// However deep the sections nest, nothing runs out.
+TEST(ScriptTemplate, DeepNesting)
+{
+    std::string text;
+    for (int depth = 0; depth < 100000; ++depth)
+        text += "{{#Y}}";
+    text += "x";
+    for (int depth = 0; depth < 100000; ++depth)
+        text += "{{/Y}}";
+    ScriptTemplate compiled;
+    ASSERT_FALSE(ScriptTemplate::compile(text, names(), compiled).has_value());
+    EXPECT_EQ(rendered(compiled, {"", "", "0", "true", "", "0"}, {0, 0, 0, 1, 0, 0}), "x");
+    EXPECT_EQ(compiled.size({"", "", "0", "true", "", "0"}, {0, 0, 0, 1, 0, 0}).bytes, 1u);
 }
 
 }  // namespace

@@ -19,6 +19,15 @@ enum AnswerKind {
     ANSWER_NAME,    // a model name: one word of at most `max_bytes` bytes
     ANSWER_NUMBER,  // a whole number from `min` to `max`, other than 0
     ANSWER_COUNT,   // how many times the template's sections repeat: a number as above
+    ANSWER_CHOICE,  // one of a list, by its name or position (generator files only)
+    ANSWER_YES_NO,  // yes or no: a section is written or not (generator files only)
+};
+
+// One of a choice question's choices: what a user types, and what the
+// script then holds.
+struct Choice {
+    std::string name;
+    std::string value;
 };
 
 struct Question {
@@ -40,9 +49,11 @@ struct Question {
     // answer an empty line gives, and one left out on the command line.
     // Empty for none.
     std::string default_text = {};
+    std::vector<Choice> choices = {};  // of a choice question
 };
 
-// One checked answer: a number, or a name.
+// One checked answer: a number, or a name; a choice's position from 1; 1
+// for yes and 0 for no.
 struct Answer {
     int number = 0;
     std::string name;

@@ -10,6 +10,12 @@
 #include "template/script_out.h"
 #include "template/template.h"
 
+// What an answer of this kind is to a template.
+AnswerUse template_use(AnswerKind kind);
+
+// The names a generator's template may use: its answers and its counters.
+TemplateNames template_names(const Generator& generator);
+
 // The generator's compiled template; a built-in's is compiled here, once.
 const ScriptTemplate& compiled_template(const Generator& generator);
 

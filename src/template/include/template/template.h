@@ -22,12 +22,21 @@ struct ScriptSize {
 // The decimal digits of all the numbers from `first` to `last` (first >= 1).
 std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last);
 
+// What an answer is to a template: a value it writes, and what a section
+// over it does.
+enum AnswerUse {
+    USE_VALUE,   // written only (a key, a number, a name)
+    USE_COUNT,   // a section repeats for each of its repetitions
+    USE_YES_NO,  // a section is written once when yes; written, it is true or false
+    USE_CHOICE,  // written only: the chosen value
+};
+
 // What a template may name: the answers (by their position among the
 // questions) and the counters, with their first values.
 struct TemplateNames {
     struct Answer {
         std::string name;
-        bool is_count;
+        AnswerUse use;
     };
     struct Counter {
         std::string name;
@@ -43,32 +52,44 @@ struct TemplateError {
     std::string message;
 };
 
+// A compiled template. Sections nest, count and yes-no alike, to any depth,
+// and render as mustache.js renders the template with the view: a count, a
+// list of one object of counters per repetition; a yes-no answer, a
+// boolean; every other answer, its value. A counter is the one of the
+// innermost count section around it.
 class ScriptTemplate {
 public:
-    // Compiles `text`; a tag that names nothing, a section left open, any
-    // tag but a variable, a section or a comment, are errors.
+    // Compiles `text`; a tag that names nothing, a section left open or over
+    // an answer that is not a count or a yes-no, a counter outside every
+    // count section, a partial or a change of delimiters, are errors.
     static std::optional<TemplateError> compile(const std::string& text, const TemplateNames& names,
                                                 ScriptTemplate& compiled);
 
     // Writes the script. `values` holds each answer as the script shows it,
-    // `counts` each answer's number (the repetitions of a count).
+    // `numbers` each answer's number (a count's repetitions; 1 or 0 for yes
+    // or no). Stops early once `out` takes no more.
     void render(ScriptOut& out, const std::vector<std::string>& values,
-                const std::vector<long long>& counts) const;
+                const std::vector<long long>& numbers) const;
 
-    // The script's size for these answers, without writing it.
+    // The script's size for these answers, without writing it (at most
+    // 2^64 - 1 bytes).
     ScriptSize size(const std::vector<std::string>& values,
-                    const std::vector<long long>& counts) const;
+                    const std::vector<long long>& numbers) const;
 
     enum PieceKind { TEXT, ANSWER, COUNTER, SECTION };
     struct Piece {
         PieceKind kind = TEXT;
         std::string text;       // TEXT
         std::size_t index = 0;  // the answer (ANSWER, SECTION) or the counter (COUNTER)
-        std::size_t body = 0;   // SECTION: its pieces, in sections_
+        std::size_t body = 0;   // SECTION: its pieces, in bodies_
+        bool inverted = false;  // SECTION: {{^...}}, written when the answer is none or no
+        bool repeats = false;   // SECTION: over a count
     };
 
 private:
-    std::vector<Piece> pieces_;
-    std::vector<std::vector<Piece>> sections_;  // the pieces of each repeated section
-    std::vector<long long> first_values_;       // of the counters
+    // Whether a section over answer `piece.index` is written, and how often.
+    long long times_written(const Piece& section, const std::vector<long long>& numbers) const;
+
+    std::vector<std::vector<Piece>> bodies_;  // bodies_[0]: the whole template
+    std::vector<long long> first_values_;     // of the counters
 };

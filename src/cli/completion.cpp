@@ -35,7 +35,7 @@ std::string value_wanted(const std::vector<std::string>& before)
 
 // The words typed before the last that are no options nor their values,
 // and the --generators folders among the options.
-void split_typed(const std::vector<std::string>& before, std::vector<std::string>& positional,
+void split_typed(const std::vector<std::string>& before, std::vector<std::string>& plain,
                  std::vector<std::string>& folders)
 {
     bool options_ended = false;
@@ -44,7 +44,7 @@ void split_typed(const std::vector<std::string>& before, std::vector<std::string
         bool option = !options_ended && word.size() > 1 && word[0] == '-' &&
                       !(word[1] >= '0' && word[1] <= '9');
         if (!option) {
-            positional.push_back(word);
+            plain.push_back(word);
             continue;
         }
         options_ended = word == "--";
@@ -58,6 +58,43 @@ void split_typed(const std::vector<std::string>& before, std::vector<std::string
             folders.push_back(word.substr(13));
         }
     }
+}
+
+// The question of `generator` whose answer is named `name`, or -1.
+int question_named(const Generator& generator, const std::string& name)
+{
+    for (std::size_t index = 0; index < generator.questions.size(); ++index)
+        if (generator.questions[index].answer == name)
+            return static_cast<int>(index);
+    return -1;
+}
+
+// Which questions the words after the generator's name answer: by name
+// (NAME=VALUE, or NAME = VALUE as bash splits it), or in order.
+std::vector<bool> answered_by(const Generator& generator, const std::vector<std::string>& words)
+{
+    std::vector<bool> answered(generator.questions.size(), false);
+    std::size_t in_order = 0;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        const std::string& word = words[index];
+        std::size_t equals = word.find('=');
+        int named = question_named(generator, word.substr(0, equals));
+        if (named >= 0 && equals == std::string::npos && index + 1 < words.size() &&
+            words[index + 1] == "=") {
+            answered[static_cast<std::size_t>(named)] = true;
+            index += 2;  // the name, "=" and the value
+        } else if (named >= 0 && equals != std::string::npos) {
+            answered[static_cast<std::size_t>(named)] = true;
+        } else {
+            ++in_order;
+        }
+    }
+    for (std::size_t index = 0; index < answered.size() && in_order > 0; ++index)
+        if (!answered[index]) {
+            answered[index] = true;
+            --in_order;
+        }
+    return answered;
 }
 
 // The key names as a user types them: no spaces, in lower case, those that
@@ -89,6 +126,61 @@ std::vector<std::string> starting_with(const std::vector<std::string>& candidate
     return kept;
 }
 
+// What a user may answer `question` with, where the answers are few: key
+// names, choice names, yes and no.
+std::vector<std::string> answers_to(const Question& question)
+{
+    if (question.kind == ANSWER_KEY)
+        return key_names();
+    if (question.kind == ANSWER_YES_NO)
+        return {"yes", "no"};
+    std::vector<std::string> names;
+    for (const Choice& choice : question.choices)
+        names.push_back(choice.name);
+    return names;
+}
+
+std::vector<std::string> with_prefix(const std::string& prefix, std::vector<std::string> words)
+{
+    for (std::string& word : words)
+        word = prefix + word;
+    return words;
+}
+
+// The answers to the generator's questions: to the next one in order, and
+// NAME= for each not answered yet.
+std::vector<std::string> answer_completions(const Generator& generator,
+                                            const std::vector<std::string>& after,
+                                            const std::string& typed)
+{
+    std::size_t size = after.size();
+    // NAME = VALUE as bash splits it, or NAME=VALUE: the values of NAME.
+    if (size >= 1 && after[size - 1] == "=" &&
+        question_named(generator, size >= 2 ? after[size - 2] : "") >= 0)
+        return starting_with(answers_to(generator.questions[static_cast<std::size_t>(
+                                 question_named(generator, after[size - 2]))]),
+                             typed);
+    if (std::size_t equals = typed.find('='); equals != std::string::npos) {
+        int named = question_named(generator, typed.substr(0, equals));
+        if (named < 0)
+            return {};
+        return starting_with(
+            with_prefix(typed.substr(0, equals + 1),
+                        answers_to(generator.questions[static_cast<std::size_t>(named)])),
+            typed);
+    }
+    std::vector<bool> answered = answered_by(generator, after);
+    std::vector<std::string> candidates;
+    auto next = std::find(answered.begin(), answered.end(), false);
+    if (next != answered.end())
+        candidates =
+            answers_to(generator.questions[static_cast<std::size_t>(next - answered.begin())]);
+    for (std::size_t index = 0; index < answered.size(); ++index)
+        if (!answered[index])
+            candidates.push_back(generator.questions[index].answer + "=");
+    return starting_with(candidates, typed);
+}
+
 }  // namespace
 
 std::vector<std::string> completions(const std::vector<std::string>& words,
@@ -103,21 +195,19 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     if (typed.size() > 0 && typed[0] == '-' &&
         !(typed.size() > 1 && typed[1] >= '0' && typed[1] <= '9'))
         return starting_with(OPTIONS, typed);
-    std::vector<std::string> positional;
+    std::vector<std::string> plain;
     std::vector<std::string> folders;
-    split_typed(before, positional, folders);
+    split_typed(before, plain, folders);
     if (load)
-        load(folders, positional.empty() ? "" : positional[0]);
-    if (positional.empty()) {
+        load(folders, plain.empty() ? "" : plain[0]);
+    if (plain.empty()) {
         std::vector<std::string> names;
         for (const Generator* generator : generators())
             names.push_back(generator->name);
         return starting_with(names, typed);
     }
-    const Generator* generator = find_generator(positional[0]);
-    std::size_t answer = positional.size() - 1;
-    if (generator == nullptr || answer >= generator->questions.size() ||
-        generator->questions[answer].kind != ANSWER_KEY)
+    const Generator* generator = find_generator(plain[0]);
+    if (generator == nullptr)
         return {};
-    return starting_with(key_names(), typed);
+    return answer_completions(*generator, {plain.begin() + 1, plain.end()}, typed);
 }

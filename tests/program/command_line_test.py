@@ -3,6 +3,8 @@ keys and bash completion."""
 
 import os
 import re
+import shlex
+import shutil
 import subprocess
 import tempfile
 import unittest
@@ -366,6 +368,11 @@ class KeysTest(unittest.TestCase):
         self.assertIn("printf '\\ex7f\\en66\\en67\\enABCD\\en2\\en' | script-generator", examples)
 
 
+EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
+FISH_COMPLETION = os.path.join(os.path.dirname(COMPLETION), "script-generator.fish")
+
+
 @posix_only
 class CompletionTest(unittest.TestCase):
     def test_what_bash_completes(self):
@@ -379,11 +386,13 @@ class CompletionTest(unittest.TestCase):
                  ("script-generator --k", ["--keys"]),
                  ("script-generator actor pag", ["pageup", "pagedown"]),
                  ("script-generator -o x.txt guard 66 num1", ["num1"]),
-                 ("script-generator vehicle 66 67 ", []),
-                 ("script-generator weapon 66 ", []),
+                 ("script-generator vehicle 66 67 ", ["MODEL=", "COUNT="]),
+                 ("script-generator weapon 66 ", ["WEAPON="]),
+                 ("script-generator weapon KEY = numl", ["numlock"]),
+                 ("script-generator weapon W", ["WEAPON="]),
                  ("script-generator weapon -o " + folder + "/no", [folder + "/notes.txt"]),
                  # A negative key id is an answer, and --output takes its file along.
-                 ("script-generator actor -7 67 ", []),
+                 ("script-generator actor -7 67 ", ["MODEL=", "COUNT="]),
                  ("script-generator --output x.txt guard 66 num1", ["num1"]),
                  ("script-generator --output = x.txt a", ["actor"]),
                  ("script-generator --list --v", ["--version"])]
@@ -403,12 +412,47 @@ class CompletionTest(unittest.TestCase):
                                ["pageup", "pagedown"])]:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
+        # Choices, yes and no, and answers by name, of a generator file.
+        for line, offered in [
+                (f"script-generator --generators {EXAMPLES} armed-weapon F5 s",
+                 ["shotgun", "sniper"]),
+                (f"script-generator --generators {EXAMPLES} armed-weapon F5 sniper ",
+                 ["yes", "no", "ARMOUR="]),
+                (f"script-generator --generators {EXAMPLES} armed-weapon ARMOUR = y", ["yes"]),
+                (f"script-generator --generators {EXAMPLES} armed-weapon WEAPON = 1 F5 ",
+                 ["yes", "no", "ARMOUR="])]:
+            with self.subTest(line=line):
+                self.assertEqual(complete(COMPLETION, folder, line), offered)
         # The program typed is the one asked, when none is on PATH too.
         nowhere = temporary_directory(self)
         for line, offered in [(os.path.abspath(PROGRAM) + " actor pag", ["pageup", "pagedown"]),
                               (os.path.abspath(PROGRAM) + " w", ["weapon"])]:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, nowhere, line), offered)
+
+
+@posix_only
+class FishCompletionTest(unittest.TestCase):
+    @unittest.skipUnless(shutil.which("fish"), "fish is not installed (./setup test installs it)")
+    def test_what_fish_completes(self):
+        folder = temporary_directory(self)
+        os.symlink(os.path.abspath(PROGRAM), os.path.join(folder, "script-generator"))
+        # (line typed, what is offered)
+        cases = [("script-generator g", ["guard"]),
+                 ("script-generator actor pag", ["pagedown", "pageup"]),
+                 ("script-generator weapon 66 ", ["WEAPON="]),
+                 (f"script-generator --generators {EXAMPLES} armed-weapon WEAPON=s",
+                  ["WEAPON=shotgun", "WEAPON=sniper"]),
+                 (f"script-generator --generators {EXAMPLES} armed-weapon F5 sniper ",
+                  ["ARMOUR=", "no", "yes"])]
+        for line, offered in cases:
+            with self.subTest(line=line):
+                result = subprocess.run(
+                    ["fish", "--no-config", "-c",
+                     f"source {shlex.quote(FISH_COMPLETION)}; complete -C {shlex.quote(line)}"],
+                    capture_output=True, text=True, check=True,
+                    env=dict(os.environ, PATH=folder + ":" + os.environ["PATH"]))
+                self.assertEqual(sorted(result.stdout.split()), offered)
 
 
 if __name__ == "__main__":

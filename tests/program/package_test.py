@@ -53,6 +53,8 @@ class InstallTest(unittest.TestCase):
                     for name in sorted(os.listdir(EXAMPLES))]
         for path in ["./usr/bin/script-generator", "./usr/share/man/man1/script-generator.1.gz",
                      "./usr/share/bash-completion/completions/script-generator",
+                     "./usr/share/zsh/vendor-completions/_script-generator",
+                     "./usr/share/fish/vendor_completions.d/script-generator.fish",
                      "./usr/share/doc/script-generator/copyright",
                      "./usr/share/doc/script-generator/changelog.gz", *examples]:
             self.assertIn(path, contents)

@@ -1,0 +1,16 @@
+# Fish completion for script-generator: what completes the words typed is
+# asked of the program the user typed (--complete).
+function __script_generator_complete
+    set -l words (commandline -opc) (commandline -ct)
+    set -l candidates ($words[1] --complete $words[2..-1] 2>/dev/null)
+    switch "$candidates[1]"
+        case '<files>'
+            __fish_complete_path (commandline -ct)
+        case '<folders>'
+            __fish_complete_directories (commandline -ct)
+        case '*'
+            printf '%s\n' $candidates
+    end
+end
+
+complete -c script-generator -f -a '(__script_generator_complete)'

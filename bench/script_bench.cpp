@@ -49,9 +49,16 @@ private:
 
 const Generator& built_in(int generator)
 {
-    const Generator* all[] = {&actor_generator(), &vehicle_generator(), &weapon_generator(),
-                              &guard_generator()};
-    return *all[generator];
+    switch (generator) {
+    case 0:
+        return actor_generator();
+    case 1:
+        return vehicle_generator();
+    case 2:
+        return weapon_generator();
+    default:
+        return guard_generator();
+    }
 }
 
 // The sample's answers, with `count` objects.

@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -83,9 +84,12 @@ int run(const Command& command)
 std::variant<std::vector<std::string>, Refusal> load_generators(std::vector<std::string> folders,
                                                                 const std::string& wanted)
 {
-    for (const std::string& folder : folders)
-        if (std::optional<std::string> problem = generator_folder_problem(folder))
-            return Refusal{"option '--generators': " + *problem};
+    std::optional<std::string> problem;
+    if (std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
+            problem = generator_folder_problem(folder);
+            return problem.has_value();
+        }))
+        return Refusal{"option '--generators': " + *problem};
     folders.push_back(user_generator_folder());
     return load_user_generators(folders, wanted);
 }

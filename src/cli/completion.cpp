@@ -134,16 +134,16 @@ std::vector<std::string> answers_to(const Question& question)
         return key_names();
     if (question.kind == ANSWER_YES_NO)
         return {"yes", "no"};
-    std::vector<std::string> names;
-    for (const Choice& choice : question.choices)
-        names.push_back(choice.name);
+    std::vector<std::string> names(question.choices.size());
+    std::transform(question.choices.begin(), question.choices.end(), names.begin(),
+                   [](const Choice& choice) { return choice.name; });
     return names;
 }
 
 std::vector<std::string> with_prefix(const std::string& prefix, std::vector<std::string> words)
 {
     for (std::string& word : words)
-        word = prefix + word;
+        word.insert(0, prefix);
     return words;
 }
 
@@ -192,7 +192,7 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     std::vector<std::string> before(words.begin(), words.end() - 1);
     if (std::string value = value_wanted(before); !value.empty())
         return {value};
-    if (typed.size() > 0 && typed[0] == '-' &&
+    if (!typed.empty() && typed[0] == '-' &&
         !(typed.size() > 1 && typed[1] >= '0' && typed[1] <= '9'))
         return starting_with(OPTIONS, typed);
     std::vector<std::string> plain;
@@ -201,9 +201,9 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     if (load)
         load(folders, plain.empty() ? "" : plain[0]);
     if (plain.empty()) {
-        std::vector<std::string> names;
-        for (const Generator* generator : generators())
-            names.push_back(generator->name);
+        std::vector<std::string> names(generators().size());
+        std::transform(generators().begin(), generators().end(), names.begin(),
+                       [](const Generator* generator) { return generator->name; });
         return starting_with(names, typed);
     }
     const Generator* generator = find_generator(plain[0]);

@@ -1,6 +1,6 @@
 #include "console/visible_text.h"
 
-#include <cstdio>
+#include <string>
 
 namespace {
 
@@ -48,6 +48,15 @@ std::size_t character_at(std::string_view text, std::size_t at, unsigned& code)
         code = (code << 6) | (byte_at(text, at + next) & 0x3F);
     }
     return length;
+}
+
+// `number` in upper-case hexadecimal, in at least `digits` digits.
+std::string hex(unsigned number, std::size_t digits)
+{
+    std::string text;
+    for (; number != 0 || text.size() < digits; number >>= 4)
+        text.insert(text.begin(), "0123456789ABCDEF"[number & 0xF]);
+    return text;
 }
 
 bool acts_on_terminal(unsigned code, bool lines_allowed)
@@ -133,16 +142,14 @@ std::string visible_text(std::string_view text, bool lines_allowed)
             continue;
         }
         unsigned code = 0;
-        char mark[16];
         if (character_at(text, at, code) == 0)
-            std::snprintf(mark, sizeof mark, "<%02X>", byte_at(text, at));
+            shown += "<" + hex(byte_at(text, at), 2) + ">";
         else if (code < 0x20)
-            std::snprintf(mark, sizeof mark, "^%c", static_cast<char>(code + 64));
+            shown.append(1, '^').append(1, static_cast<char>(code + 64));
         else if (code == 0x7F)
-            std::snprintf(mark, sizeof mark, "^?");
+            shown += "^?";
         else
-            std::snprintf(mark, sizeof mark, "<U+%04X>", code);
-        shown += mark;
+            shown += "<U+" + hex(code, 4) + ">";
         at += length;
     }
     return shown;

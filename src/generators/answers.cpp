@@ -1,5 +1,6 @@
 #include "generators/answers.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "console/visible_text.h"
@@ -33,13 +34,6 @@ bool is_key_name(const std::string& text, int& code)
     return !numeric && key_code_named(text, code);
 }
 
-std::string lower_case(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return text;
-}
-
 // A choice by its name, in any case, or its position from 1.
 bool is_choice(const Question& question, const std::string& text, int& position)
 {
@@ -61,6 +55,14 @@ bool is_yes_no(const std::string& text, int& yes)
 }
 
 }  // namespace
+
+std::string lower_case(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
 
 Answers::Answers(const Generator& generator)
     : generator_(generator), answers_(generator.questions.size())

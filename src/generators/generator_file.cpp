@@ -104,8 +104,8 @@ public:
             fail(node->source().begin, std::string("'") + key + "' must be a string");
             return "";
         }
-        if (const char* problem = unsafe_text_problem(value->get(), lines_allowed))
-            fail(node->source().begin, std::string("'") + key + "' " + problem);
+        if (const char* unsafe = unsafe_text_problem(value->get(), lines_allowed))
+            fail(node->source().begin, std::string("'") + key + "' " + unsafe);
         return value->get();
     }
 
@@ -242,10 +242,7 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
                         "'" + name +
                             "' is not a name for a choice (a letter, then letters, "
                             "digits, '-' and '_')");
-        std::string folded = name;
-        for (char& c : folded)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        if (!reader.problem && !names.insert(folded).second)
+        if (!reader.problem && !names.insert(lower_case(name)).second)
             reader.fail(choice.get("name")->source().begin,
                         "the choice '" + name + "' is there twice");
         question.choices.push_back({name, shown});

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "console/console.h"
 #include "console/utf16_windows.h"
 #include "generator_file.h"
+#include "generators/answers.h"
 #include "generators/catalogue.h"
 
 namespace {
@@ -45,16 +47,15 @@ bool names_a_device(const std::string& path)
 {
     std::size_t start = path.find_last_of("\\/:");
     std::string stem = path.substr(start == std::string::npos ? 0 : start + 1);
-    stem = stem.substr(0, stem.find('.'));
+    stem.resize(std::min(stem.find('.'), stem.size()));
     while (!stem.empty() && stem.back() == ' ')
         stem.pop_back();
-    for (char& c : stem)
-        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    static const char* const devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : devices)
-        if (stem == device)
-            return true;
-    return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+    stem = lower_case(stem);
+    static const char* const devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    if (std::any_of(std::begin(devices), std::end(devices),
+                    [&](const char* device) { return stem == device; }))
+        return true;
+    return stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) &&
            stem[3] >= '1' && stem[3] <= '9';
 }
 

@@ -168,9 +168,10 @@ void add_text_piece(std::vector<ScriptTemplate::Piece>& pieces, std::string_view
 // A section the compiler is inside: its tag, and whether a count section
 // holds it (somewhere above or itself), so that a counter has a value.
 struct OpenSection {
-    const Token* token;
-    std::size_t body;
-    bool counted;
+    // cppcheck reads none of them, as they are read through open.back().
+    const Token* token;  // cppcheck-suppress unusedStructMember
+    std::size_t body;    // cppcheck-suppress unusedStructMember
+    bool counted;        // cppcheck-suppress unusedStructMember
 };
 
 std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token, bool counted,

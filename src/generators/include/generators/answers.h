@@ -27,6 +27,10 @@ private:
     std::vector<Answer> answers_;
 };
 
+// The text with its ASCII capitals in lower case: choice names, yes and no
+// and key names are matched in any case.
+std::string lower_case(std::string text);
+
 // Why an answer given on the command line is refused ("is not a key id or
 // key name"), or nothing: the answer is then stored in `answer`. Checked as
 // the dialogue checks it, and more strictly where nobody is there to see a

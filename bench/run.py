@@ -143,6 +143,27 @@ def user_generator_runs():
         for number in range(50):
             with open(os.path.join(folder, f"g{number:02}.toml"), "w") as copy:
                 copy.write(text.replace('name = "my-actor"', f'name = "g{number:02}"'))
+        # Defaults, choices and a yes-no section inside the count section:
+        # the same count as the plain example, the same bytes and more.
+        with open(os.path.join(EXAMPLES, "my-actor.toml")) as example:
+            text = example.read()
+        rich = (text.replace('name = "my-actor"', 'name = "rich"')
+                .replace('kind = "name"\n', 'kind = "name"\ndefault = "ABCD"\n')
+                .replace("{{/COUNT}}\n         break", "{{#SHOWN}}\n{{/SHOWN}}{{/COUNT}}\n"
+                         "         break")
+                + '\n[[question]]\nanswer = "SHOWN"\nkind = "yes-no"\ntext = "s"\n'
+                'default = true\n')
+        rich_folder = os.path.join(work, "rich")
+        os.mkdir(rich_folder)
+        with open(os.path.join(rich_folder, "rich.toml"), "w") as file:
+            file.write(rich)
+        rich_run = [PROGRAM, "--generators", rich_folder, "rich", "66", "67", "COUNT=1000000",
+                    "-o", "rich.txt"]
+        rich_time = timed(rich_run, os.devnull, work, 5)
+        rich_memory = peak_memory_kib(rich_run, os.devnull, work)
+        print(f"1,000,000 repetitions with defaults and a yes-no section: {rich_time:.2f} s "
+              f"(peak memory {rich_memory / 1024:.1f} MiB), the plain example {file_time:.2f} s, "
+              f"ratio {rich_time / file_time:.2f}")
         alone = timed([PROGRAM], os.devnull, work, 41)
         with_files = timed([PROGRAM, "--generators", folder], os.devnull, work, 41)
         print(f"menu start to its end (stream mode): no generator files {alone * 1e3:.2f} ms, "
@@ -242,14 +263,17 @@ def instruction_counts():
         menu_50 = instructions([PROGRAM], empty, b"", with_files)
         row("the menu's start with 50 generator files", menu_50, menu_none,
             f"none: {(menu_50 - menu_none) / 50:,.0f} more a file")
-        questions = os.path.join(work, "questions.toml")
-        with open(questions, "w") as many:
-            many.write('name = "many"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n')
-            for number in range(15000):  # as many as fit in the 1 MiB a file may have
-                many.write(f'[[question]]\nanswer = "A{number}"\nkind = "key"\ntext = "k"\n')
-        row("--check of a file with 15,000 questions", instructions(
-            [PROGRAM, "--check", questions], empty, b"", no_files), None,
-            f"({os.path.getsize(questions):,} bytes)")
+        # Linear in the questions: twice as many cost about twice as much.
+        checks = {}
+        for count in (7500, 15000):  # 15,000 about fill the 1 MiB a file may have
+            questions = os.path.join(work, f"questions{count}.toml")
+            with open(questions, "w") as many:
+                many.write('name = "many"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n')
+                for number in range(count):
+                    many.write(f'[[question]]\nanswer = "A{number}"\nkind = "key"\ntext = "k"\n')
+            checks[count] = instructions([PROGRAM, "--check", questions], empty, b"", no_files)
+        row("--check of a file with 15,000 questions", checks[15000], checks[7500],
+            "7,500 questions")
         million = b"\x7f\n66 67 ABCD 1000000\n"
         count = instructions([PROGRAM], empty, million, no_files)
         reference = instructions([reference_program(REFERENCE)], empty, million, no_files) \

@@ -13,6 +13,7 @@ from harness import (ACCESS_DENIED, COMMAND, COMPLETION, EARLIER, GENERATORS, ME
                      PROGRAM, SAMPLES, WINDOWS, complete, dialogue, failure_output, golden,
                      posix_only, read_script, run_program, temporary_directory, text_of,
                      write_text)
+from screens import TerminalTestCase, plain, showing
 
 
 def run(*args):
@@ -453,6 +454,36 @@ class FishCompletionTest(unittest.TestCase):
                     capture_output=True, text=True, check=True,
                     env=dict(os.environ, PATH=folder + ":" + os.environ["PATH"]))
                 self.assertEqual(sorted(result.stdout.split()), offered)
+
+
+@posix_only
+@unittest.skipUnless(shutil.which("zsh") and shutil.which("tmux"),
+                     "zsh or tmux is not installed (./setup test installs them)")
+class ZshCompletionTest(TerminalTestCase):
+    def test_what_zsh_completes(self):
+        folder = temporary_directory(self)
+        os.symlink(os.path.abspath(PROGRAM), os.path.join(folder, "script-generator"))
+        os.symlink(os.path.abspath(EXAMPLES), os.path.join(folder, "ex"))  # short lines
+        completion = os.path.dirname(COMPLETION)
+        self.terminal.keys(f"cd {shlex.quote(folder)} && env PATH={shlex.quote(folder)}:$PATH "
+                           "zsh -f", "Enter")
+        self.terminal.keys(f"fpath=({shlex.quote(completion)} $fpath); autoload -U compinit; "
+                           "compinit -u -D; PS1='zsh> '", "Enter")
+        self.terminal.wait_for(showing("zsh> "))
+        # (typed, then Tab: what the line or the list below it shows)
+        cases = [("script-generator ac", "zsh> script-generator actor "),
+                 ("script-generator actor pageu", "zsh> script-generator actor pageup "),
+                 ("script-generator weapon 66 W", "zsh> script-generator weapon 66 WEAPON=\n"),
+                 ("script-generator --generators ex armed-weapon WEAPON=sn",
+                  "armed-weapon WEAPON=sniper "),
+                 ("script-generator --generators ex armed-weapon F5 sniper y",
+                  "armed-weapon F5 sniper yes ")]
+        for typed, shown in cases:
+            with self.subTest(typed=typed):
+                self.terminal.keys("C-u", "C-l")
+                self.terminal.wait_for(lambda screen: "zsh> " in screen and typed not in screen)
+                self.terminal.keys(typed, "Tab")
+                self.terminal.wait_for(lambda screen: shown in plain(screen) + "\n")
 
 
 if __name__ == "__main__":

@@ -484,6 +484,13 @@ class GeneratorFilesTest(unittest.TestCase):
                     text = written.read()
                 self.assertIn(f"2@ = {weapon}\n", text)
                 self.assertEqual("armour += 100" in text, armour)
+        # From the menu (entry 7), the same questions and the same reading.
+        menu_keys = b"\x1b[B" * 6 + b"\x7f\n"
+        status, output, _ = self.run_here("-o", "menu.txt", data=menu_keys + b"\n2\n\n")
+        self.assertEqual(status, 0)
+        self.assertIn("which key? [F5]\nok\n\nwhich weapon? [sniper]\n  1) pistol\n", output)
+        with open(os.path.join(self.directory, "menu.txt")) as written:
+            self.assertEqual(written.read(), script("F5", "shotgun", "no"))
         status, help_text, _ = self.run_here("armed-weapon", "--help")
         self.assertIn('"which weapon?" (pistol, shotgun or sniper; default: sniper)', help_text)
         self.assertIn('"armour too?" (yes or no; default: no)', help_text)

@@ -19,6 +19,23 @@ Key decode_start(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     return KEY_OTHER;
 }
 
+// The key of ESC [ X or ESC O X: the arrows, Home and End.
+Key lettered_key(unsigned char byte)
+{
+    switch (byte) {
+    case 'A':
+        return KEY_UP;
+    case 'B':
+        return KEY_DOWN;
+    case 'H':
+        return KEY_HOME;
+    case 'F':
+        return KEY_END;
+    default:
+        return KEY_OTHER;
+    }
+}
+
 // The key of ESC [ N ~: Home and End as the VT220 and rxvt number them,
 // PageUp and PageDown.
 Key numbered_key(int number)
@@ -57,20 +74,8 @@ Key decode_csi(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     if (byte < 0x40 || byte > 0x7e)  // not a final byte: the sequence is broken
         return decode_start(decoder, byte, now_ms);
     decoder = KeyDecoder{};
-    if (!ended.has_params) {
-        switch (byte) {
-        case 'A':
-            return KEY_UP;
-        case 'B':
-            return KEY_DOWN;
-        case 'H':
-            return KEY_HOME;
-        case 'F':
-            return KEY_END;
-        default:
-            return KEY_OTHER;
-        }
-    }
+    if (!ended.has_params)
+        return lettered_key(byte);
     return byte == '~' && ended.digits_only ? numbered_key(ended.number) : KEY_OTHER;
 }
 
@@ -79,18 +84,7 @@ Key decode_ss3(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     if (byte == ESC)  // the sequence was cut short; a new one begins
         return decode_start(decoder, byte, now_ms);
     decoder = KeyDecoder{};
-    switch (byte) {
-    case 'A':
-        return KEY_UP;
-    case 'B':
-        return KEY_DOWN;
-    case 'H':
-        return KEY_HOME;
-    case 'F':
-        return KEY_END;
-    default:
-        return KEY_OTHER;
-    }
+    return lettered_key(byte);
 }
 
 bool timed_out(const KeyDecoder& decoder, long long now_ms)

@@ -75,7 +75,9 @@ def run(arguments, cwd, data=b"", env=None):
     return result.returncode, text_of(result.stdout), errors
 
 
-class GeneratorFilesTest(unittest.TestCase):
+class FolderTestCase(unittest.TestCase):
+    """A test with a folder of generator files of its own."""
+
     def setUp(self):
         self.directory = temporary_directory(self, "sg-own-")
         self.folder = os.path.join(self.directory, "generators")
@@ -90,6 +92,8 @@ class GeneratorFilesTest(unittest.TestCase):
     def run_here(self, *arguments, data=b""):
         return run(["--generators", self.folder, *arguments], self.directory, data)
 
+
+class GeneratorFilesTest(FolderTestCase):
     def test_examples_write_the_very_bytes_of_their_twins(self):
         # (generator, answers): keys by id and by name, names at the limit,
         # counts from one to many
@@ -529,20 +533,9 @@ def peak_memory_kib(test, path):
     return int(peak)
 
 
-class HostileGeneratorFilesTest(unittest.TestCase):
+class HostileGeneratorFilesTest(FolderTestCase):
     """Generator files of every wrong shape: named with what is wrong, left
     out, and never acting on the terminal or holding the program up."""
-
-    def setUp(self):
-        self.directory = temporary_directory(self, "sg-hostile-")
-        self.folder = os.path.join(self.directory, "generators")
-        os.mkdir(self.folder)
-
-    def add(self, name, text):
-        path = os.path.join(self.folder, name)
-        with open(path, "w", newline="") as file:
-            file.write(text)
-        return path
 
     def check(self, *paths):
         return run(["--check", *paths], self.directory)

@@ -174,11 +174,7 @@ std::optional<std::size_t> named_question(const Generator& generator, const std:
     std::size_t equals = word.find('=');
     if (equals == std::string::npos)
         return std::nullopt;
-    for (std::size_t index = 0; index < generator.questions.size(); ++index)
-        if (word.compare(0, equals, generator.questions[index].answer) == 0 &&
-            generator.questions[index].answer.size() == equals)
-            return index;
-    return std::nullopt;
+    return question_answering(generator, word.substr(0, equals));
 }
 
 // Which text answers each question: ANSWER=VALUE by name, anywhere; each

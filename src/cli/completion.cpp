@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"
 
@@ -60,15 +61,6 @@ void split_typed(const std::vector<std::string>& before, std::vector<std::string
     }
 }
 
-// The question of `generator` whose answer is named `name`, or -1.
-int question_named(const Generator& generator, const std::string& name)
-{
-    for (std::size_t index = 0; index < generator.questions.size(); ++index)
-        if (generator.questions[index].answer == name)
-            return static_cast<int>(index);
-    return -1;
-}
-
 // Which questions the words after the generator's name answer: by name
 // (NAME=VALUE, or NAME = VALUE as bash splits it), or in order.
 std::vector<bool> answered_by(const Generator& generator, const std::vector<std::string>& words)
@@ -78,13 +70,13 @@ std::vector<bool> answered_by(const Generator& generator, const std::vector<std:
     for (std::size_t index = 0; index < words.size(); ++index) {
         const std::string& word = words[index];
         std::size_t equals = word.find('=');
-        int named = question_named(generator, word.substr(0, equals));
-        if (named >= 0 && equals == std::string::npos && index + 1 < words.size() &&
+        std::optional<std::size_t> named = question_answering(generator, word.substr(0, equals));
+        if (named && equals == std::string::npos && index + 1 < words.size() &&
             words[index + 1] == "=") {
-            answered[static_cast<std::size_t>(named)] = true;
+            answered[*named] = true;
             index += 2;  // the name, "=" and the value
-        } else if (named >= 0 && equals != std::string::npos) {
-            answered[static_cast<std::size_t>(named)] = true;
+        } else if (named && equals != std::string::npos) {
+            answered[*named] = true;
         } else {
             ++in_order;
         }
@@ -106,7 +98,8 @@ std::vector<std::string> key_names()
         std::string name;
         for (const char* c = KEY_CODES[index].name; *c != '\0'; ++c)
             if (*c != ' ')
-                name += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+                name += *c;
+        name = lower_case(name);
         bool word = !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
                     std::all_of(name.begin(), name.end(), [](char c) {
                         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -155,18 +148,16 @@ std::vector<std::string> answer_completions(const Generator& generator,
 {
     std::size_t size = after.size();
     // NAME = VALUE as bash splits it, or NAME=VALUE: the values of NAME.
-    if (size >= 1 && after[size - 1] == "=" &&
-        question_named(generator, size >= 2 ? after[size - 2] : "") >= 0)
-        return starting_with(answers_to(generator.questions[static_cast<std::size_t>(
-                                 question_named(generator, after[size - 2]))]),
-                             typed);
+    if (size >= 2 && after[size - 1] == "=") {
+        if (std::optional<std::size_t> named = question_answering(generator, after[size - 2]))
+            return starting_with(answers_to(generator.questions[*named]), typed);
+    }
     if (std::size_t equals = typed.find('='); equals != std::string::npos) {
-        int named = question_named(generator, typed.substr(0, equals));
-        if (named < 0)
+        std::optional<std::size_t> named = question_answering(generator, typed.substr(0, equals));
+        if (!named)
             return {};
         return starting_with(
-            with_prefix(typed.substr(0, equals + 1),
-                        answers_to(generator.questions[static_cast<std::size_t>(named)])),
+            with_prefix(typed.substr(0, equals + 1), answers_to(generator.questions[*named])),
             typed);
     }
     std::vector<bool> answered = answered_by(generator, after);

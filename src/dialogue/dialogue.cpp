@@ -57,6 +57,14 @@ void echo_block(std::ostream& out, const char* data, std::size_t size, Echo& ech
     }
 }
 
+// A refused answer: the question's failure, and the input's error state
+// cleared.
+void refuse(std::istream& in, std::ostream& out, const Question& question)
+{
+    out << question.failure << '\n';
+    in.clear();
+}
+
 // Asks a question of a generator file: its prompt says its default and
 // lists its choices; an empty line takes the default where there is one.
 bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start)
@@ -80,8 +88,7 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
     std::string word;
     read_name_answer(std::cin, word, 255);
     if (check_answer(question, word, answer)) {
-        std::cout << question.failure << '\n';
-        std::cin.clear();
+        refuse(std::cin, std::cout, question);
         return false;
     }
     std::cout << "ok\n" << '\n';
@@ -134,16 +141,6 @@ void write_header(std::ostream& out, const std::string& title)
         << "-------------------------------\n"
         << '\n';
 }
-
-namespace {
-
-void refuse(std::istream& in, std::ostream& out, const Question& question)
-{
-    out << question.failure << '\n';
-    in.clear();
-}
-
-}  // namespace
 
 bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer,
                 bool prompt)

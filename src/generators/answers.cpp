@@ -69,14 +69,19 @@ Answers::Answers(const Generator& generator)
 {
 }
 
+std::optional<std::size_t> question_answering(const Generator& generator, const std::string& answer)
+{
+    for (std::size_t index = 0; index < generator.questions.size(); ++index)
+        if (generator.questions[index].answer == answer)
+            return index;
+    return std::nullopt;
+}
+
 const Answer& Answers::named(const std::string& answer) const
 {
-    static const Answer none;
-    const std::vector<Question>& questions = generator_.questions;
-    for (std::size_t index = 0; index < questions.size(); ++index)
-        if (questions[index].answer == answer)
-            return answers_[index];
-    return none;
+    static const Answer none{};
+    std::optional<std::size_t> question = question_answering(generator_, answer);
+    return question ? answers_[*question] : none;
 }
 
 int Answers::number(const std::string& answer) const

@@ -9,6 +9,10 @@
 
 #include "generators/generator.h"
 
+// The question of `generator` whose answer is named `answer`, if it has one.
+std::optional<std::size_t> question_answering(const Generator& generator,
+                                              const std::string& answer);
+
 // One answer for each of the generator's questions, found by the answer's
 // name.
 class Answers {

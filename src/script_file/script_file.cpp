@@ -1,6 +1,7 @@
 #include "script_file/script_file.h"
 
 #include <array>
+#include <cstdint>
 
 #include "script_file_steps.h"
 
@@ -10,12 +11,27 @@ char* read_back_block()
     return block.data();
 }
 
+namespace {
+
+// The bytes the file takes with the platform's line ends. A count past what
+// 64 bits hold stays at the most they hold, which every file is too small for.
+std::uint64_t bytes_on_disk(const ContentSize& size, unsigned extra_per_line)
+{
+    std::uint64_t extra = size.lines;
+    if (extra_per_line != 0 && extra > UINT64_MAX / extra_per_line)
+        return UINT64_MAX;
+    extra *= extra_per_line;
+    return extra > UINT64_MAX - size.bytes ? UINT64_MAX : size.bytes + extra;
+}
+
+}  // namespace
+
 FileError write_script_file_with(FileSteps& steps, const char* path, const ContentWriter& write,
                                  const ContentSize& size, const BlockSink& read_back)
 {
     FileError error = steps.resolve_target(path);
     if (!error)
-        error = steps.check_room(size.bytes + size.lines * steps.extra_bytes_per_line());
+        error = steps.check_room(bytes_on_disk(size, steps.extra_bytes_per_line()));
     if (!error)
         error = steps.open_new_file();
     if (!error)

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ int check_room(const std::string& directory, std::uint64_t bytes)
         return ENOENT;
     if (is_append_only(directory))
         return EPERM;
+    if (bytes > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return EFBIG;
     struct rlimit limit {};
     if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         bytes > limit.rlim_cur)

@@ -17,7 +17,8 @@ public:
     virtual FileError resolve_target(const char* path) = 0;
     // The bytes each line end takes beyond its line feed.
     virtual unsigned extra_bytes_per_line() const = 0;
-    // Refuses a script of `bytes` that the target's folder has no room for.
+    // Refuses a script of `bytes` that no file can hold or that the target's
+    // folder has no room for.
     virtual FileError check_room(std::uint64_t bytes) = 0;
     // A new file beside the target, left behind by no ending of the program.
     virtual FileError open_new_file() = 0;

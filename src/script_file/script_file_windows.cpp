@@ -58,6 +58,8 @@ DWORD check_target(const std::wstring& target, DWORD& attributes)
 
 DWORD check_room(const std::wstring& folder, std::uint64_t bytes)
 {
+    if (bytes > static_cast<std::uint64_t>(INT64_MAX))  // past what a file's size can say
+        return ERROR_FILE_TOO_LARGE;
     ULARGE_INTEGER free_bytes;
     if (!GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, nullptr, nullptr))
         return GetLastError();

@@ -193,6 +193,32 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertLessEqual(size - lines, free, "the case needs a script that fits without CRs")
         return low
 
+    def test_a_script_larger_than_any_file_is_refused_before_writing(self):
+        # Three nested counts of "xx": 2^62 lines of 3 bytes with their line
+        # feeds. With a carriage return each that is 2^64 bytes, one past what
+        # 64 bits count; 3 * 2^60 lines are counted but larger than any file.
+        folder = os.path.join(self.directory, "generators")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "nest.toml"), "w") as file:
+            file.write('name = "nest"\ntitle = "t"\nsummary = "s"\n'
+                       'template = """{{#A}}{{#B}}{{#C}}xx\n{{/C}}{{/B}}{{/A}}"""\n' +
+                       "".join(f'[[question]]\nanswer = "{name}"\nkind = "count"\n'
+                               f'text = "{name}?"\n' for name in "ABC"))
+        too_large = "File too large" if not WINDOWS else self.windows_too_large()
+        for counts in (["2097152", "2097152", "1048576"], ["2097152", "2097152", "786432"]):
+            with self.subTest(counts=counts):
+                result = run_program(cwd=self.directory, timeout=20, arguments=[
+                    "--generators", folder, "nest", *counts, "-o", "out.txt"])
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertEqual(result.stderr.decode().replace("\r\n", "\n"),
+                                 f"script-generator: cannot write out.txt: {too_large}\n")
+                self.assertEqual(os.listdir(self.directory), ["generators"])
+
+    def windows_too_large(self):
+        """The system's words for ERROR_FILE_TOO_LARGE: Wine has none, and
+        the program then gives the code."""
+        return "error 223"
+
     def test_two_copies_each_echo_their_own_script(self):
         # Two copies write in one folder at the same time: neither fails, each
         # shows its own script, and nothing else is left.

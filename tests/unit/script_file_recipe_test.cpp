@@ -27,7 +27,8 @@ public:
         target_ = path;
         return step("resolve_target");
     }
-    unsigned extra_bytes_per_line() const override { return 1; }
+    unsigned extra_per_line = 1;
+    unsigned extra_bytes_per_line() const override { return extra_per_line; }
     FileError check_room(std::uint64_t bytes) override
     {
         room_asked = bytes;
@@ -86,9 +87,8 @@ const std::vector<std::string> ALL_STEPS = {"resolve_target",  "check_room",    
                                             "keep_attributes", "write_content", "make_durable",
                                             "put_in_place",    "read_back",     "finish"};
 
-FileError write_with(FakeSteps& steps, std::string& read_back)
+FileError write_with(FakeSteps& steps, std::string& read_back, ContentSize size = {12, 2})
 {
-    ContentSize size{12, 2};
     return write_script_file_with(
         steps, "gen_script-1.txt", [](std::streambuf& sink) { sink.sputn("new\nscript\n", 11); },
         size, [&](const char* data, std::size_t count) { read_back.append(data, count); });
@@ -104,6 +104,33 @@ TEST(ScriptFileRecipe, RunsEveryStepInOrderAndShowsTheNewFile)
               (std::map<std::string, std::string>{{"gen_script-1.txt", "new\nscript\n"}}));
     EXPECT_EQ(read_back, "new\nscript\n");
     EXPECT_EQ(steps.room_asked, 14u);  // the bytes, and one more for each line end
+}
+
+TEST(ScriptFileRecipe, TheRoomAskedForStopsAtTheMostItCanSay)
+{
+    constexpr std::uint64_t MOST = UINT64_MAX;
+    struct Case {
+        ContentSize size;
+        unsigned extra_per_line;
+        std::uint64_t asked;
+    };
+    const Case cases[] = {
+        {{3ULL << 62, 1ULL << 62}, 1, MOST},  // exactly 2^64: no wrap to 0
+        {{MOST - 1, 1}, 1, MOST},
+        {{MOST - 2, 1}, 1, MOST - 1},
+        {{0, (MOST >> 1) + 1}, 2, MOST},  // the line ends' product alone is too large
+        {{5, MOST}, 0, 5},
+        {{MOST, MOST}, 2, MOST},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(testing::Message() << one.size.bytes << " bytes, " << one.size.lines
+                                        << " lines, " << one.extra_per_line);
+        FakeSteps steps("");
+        steps.extra_per_line = one.extra_per_line;
+        std::string read_back;
+        write_with(steps, read_back, one.size);
+        EXPECT_EQ(steps.room_asked, one.asked);
+    }
 }
 
 TEST(ScriptFileRecipe, AFailedStepKeepsTheEarlierFileAndLeavesNothing)

@@ -85,8 +85,9 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
         return ask_name(std::cin, std::cout, question, answer.name, true, false);
     if (question.kind != ANSWER_CHOICE && question.kind != ANSWER_YES_NO)
         return ask_number(std::cin, std::cout, question, answer.number, false);
+    // One byte past the longest name, so that a longer word is never cut into one.
     std::string word;
-    read_name_answer(std::cin, word, 255);
+    read_name_answer(std::cin, word, CHOICE_NAME_LIMIT + 1);
     if (check_answer(question, word, answer)) {
         refuse(std::cin, std::cout, question);
         return false;

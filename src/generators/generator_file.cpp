@@ -242,6 +242,10 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
                         "'" + name +
                             "' is not a name for a choice (a letter, then letters, "
                             "digits, '-' and '_')");
+        if (!reader.problem && name.size() > CHOICE_NAME_LIMIT)
+            reader.fail(choice.get("name")->source().begin,
+                        "the choice '" + name + "' has more than " +
+                            std::to_string(CHOICE_NAME_LIMIT) + " bytes");
         if (!reader.problem && !names.insert(lower_case(name)).second)
             reader.fail(choice.get("name")->source().begin,
                         "the choice '" + name + "' is there twice");

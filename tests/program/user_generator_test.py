@@ -10,8 +10,8 @@ import subprocess
 import sys
 import unittest
 
-from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, golden, run_program,
-                     temporary_directory, text_of, write_text)
+from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, golden, read_script,
+                     run_program, temporary_directory, text_of, write_text)
 
 EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
@@ -498,6 +498,38 @@ class GeneratorFilesTest(FolderTestCase):
         status, help_text, _ = self.run_here("armed-weapon", "--help")
         self.assertIn('"which weapon?" (pistol, shotgun or sniper; default: sniper)', help_text)
         self.assertIn('"armour too?" (yes or no; default: no)', help_text)
+
+    def test_a_choice_name_has_one_limit_everywhere(self):
+        def generator(*names):
+            choices = ", ".join(f'{{ name = "{name}", value = {k + 1} }}'
+                                for k, name in enumerate(names))
+            return ('name = "pick"\ntitle = "t"\nsummary = "s"\ntemplate = "{{WHICH}}\\n"\n'
+                    '[[question]]\nanswer = "WHICH"\nkind = "choice"\ntext = "which?"\n'
+                    f"choices = [{choices}]\n")
+        longest, other = "a" * 255, "a" * 254 + "b"
+        self.add("pick.toml", generator(longest, other))
+        # (typed, the value written or None when refused), the same at the
+        # dialogue and on the command line
+        for typed, value in [(longest, "1"), (other, "2"), (longest + "b", None),
+                             ("a" * 300, None), (other + "b", None)]:
+            with self.subTest(typed=typed[250:]):
+                status, output, _ = self.run_here("pick", "-o", "-", "WHICH=" + typed)
+                self.assertEqual((status, output), (0, value + "\n") if value else (2, ""))
+                target = os.path.join(self.directory, "asked.txt")
+                status, output, _ = self.run_here("pick", "-o", target,
+                                                  data=typed.encode() + b"\n")
+                self.assertEqual(status, 0 if value else 1, output)
+                if value:
+                    self.assertEqual(read_script(target), value + "\n")
+                    os.remove(target)
+                else:
+                    self.assertTrue(output.endswith("fatal error\n"))
+                    self.assertFalse(os.path.exists(target))
+        path = self.add("long.toml", generator(longest, "a" * 256))
+        status, _, errors = run(["--check", path], self.directory)
+        self.assertEqual(status, 2)
+        self.assertIn(f"long.toml:9:302: the choice '{'a' * 256}' has more than 255 bytes",
+                      errors)
 
     def test_check_and_line_ends(self):
         right = self.add("object.toml", OBJECT)

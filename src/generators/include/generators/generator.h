@@ -25,6 +25,7 @@ enum AnswerKind {
 
 // One of a choice question's choices: what a user types, and what the
 // script then holds.
+constexpr std::size_t CHOICE_NAME_LIMIT = 255;  // bytes of its name
 struct Choice {
     std::string name;
     std::string value;

@@ -115,6 +115,7 @@ int print_completions(const std::vector<std::string>& words)
 
 int run_command_line(int argc, const char* const argv[])
 {
+    prepare_process();
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (!arguments.empty() && arguments[0] == "--complete")
         return print_completions({arguments.begin() + 1, arguments.end()});

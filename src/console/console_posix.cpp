@@ -303,8 +303,6 @@ void install_signal_handlers()
     install_handler(SIGTSTP, on_stop_signal, 0);
     install_handler(SIGCONT, on_continue_signal, 0);
     install_handler(SIGWINCH, on_resize_signal, 0);
-    // A file size limit is reported as a failed write, not by being killed.
-    set_handler(SIGXFSZ, SIG_IGN, 0);
     // The resume and resize signals wait outside the waits for input (see
     // wait_readable).
     sigset_t blocked;
@@ -332,6 +330,11 @@ const char* native_help_switch()
 void prepare_plain_output()
 {
     (void)signal(SIGPIPE, SIG_IGN);
+}
+
+void prepare_process()
+{
+    (void)signal(SIGXFSZ, SIG_IGN);
 }
 
 bool input_is_interactive()

@@ -276,6 +276,8 @@ const char* native_help_switch()
 
 void prepare_plain_output() {}
 
+void prepare_process() {}
+
 bool input_is_interactive()
 {
     return shared.input_is_console;

@@ -230,3 +230,31 @@ class StandardInputAndOutputTest(unittest.TestCase):
                 result = run_program(cwd=directory, **arguments)
                 self.assertEqual(result.returncode, status)
                 self.assertEqual(result.stderr.decode(), errors)
+
+    def test_a_file_size_limit_is_a_write_error_on_every_path(self):
+        directory = temporary_directory(self)
+
+        def limited():
+            import resource
+            resource.setrlimit(resource.RLIMIT_FSIZE, (256, 256))  # and SIGXFSZ as it comes
+        # (arguments, the status and message when standard output passes the limit)
+        too_large = "script-generator: write error: File too large\n"
+        cases = [(["actor", "66", "67", "A", "10", "-o", "-"], 1, too_large),
+                 (["actor", "66", "67", "A", "10", "-o", "/dev/stdout"], 1, too_large),
+                 (["--keys"], 1, too_large), (["--help"], 1, too_large),
+                 (["--show", "actor"], 1, too_large), (["--list"], 1, too_large)]
+        for arguments, status, errors in cases:
+            with self.subTest(arguments=arguments):
+                path = os.path.join(directory, "out.txt")
+                with open(path, "wb") as out:
+                    result = run_program(cwd=directory, stdout=out, arguments=arguments,
+                                         preexec_fn=limited)
+                self.assertEqual((result.returncode, result.stderr.decode()), (status, errors))
+                self.assertLessEqual(os.path.getsize(path), 256)
+        # Standard error itself near the limit: the refusal's status, no signal.
+        path = os.path.join(directory, "errors.txt")
+        with open(path, "wb") as errors:
+            errors.write(b"x" * 250)
+            result = subprocess.run([PROGRAM, "--no-such-option"], stderr=errors,
+                                    preexec_fn=limited, cwd=directory)
+        self.assertEqual(result.returncode, 2)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <string>
 
 #include "console/visible_text.h"
 
@@ -22,6 +23,9 @@ struct ColourState {
     bool shown = true;                    // the console shows current_attribute
 };
 ColourState colours;
+
+// What a line read shows again after a resume.
+std::string question_shown;
 
 // The key of the current menu pass, if any.
 struct Pass {
@@ -89,6 +93,13 @@ ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
         ReadResult result =
             ended_ ? READ_END
                    : read_input(data_ + start, sizeof data_ - start, count, mode, timeout_ms);
+        if (result == READ_RESUMED && mode == MODE_LINES) {
+            // Back from a stop while a line is asked for: show the question
+            // again, so that the user sees where they are.
+            std::cout << question_shown;
+            console_flush();
+            continue;
+        }
         if (result != READ_DATA && start == 0)
             return result;
         std::size_t size = start + (result == READ_DATA ? count : 0);
@@ -213,6 +224,11 @@ ConsoleEvent wait_for_key()
 bool key_pressed(MenuKey key)
 {
     return pass.has_key && pass.key == key;
+}
+
+void set_question_shown(const std::string& text)
+{
+    question_shown = text;
 }
 
 void console_flush()

@@ -18,7 +18,8 @@ enum ReadResult { READ_DATA, READ_END, READ_RESUMED, READ_RESIZED, READ_TIMEOUT,
 void set_mode(Mode mode);
 
 // The platform's part of InputBuffer::fill(): reads at most `capacity` bytes
-// into `data` and sets `count`; READ_DATA when some came.
+// into `data` and sets `count`; READ_DATA when some came, READ_RESUMED when
+// the program was resumed from a stop meanwhile (in either mode).
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
                       long long timeout_ms);
 

@@ -154,8 +154,7 @@ ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode
             return READ_END;
         if (shared.resumed != 0) {
             handle_resume();
-            if (mode == MODE_KEYS)
-                return READ_RESUMED;
+            return READ_RESUMED;
         }
         if (shared.resized != 0) {
             shared.resized = 0;  // a line being typed is the terminal's to redraw

@@ -65,20 +65,32 @@ void refuse(std::istream& in, std::ostream& out, const Question& question)
     in.clear();
 }
 
+// A generator file's question as it is asked: its text, its default and
+// its choices.
+std::string prompt_from_file(const Question& question)
+{
+    std::string prompt = question.text;
+    if (!question.default_text.empty())
+        prompt += " [" + visible_text(question.default_text) + "]";
+    prompt += '\n';
+    for (std::size_t index = 0; index < question.choices.size(); ++index)
+        prompt += "  " + std::to_string(index + 1) + ") " + question.choices[index].name + '\n';
+    return prompt;
+}
+
 // Asks a question of a generator file: its prompt says its default and
 // lists its choices; an empty line takes the default where there is one.
 bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start)
 {
-    std::cout << question.text;
-    if (!question.default_text.empty())
-        std::cout << " [" << visible_text(question.default_text) << "]";
-    std::cout << '\n';
-    for (std::size_t index = 0; index < question.choices.size(); ++index)
-        std::cout << "  " << index + 1 << ") " << question.choices[index].name << '\n';
+    std::cout << prompt_from_file(question);
     if (!question.default_text.empty() && takes_default(std::cin, at_line_start)) {
         check_answer(question, question.default_text, answer);  // checked when the file was read
         std::cout << "ok\n" << '\n';
         return true;
+    }
+    if (!std::cin) {  // the input ended
+        refuse(std::cin, std::cout, question);
+        return false;
     }
     at_line_start = false;
     if (question.kind == ANSWER_NAME)
@@ -100,17 +112,19 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
 bool ask_questions(const Generator& generator, Answers& answers)
 {
     bool at_line_start = true;
-    for (std::size_t index = 0; index < generator.questions.size(); ++index) {
+    bool accepted = true;
+    for (std::size_t index = 0; accepted && index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
         Answer& answer = answers.at(index);
-        bool accepted = !generator.source.empty() ? ask_from_file(question, answer, at_line_start)
-                        : question.kind == ANSWER_NAME
-                            ? ask_name(std::cin, std::cout, question, answer.name, false)
-                            : ask_number(std::cin, std::cout, question, answer.number);
-        if (!accepted)
-            return false;
+        set_question_shown(!generator.source.empty() ? prompt_from_file(question)
+                                                     : question.text + '\n');
+        accepted = !generator.source.empty() ? ask_from_file(question, answer, at_line_start)
+                   : question.kind == ANSWER_NAME
+                       ? ask_name(std::cin, std::cout, question, answer.name, false)
+                       : ask_number(std::cin, std::cout, question, answer.number);
     }
-    return true;
+    set_question_shown("");
+    return accepted;
 }
 
 }  // namespace

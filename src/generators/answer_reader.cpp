@@ -83,8 +83,12 @@ bool takes_default(std::istream& in, bool& at_line_start)
     for (int c = input.sgetc();; c = input.sgetc()) {
         while (c != Traits::eof() && c != '\n' && is_space(c))
             c = input.snextc();
-        if (c == Traits::eof())
-            return true;
+        if (c == Traits::eof()) {
+            // No answer, nor a default: a typed end of input (Ctrl+D) is
+            // read once only, so the stream keeps it.
+            in.setstate(std::ios::eofbit | std::ios::failbit);
+            return false;
+        }
         if (c != '\n')
             return false;
         input.sbumpc();

@@ -7,6 +7,9 @@ import time
 import unittest
 
 from harness import GENERATORS, SAMPLES, golden
+
+EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
                      kill_if_alive, menu_lines, menu_with, plain, process_cpu_seconds,
                      showing)
@@ -207,6 +210,18 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertNotIn("fatal error", second_run)
         self.assertIn("         0AB0:   is_key_pressed 66", second_run)
 
+    def test_ctrl_d_at_a_question_with_a_default_is_no_answer(self):
+        examples = os.path.abspath(EXAMPLES)
+        self.terminal.start_program(arguments=f"--generators {examples} armed-weapon")
+        self.terminal.wait_for(showing("which key? [F5]"))
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("which weapon? [sniper]"))
+        self.terminal.keys("C-d")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual((status, same_modes), (1, True))
+        self.assertIn("  3) sniper\nfatal error\n", plain(self.terminal.screen()))
+        self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
+
     def test_ctrl_d_fails_one_question_only(self):
         self.choose(1)
         self.terminal.wait_for(showing("give me key id to create actor"))
@@ -300,7 +315,10 @@ class TerminalUnderStressTest(TerminalTestCase):
         # fg, and the answer typed ahead in the same burst: going back to
         # line mode must keep what was typed meanwhile.
         self.terminal.keys("fg", "Enter", "66", "Enter")
-        self.terminal.wait_for(showing("give me key id to delete actor"))
+        screen = self.terminal.wait_for(showing("give me key id to delete actor"))
+        # The question is shown again below the shell's lines.
+        after_fg = plain(screen).split(" fg\n", 1)[1]
+        self.assertIn("give me key id to create actor\n", after_fg)
         self.terminal.type_lines(["67", "M", "1"])
         self.terminal.wait_for(showing(PAUSE_PROMPT))
         with open(self.terminal.path("gen_script-1.txt")) as script:

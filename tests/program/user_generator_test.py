@@ -438,6 +438,27 @@ class GeneratorFilesTest(FolderTestCase):
         status, help_text, _ = self.run_here("object", "--help")
         self.assertIn('"give me key id to create object" (default: F5)', help_text)
 
+    def test_the_end_of_input_is_no_answer(self):
+        # Every question of this one has a default; only lines take them.
+        with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:
+            self.add("armed.toml", example.read())
+        target = os.path.join(self.directory, "armed.txt")
+        # (what is typed, whether the script is written)
+        for typed, written in [(b"", False), (b"\n", False), (b"\n\n", False),
+                               (b"\n\n   ", False), (b"\n\n\n", True), (b"66 1 yes", True)]:
+            with self.subTest(typed=typed):
+                status, output, _ = self.run_here("armed-weapon", "-o", target, data=typed)
+                self.assertEqual((status, os.path.exists(target)), (0 if written else 1, written))
+                if written:
+                    os.remove(target)
+                else:
+                    self.assertTrue(output.endswith("fatal error\n"), output)
+        # From the menu: the entry ends with its failure, and the menu with the input.
+        status, output, _ = self.run_here("-o", target, data=b"\x1b[B" * 6 + b"\x7f\n\n")
+        self.assertEqual((status, os.path.exists(target)), (0, False))
+        self.assertIn("which weapon? [sniper]\n  1) pistol\n  2) shotgun\n  3) sniper\n"
+                      "fatal error\n", output)
+
     def test_choices_and_yes_no(self):
         with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:
             armed = example.read()

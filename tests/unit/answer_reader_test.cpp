@@ -107,3 +107,37 @@ TEST(ReadNameAnswer, Table)
 }
 
 }  // namespace
+
+namespace {
+
+struct DefaultCase {
+    std::string input;
+    bool at_line_start;
+    bool takes;
+    std::string left;
+};
+
+TEST(TakesDefault, AnEmptyLineTakesItAndTheEndOfInputDoesNot)
+{
+    const DefaultCase cases[] = {
+        {"\n66\n", true, true, "66\n"},
+        {" \t\n", true, true, ""},
+        {"\n\n", false, true, ""},  // the end of the line answered, then an empty one
+        {"\n66\n", false, false, "66\n"},
+        {"  F6\n", true, false, "F6\n"},
+        {"", true, false, ""},
+        {"   ", true, false, ""},  // blanks, but no line end: the input ended
+        {"\n", false, false, ""},
+    };
+    for (const DefaultCase& one : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << one.input << "\" at line start "
+                                        << one.at_line_start);
+        std::istringstream in(one.input);
+        bool at_line_start = one.at_line_start;
+        EXPECT_EQ(takes_default(in, at_line_start), one.takes);
+        EXPECT_EQ(in.fail(), !one.takes && one.left.empty());  // ended, not answered
+        EXPECT_EQ(rest_of(in), one.left);
+    }
+}
+
+}  // namespace

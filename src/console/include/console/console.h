@@ -80,6 +80,10 @@ enum MenuKey {
 // True when `key` reads as pressed in the current pass.
 bool key_pressed(MenuKey key);
 
+// The question that the lines read next answer, shown again should the
+// program be stopped and resumed while it waits for one; "" for none.
+void set_question_shown(const std::string& text);
+
 // Writes out what is buffered for the console.
 void console_flush();
 

@@ -14,7 +14,8 @@ bool read_int_answer(std::istream& in, int& value);
 
 // For a question with a default: whether the answer is that default. It is
 // when the input is at the start of a line (`at_line_start`) that holds
-// nothing but blanks, which is taken, or has ended. What is left of the
+// nothing but blanks up to its line end, which is taken; the end of input
+// is no answer, and sets the stream's failure state. What is left of the
 // current line answers when it holds anything but blanks (nothing is then
 // taken but the blanks); otherwise the next line does. Sets `at_line_start`
 // to where the input then stands.

@@ -11,6 +11,7 @@
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"
 #include "menu/menu.h"
+#include "script_file/script_file.h"
 
 namespace {
 
@@ -47,8 +48,25 @@ int show_generator_file(const Generator& generator)
     return print_text(text);
 }
 
+// A script under the temporary files' name could be removed as a killed
+// run's leftover: refused before anything is asked.
+std::optional<Refusal> temporary_name_refusal(const Command& command)
+{
+    if (command.action != GENERATOR_DIALOGUE && command.action != GENERATOR_SCRIPT &&
+        command.action != RUN_MENU)
+        return std::nullopt;
+    if (!is_temporary_name(command.output))
+        return std::nullopt;
+    return Refusal{"option '-o': '" + command.output +
+                   "' has the form of the program's temporary files (.NAME.N.tmp)"};
+}
+
 int run(const Command& command)
 {
+    if (std::optional<Refusal> refusal = temporary_name_refusal(command)) {
+        report_error(refusal->text());
+        return refusal->status;
+    }
     switch (command.action) {
     case SHOW_HELP:
         return print_text(program_help());

@@ -93,6 +93,28 @@ std::string temporary_name(const std::string& prefix, int slot)
     return prefix + std::to_string(slot) + ".tmp";
 }
 
+}  // namespace
+
+bool is_temporary_name(const std::string& path)
+{
+    const std::string suffix = ".tmp";
+    std::string base = base_of(path);
+    if (base.size() <= suffix.size() + 3 || base[0] != '.' ||
+        base.compare(base.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::size_t slot_end = base.size() - suffix.size();
+    std::size_t dot = base.rfind('.', slot_end - 1);
+    if (dot == std::string::npos || dot < 2)  // ".NAME.": a name of a byte at least
+        return false;
+    std::string slot = base.substr(dot + 1, slot_end - dot - 1);
+    for (int number = 0; number < TEMPORARY_NAMES; ++number)
+        if (slot == std::to_string(number))
+            return true;
+    return false;
+}
+
+namespace {
+
 // Every run holds a lock on its temporary file for as long as it lives: a
 // file whose lock can be taken belongs to no live run, on this machine or
 // another sharing the folder. File systems without locks say so, and their
@@ -115,9 +137,11 @@ bool still_named(int fd, const std::string& name)
     return fstat(fd, &held) == 0 && lstat(name.c_str(), &named) == 0 && same_file(held, named);
 }
 
-// Removes the temporary file `name` when no run holds it. The name is
-// checked to be the locked file's once the lock is held: the file may have
-// been renamed into place, and another run's taken the name, meanwhile.
+// Removes the temporary file `name` when no run holds it and it is the
+// user's own (root's are all): another user's lock file is not ours to
+// break. The name is checked to be the locked file's once the lock is held:
+// the file may have been renamed into place, and another run's taken the
+// name, meanwhile.
 void remove_if_left_over(const std::string& name)
 {
     int fd = open(name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -126,7 +150,8 @@ void remove_if_left_over(const std::string& name)
     if (fd < 0)
         return;
     struct stat held {};
-    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lock_file(fd) && still_named(fd, name))
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        (held.st_uid == geteuid() || geteuid() == 0) && lock_file(fd) && still_named(fd, name))
         unlink(name.c_str());
     close(fd);  // and with it the lock
 }
@@ -308,7 +333,10 @@ class PosixFileSteps : public FileSteps {
 public:
     FileError resolve_target(const char* path) override
     {
-        return ::resolve_target(path, target_, earlier_, exists_);
+        FileError error = ::resolve_target(path, target_, earlier_, exists_);
+        if (!error && is_temporary_name(target_))
+            return FileError{EINVAL, "its name has the form of the program's temporary files"};
+        return error;
     }
 
     unsigned extra_bytes_per_line() const override { return 0; }

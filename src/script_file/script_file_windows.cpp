@@ -286,6 +286,13 @@ std::unique_ptr<FileSteps> platform_file_steps()
     return std::make_unique<WindowsFileSteps>();
 }
 
+// A run's temporary file is marked for deletion from its first moment, and
+// no run removes another's: no name is at risk.
+bool is_temporary_name(const std::string&)
+{
+    return false;
+}
+
 // Windows names no descriptor by a path.
 int own_descriptor(const std::string&)
 {

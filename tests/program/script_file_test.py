@@ -369,15 +369,18 @@ class ScriptFileHardeningTest(unittest.TestCase):
     def test_another_users_live_temporary_file_in_a_group_folder_is_kept(self):
         # Run as ordinary users of one group, in a folder the group may write
         # to: one user's live run holds its temporary file (a held lock), and
-        # another user's write must not remove it; the file of a killed run
-        # of the first user (no lock) goes.
+        # another user's write must not remove it. Nor the file of a killed
+        # run of the first user (no lock): it is not the writer's to break.
+        # The writer's own killed run's file goes.
         owner, writer, group = 4101, 4103, 4102
         shared = reachable_directory(self)
         os.chown(shared, 0, group)
         os.chmod(shared, 0o775)
-        killed = os.path.join(shared, ".gen_script-1.txt.3.tmp")
-        write_text(killed, EARLIER)
-        os.chown(killed, owner, group)
+        for name, user in [(".gen_script-1.txt.3.tmp", owner), (".gen_script-1.txt.4.tmp", writer)]:
+            killed = os.path.join(shared, name)
+            write_text(killed, EARLIER)
+            os.chown(killed, user, group)
+            os.chmod(killed, 0o664)
         holder = subprocess.Popen(
             ["setpriv", f"--reuid={owner}", f"--regid={group}", "--clear-groups", sys.executable,
              "-c", "import fcntl, sys\n"
@@ -393,7 +396,8 @@ class ScriptFileHardeningTest(unittest.TestCase):
                                                     f"--regid={group}", "--clear-groups"])
         self.assertNotIn("cannot write", output)
         self.assertEqual(sorted(os.listdir(shared)),
-                         [".gen_script-1.txt.0.tmp", "gen_script-1.txt"])
+                         [".gen_script-1.txt.0.tmp", ".gen_script-1.txt.3.tmp",
+                          "gen_script-1.txt"])
         with open(os.path.join(shared, ".gen_script-1.txt.0.tmp")) as live:
             self.assertEqual(live.read(), "live")
 
@@ -510,6 +514,41 @@ class ScriptFileHardeningTest(unittest.TestCase):
         self.assertEqual(output, failure_output("Operation not supported"))
         self.assertEqual((self.read(self.path), os.stat(self.path).st_mode), (EARLIER, mode))
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    def test_a_script_is_never_written_under_a_temporary_files_name(self):
+        # Such a file would be taken for a killed run's leftover and removed by
+        # the next write of its target.
+        taken = [".gen_script-1.txt.0.tmp", ".a.15.tmp", "sub/.x y.7.tmp"]
+        free = [".a.16.tmp", ".a.01.tmp", "..0.tmp", "a.0.tmp", ".a.0.tmpx", ".a.-1.tmp",
+                ".a.0.TMP"]
+        os.mkdir(os.path.join(self.directory, "sub"))
+        for name in taken + free:
+            refused = name in taken and not WINDOWS
+            with self.subTest(name=name):
+                for arguments, data in [(["actor", "66", "67", "ABCD", "2"], b""),
+                                        (["actor"], b"66 67 ABCD 2\n"), ([], ACTOR_CHOICE)]:
+                    result = run_program(data, cwd=self.directory,
+                                         arguments=[*arguments, "-o", name])
+                    if not refused:
+                        self.assertEqual(result.returncode, 0, result.stderr)
+                        continue
+                    self.assertEqual((result.returncode, result.stdout), (2, b""))
+                    self.assertIn(f"option '-o': '{name}' has the form of the program's "
+                                  "temporary files (.NAME.N.tmp)", result.stderr.decode())
+                path = os.path.join(self.directory, name)
+                self.assertEqual(os.path.exists(path), not refused)
+                if not refused:
+                    os.remove(path)
+        # A link to such a name is followed, and the name refused there.
+        if not WINDOWS:
+            os.symlink(".gen_script-1.txt.3.tmp", os.path.join(self.directory, "link.txt"))
+            result = run_program(cwd=self.directory,
+                                 arguments=["actor", "66", "67", "ABCD", "2", "-o", "link.txt"])
+            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.stderr.decode(), "script-generator: cannot write link.txt: "
+                             "its name has the form of the program's temporary files\n")
+        self.assertEqual(sorted(os.listdir(self.directory)),
+                         ["link.txt", "sub"] if not WINDOWS else ["sub"])
 
     def test_temporary_files_of_runs_no_longer_alive_go_at_the_next_write(self):
         # A live run holds a lock on its temporary file: this test holds one,

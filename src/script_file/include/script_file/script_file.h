@@ -44,6 +44,12 @@ FileError write_script_file(const char* path, const ContentWriter& write, const 
 // descriptor, to be written as it is, never a file to replace.
 int own_descriptor(const std::string& path);
 
+// The last part of `path` has the form the program's temporary files take
+// beside their target (.NAME.N.tmp, N from 0 to 15, on POSIX systems; none
+// on Windows, where they are never taken for leftovers): a script of that
+// name could be removed as a killed run's leftover, and is refused.
+bool is_temporary_name(const std::string& path);
+
 // The block the new file is read back in, shared by both platforms' writers.
 constexpr std::size_t READ_BACK_BLOCK = 1 << 16;
 char* read_back_block();

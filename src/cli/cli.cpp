@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "completion.h"
 #include "console/console.h"
+#include "console/visible_text.h"
 #include "dialogue/dialogue.h"
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"
@@ -38,6 +39,9 @@ int refuse_descriptor(const std::string& path, const std::string& who)
     return refusal.status;
 }
 
+// A terminal is shown the file with every character that could act on it
+// made visible, its CR LF line ends as line ends; anything else gets its very
+// bytes, so that what --show writes to a file is the generator's file again.
 int show_generator_file(const Generator& generator)
 {
     std::string text;
@@ -45,7 +49,14 @@ int show_generator_file(const Generator& generator)
         report_error(generator.source + ": " + *problem);
         return 1;
     }
-    return print_text(text);
+    if (!plain_output_is_terminal())
+        return print_text(text);
+    std::string lines;
+    lines.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at)
+        if (text[at] != '\r' || at + 1 == text.size() || text[at + 1] != '\n')
+            lines += text[at];
+    return print_text(visible_text(lines, true));
 }
 
 // A script under the temporary files' name could be removed as a killed

@@ -331,6 +331,11 @@ void prepare_plain_output()
     (void)signal(SIGPIPE, SIG_IGN);
 }
 
+bool plain_output_is_terminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
 void prepare_process()
 {
     (void)signal(SIGXFSZ, SIG_IGN);

@@ -278,6 +278,12 @@ void prepare_plain_output() {}
 
 void prepare_process() {}
 
+bool plain_output_is_terminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 bool input_is_interactive()
 {
     return shared.input_is_console;

@@ -187,13 +187,20 @@ class StandardInputAndOutputTest(unittest.TestCase):
         """What a terminal shows of the actor's dialogue alone given `name`,
         and the script it wrote."""
         directory = temporary_directory(self)
+        shown = self.on_a_terminal(["actor"], directory, b"66\n67\n" + name + b"\n1\n")
+        with open(os.path.join(directory, "gen_script-1.txt"), "rb") as script:
+            return shown, script.read()
+
+    def on_a_terminal(self, arguments, directory, data=b""):
+        """What a terminal shows of the program's output, run with
+        `arguments` and `data` as its standard input."""
         controller, terminal = pty.openpty()
         self.addCleanup(os.close, controller)
-        process = subprocess.Popen([PROGRAM, "actor"], stdin=subprocess.PIPE, stdout=terminal,
+        process = subprocess.Popen([PROGRAM, *arguments], stdin=subprocess.PIPE, stdout=terminal,
                                    stderr=subprocess.PIPE, cwd=directory)
         self.addCleanup(process.kill)
         os.close(terminal)
-        process.stdin.write(b"66\n67\n" + name + b"\n1\n")
+        process.stdin.write(data)
         process.stdin.close()
         shown = b""
         while True:
@@ -206,8 +213,24 @@ class StandardInputAndOutputTest(unittest.TestCase):
             shown += data
         self.assertEqual(process.wait(timeout=30), 0)
         process.stderr.close()
-        with open(os.path.join(directory, "gen_script-1.txt"), "rb") as script:
-            return shown, script.read()
+        return shown
+
+    def test_show_makes_a_files_controls_visible_on_a_terminal_only(self):
+        directory = temporary_directory(self)
+        folder = os.path.join(directory, "generators")
+        os.mkdir(folder)
+        # TOML takes C1 controls and bidirectional marks in comments as they stand.
+        text = ('# a \u009b31m comment \u202e here\r\nname = "sh"\r\ntitle = "t"\r\n'
+                'summary = "s"\r\ntemplate = "x"\r\n').encode()
+        with open(os.path.join(folder, "sh.toml"), "wb") as file:
+            file.write(text)
+        arguments = ["--generators", folder, "--show", "sh"]
+        shown = self.on_a_terminal(arguments, directory)
+        # The terminal turns each line feed into CR LF itself.
+        self.assertEqual(shown, text.replace("\u009b".encode(), b"<U+009B>")
+                         .replace("\u202e".encode(), b"<U+202E>"))
+        result = run_program(arguments=arguments, cwd=directory)
+        self.assertEqual((result.returncode, result.stdout), (0, text))
 
     def test_failures_are_reported(self):
         directory = temporary_directory(self)

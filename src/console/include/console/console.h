@@ -102,6 +102,10 @@ std::string error_text(int code);
 std::streambuf& plain_output();
 int finish_plain_output();
 
+// Standard output is a terminal (a console), for a program that writes
+// text and ends: what it did not write itself must then be made visible.
+bool plain_output_is_terminal();
+
 // Writes to a closed pipe fail rather than end the program (plain_output()
 // asks for it too).
 void prepare_plain_output();

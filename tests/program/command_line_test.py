@@ -486,5 +486,47 @@ class ZshCompletionTest(TerminalTestCase):
                 self.terminal.wait_for(lambda screen: shown in plain(screen) + "\n")
 
 
+@posix_only
+@unittest.skipUnless(shutil.which("zsh") and shutil.which("fish") and shutil.which("tmux"),
+                     "zsh, fish or tmux is not installed (./setup test installs them)")
+class FoldersAsTheShellTakesThemTest(TerminalTestCase):
+    """Tab pressed in each real shell after a --generators folder written
+    with a tilde, quotes or a backslash: the program is handed the folder."""
+
+    # How each shell is started, with the completion, and its prompt.
+    SHELLS = {
+        "bash": ("bash --norc --noprofile", f"source {shlex.quote(COMPLETION)}; PS1='bash> '"),
+        "zsh": ("zsh -f", f"fpath=({shlex.quote(os.path.dirname(COMPLETION))} $fpath); "
+                "autoload -U compinit; compinit -u -D; PS1='zsh> '"),
+        "fish": ("fish --no-config", f"source {shlex.quote(FISH_COMPLETION)}; "
+                 "function fish_prompt; echo -n 'fish> '; end"),
+    }
+
+    def test_tab_after_a_folder_written_as_a_shell_takes_it(self):
+        home = temporary_directory(self)
+        os.symlink(os.path.abspath(PROGRAM), os.path.join(home, "script-generator"))
+        for folder in ("gg", "my gens"):
+            os.mkdir(os.path.join(home, folder))
+            shutil.copy(os.path.join(EXAMPLES, "armed-weapon.toml"), os.path.join(home, folder))
+        written = {"bash": ["~/gg", "'my gens'", '"my gens"', "my\\ gens", "~/'my gens'"],
+                   "zsh": ["~/gg", "'my gens'", '"my gens"', "my\\ gens", "~/'my gens'"],
+                   "fish": ["~/gg", "'my gens'", '"my gens"', "my\\ gens"]}
+        for shell, (command, setup) in self.SHELLS.items():
+            terminal = self.fresh_terminal()
+            terminal.keys(f"cd {shlex.quote(home)} && env HOME={shlex.quote(home)} "
+                          f"PATH={shlex.quote(home)}:$PATH {command}", "Enter")
+            terminal.keys(setup, "Enter")
+            prompt = shell + "> "
+            terminal.wait_for(showing(prompt))
+            for folder in written[shell]:
+                with self.subTest(shell=shell, folder=folder):
+                    typed = f"script-generator --generators {folder} armed-weapon F5 sn"
+                    terminal.keys("C-u", "C-l")
+                    terminal.wait_for(lambda screen: prompt in screen and typed not in screen)
+                    terminal.text(typed)
+                    terminal.keys("Tab")
+                    terminal.wait_for(showing(typed[:-2] + "sniper "))
+
+
 if __name__ == "__main__":
     unittest.main()

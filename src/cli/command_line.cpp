@@ -177,6 +177,20 @@ std::optional<std::size_t> named_question(const Generator& generator, const std:
     return question_answering(generator, word.substr(0, equals));
 }
 
+// More answers than questions. The words without a name answer the
+// questions in order: one also named among the first of them was given
+// twice, and is blamed rather than the word left over.
+Refusal too_many_answers(const std::vector<Question>& questions, const std::vector<bool>& named,
+                         std::size_t unnamed, const std::string& left_over,
+                         const Refusal& context)
+{
+    for (std::size_t index = 0; index < questions.size() && index < unnamed; ++index)
+        if (named[index])
+            return Refusal{context.message + questions[index].answer + " is given twice",
+                           context.help};
+    return Refusal{context.message + "unexpected argument " + quoted(left_over), context.help};
+}
+
 // Which text answers each question: ANSWER=VALUE by name, anywhere; each
 // other argument the first question not answered yet; a default for those
 // left out. Texts stay empty for none.
@@ -201,12 +215,13 @@ std::optional<Refusal> texts_of_answers(const Generator& generator, const Words&
         texts[*named] = word.substr(questions[*named].answer.size() + 1);
         given[*named] = true;
     }
+    const std::vector<bool> named = given;
     std::size_t next = 0;
     for (const std::string& word : positional) {
         while (next < questions.size() && given[next])
             ++next;
         if (next == questions.size())
-            return Refusal{context.message + "unexpected argument " + quoted(word), context.help};
+            return too_many_answers(questions, named, positional.size(), word, context);
         texts[next] = word;
         given[next] = true;
     }

@@ -78,7 +78,7 @@ std::size_t unsafe_length(std::string_view text, std::size_t at, bool lines_allo
     return acts_on_terminal(code, lines_allowed) ? length : 0;
 }
 
-bool has_unsafe_text(std::string_view text, bool lines_allowed)
+std::size_t first_unsafe_offset(std::string_view text, bool lines_allowed)
 {
     for (std::size_t at = 0; at < text.size();) {
         if (byte_at(text, at) >= 0x20 && byte_at(text, at) < 0x7F) {
@@ -88,10 +88,15 @@ bool has_unsafe_text(std::string_view text, bool lines_allowed)
         unsigned code = 0;
         std::size_t length = character_at(text, at, code);
         if (length == 0 || acts_on_terminal(code, lines_allowed))
-            return true;
+            return at;
         at += length;
     }
-    return false;
+    return text.size();
+}
+
+bool has_unsafe_text(std::string_view text, bool lines_allowed)
+{
+    return first_unsafe_offset(text, lines_allowed) != text.size();
 }
 
 const char* unsafe_text_problem(std::string_view text, bool lines_allowed)

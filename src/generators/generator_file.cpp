@@ -105,7 +105,8 @@ public:
             return "";
         }
         if (const char* unsafe = unsafe_text_problem(value->get(), lines_allowed))
-            fail(node->source().begin, std::string("'") + key + "' " + unsafe);
+            fail(string_position(*node, first_unsafe_offset(value->get(), lines_allowed)),
+                 std::string("'") + key + "' " + unsafe);
         return value->get();
     }
 
@@ -129,7 +130,7 @@ public:
     // string is walked from its opening quote through its escapes, line ends
     // and line-ending backslashes, columns counted in characters as the
     // parser counts them.
-    Position template_position(const toml::node& node, std::size_t offset) const
+    Position string_position(const toml::node& node, std::size_t offset) const
     {
         Position here = node.source().begin;
         std::size_t at = offset_of(here);
@@ -539,7 +540,7 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     auto compiled = std::make_shared<ScriptTemplate>();
     if (!reader.problem) {
         if (std::optional<TemplateError> error = ScriptTemplate::compile(script, names, *compiled))
-            reader.fail(reader.template_position(*file.get("template"), error->offset),
+            reader.fail(reader.string_position(*file.get("template"), error->offset),
                         error->message);
     }
     if (reader.problem) {

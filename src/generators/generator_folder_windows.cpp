@@ -129,7 +129,9 @@ std::vector<std::string> generator_files_in(const std::string& folder)
     for (std::filesystem::directory_iterator entry(utf16_from_utf8(folder), error), end;
          !error && entry != end; entry.increment(error)) {
         std::filesystem::path path = entry->path();
-        if (path.extension() == ".toml")  // whatever it is: one that is no file is named
+        // Windows names are blind to case, and so is the extension; whatever
+        // it is, one that is no file is named.
+        if (CompareStringOrdinal(path.extension().c_str(), -1, L".toml", -1, TRUE) == CSTR_EQUAL)
             files.push_back(utf8_from_utf16(path.c_str()));
     }
     std::sort(files.begin(), files.end());

@@ -277,14 +277,17 @@ class GeneratorFilesTest(FolderTestCase):
                   ":23:7: 'max' must be a whole number from 1 to 255"),
                  ("twice.toml", OBJECT.replace('answer = "SPEED"', 'answer = "MODEL"'),
                   ":32:10: the answer 'MODEL' is asked twice"),
+                 # The column is the control character's (its escape's).
                  ("titlelf.toml", OBJECT.replace('"for object create"', '"for\\nobject"'),
-                  ":2:9: 'title' holds a control character"),
+                  ":2:13: 'title' holds a control character"),
                  ("summarytab.toml", OBJECT.replace('"objects on one key"', '"objects\\ton"'),
-                  ":3:11: 'summary' holds a control character"),
+                  ":3:19: 'summary' holds a control character"),
                  ("titleesc.toml", OBJECT.replace('"for object create"', '"for \\u001b[2J"'),
-                  ":2:9: 'title' holds a control character"),
+                  ":2:14: 'title' holds a control character"),
                  ("summarydel.toml", OBJECT.replace('"objects on one key"', '"a\\u007f"'),
-                  ":3:11: 'summary' holds a control character"),
+                  ":3:13: 'summary' holds a control character"),
+                 ("summaryc1.toml", OBJECT.replace('"objects on one key"', '"\u00e9\u00e9\u009b"'),
+                  ":3:14: 'summary' holds a control character"),
                  ("dspeed.toml", OBJECT.replace('"how fast?"', '"how fast?"\ndefault = 50'),
                   ":37:11: the default '50' is not a whole number from -5 to 10, other than 0"),
                  ("dspeedtype.toml", OBJECT.replace('"how fast?"', '"how fast?"\ndefault = "x"'),
@@ -323,7 +326,7 @@ class GeneratorFilesTest(FolderTestCase):
                 ("badvalue.toml", "value = 34", "value = 3.5",
                  ":40:106: 'value' must be a whole number or a string"),
                 ("ctrlvalue.toml", "value = 34", 'value = "a\\nb"',
-                 ":40:106: 'value' holds a control character"),
+                 ":40:108: 'value' holds a control character"),
                 ("choicename.toml", 'name = "pistol"', 'name = "two words"',
                  ":40:21: 'two words' is not a name for a choice")]:
             cases.append((name, armed.replace(old, new, 1), problem))
@@ -663,6 +666,16 @@ class HostileGeneratorFilesTest(FolderTestCase):
         self.assertIn("object   objects on one key", listed)
         for name in ("con.toml", "nul.toml", "AUX.toml"):
             self.assertIn(f"{name}: names a device of the system, not a file", errors)
+
+    def test_the_extension_is_blind_to_case_where_names_are(self):
+        for stem in ("upper", "mixed", "lower"):
+            self.add({"upper": "U.TOML", "mixed": "m.Toml", "lower": "l.toml"}[stem],
+                     OBJECT.replace('"object"', f'"{stem}"'))
+        status, listed, errors = run(["--generators", self.folder, "--list"], self.directory)
+        self.assertEqual((status, errors), (0, ""))
+        # Windows names are blind to case; POSIX names are not.
+        found = [stem for stem in ("upper", "mixed", "lower") if f"\n{stem} " in listed]
+        self.assertEqual(found, ["upper", "mixed", "lower"] if WINDOWS else ["lower"])
 
     def test_one_file_or_folder_given_twice_is_read_once(self):
         path = self.add("object.toml", OBJECT)

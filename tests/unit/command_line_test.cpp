@@ -158,7 +158,13 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
         {{"actor", "66", "67", "ABCD"}, "actor: COUNT is missing", see_actor},
         {{"weapon", "66", "24", "25"}, "weapon: unexpected argument '25'", see_weapon},
         {{"weapon", "KEY=66", "KEY=67", "24"}, "weapon: KEY is given twice", see_weapon},
-        {{"weapon", "WEAPON=24", "66", "25"}, "weapon: unexpected argument '25'", see_weapon},
+        // Named, and again by its place among the others: the name is blamed.
+        {{"weapon", "WEAPON=24", "66", "25"}, "weapon: WEAPON is given twice", see_weapon},
+        {{"actor", "66", "67", "ABCD", "2", "MODEL=X"}, "actor: MODEL is given twice", see_actor},
+        {{"actor", "COUNT=2", "MODEL=X", "66", "67", "Y"},
+         "actor: MODEL is given twice",
+         see_actor},
+        {{"actor", "COUNT=2", "66", "67", "ABCD", "Y"}, "actor: COUNT is given twice", see_actor},
         {{"actor", "COUNT=2", "66", "67"}, "actor: MODEL is missing", see_actor},
         {{"weapon", "KEY=", "24"}, "weapon: KEY '' is not a key id or key name", see_weapon},
         // Names are as the help spells them: key=66 is an answer of its own.

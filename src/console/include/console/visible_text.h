@@ -15,6 +15,9 @@
 // character. Line feeds and tabs count only unless `lines_allowed`.
 std::size_t unsafe_length(std::string_view text, std::size_t at, bool lines_allowed = false);
 
+// Where the first such character starts, or the text's size when none does.
+std::size_t first_unsafe_offset(std::string_view text, bool lines_allowed = false);
+
 // The text holds such a character.
 bool has_unsafe_text(std::string_view text, bool lines_allowed = false);
 

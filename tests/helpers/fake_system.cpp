@@ -11,6 +11,8 @@
 //                          a thousand times more kept for root
 //   SG_FAIL_ACL            setting an access ACL fails with EOPNOTSUPP, as on
 //                          a file system that keeps none
+//   SG_FILES_SEEM_EMPTY    fstat says every regular file is empty, as if each
+//                          grew after it was measured
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -29,6 +31,7 @@ namespace {
 using OpenFunction = int (*)(const char*, int, ...);
 using WriteFunction = ssize_t (*)(int, const void*, size_t);
 using StatvfsFunction = int (*)(const char*, struct statvfs*);
+using FstatFunction = int (*)(int, struct stat*);
 
 bool asked(const char* name)
 {
@@ -54,7 +57,8 @@ mode_t mode_argument(int flags, va_list arguments)
 bool is_regular_file(int fd)
 {
     struct stat found {};
-    return fstat(fd, &found) == 0 && S_ISREG(found.st_mode);
+    return reinterpret_cast<FstatFunction>(dlsym(RTLD_NEXT, "fstat"))(fd, &found) == 0 &&
+           S_ISREG(found.st_mode);
 }
 
 unsigned long long written_to_files = 0;
@@ -95,6 +99,16 @@ extern "C" ssize_t write(int fd, const void* data, size_t size)
     }
     return reinterpret_cast<WriteFunction>(dlsym(RTLD_NEXT, "write"))(fd, data, size);
 }
+
+extern "C" int fstat(int fd, struct stat* found)
+{
+    int result = reinterpret_cast<FstatFunction>(dlsym(RTLD_NEXT, "fstat"))(fd, found);
+    if (result == 0 && asked("SG_FILES_SEEM_EMPTY") && S_ISREG(found->st_mode))
+        found->st_size = 0;
+    return result;
+}
+
+extern "C" int fstat64(int fd, struct stat64* found) __attribute__((alias("fstat")));
 
 extern "C" int statvfs(const char* path, struct statvfs* space)
 {

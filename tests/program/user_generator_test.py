@@ -656,6 +656,26 @@ class HostileGeneratorFilesTest(FolderTestCase):
         for name, said in cases:
             self.assertIn(f"{os.path.join(self.folder, name)}: {said}", errors)
 
+    @unittest.skipUnless(os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM") and not WINDOWS,
+                         "the helper library is not built")
+    def test_a_file_that_grew_since_it_was_measured_is_held_to_the_limit(self):
+        # The files seem empty when measured: the reading itself must stop.
+        fake = {"LD_PRELOAD": os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM", ""),
+                "SG_FILES_SEEM_EMPTY": "1",
+                "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
+        for size, said in [((1 << 20) - 1, None), (1 << 20, None),
+                           ((1 << 20) + 1, "is larger than 1 MiB"), (3 << 20, "is larger than 1 MiB")]:
+            with self.subTest(size=size):
+                padding = size - len(OBJECT.encode()) - 2
+                path = self.add("object.toml", OBJECT + "#" + "x" * padding + "\n")
+                self.assertEqual(os.path.getsize(path), size)
+                status, _, errors = run(["--check", path], self.directory, env=fake)
+                if said is None:
+                    self.assertEqual((status, errors), (0, ""))
+                else:
+                    self.assertEqual(status, 2)
+                    self.assertIn(f"{path}: {said}", errors)
+
     @unittest.skipUnless(WINDOWS, "the device names of Windows")
     def test_the_systems_device_names_are_named(self):
         for name in ("con.toml", "nul.toml", "AUX.toml"):
@@ -729,6 +749,15 @@ class HostileGeneratorFilesTest(FolderTestCase):
                     status, _, errors = self.check(self.add("x.toml", text))
                     self.assertEqual(status, 2)
                     self.assertIn(where + " the tag 'nope' names no answer or counter", errors)
+        # A byte-order mark before the template's own line, its escapes walked
+        # from the opening quote.
+        for crlf in (False, True):
+            with self.subTest(bom_on_the_line=True, crlf=crlf):
+                text = "\ufefftemplate = \"\\u00e9\\U0001F600 {{nope}}\"\n" + head
+                status, _, errors = self.check(
+                    self.add("x.toml", text.replace("\n", "\r\n") if crlf else text))
+                self.assertEqual(status, 2)
+                self.assertIn(":1:30: the tag 'nope' names no answer or counter", errors)
 
     def test_answers_that_would_act_on_a_terminal_are_refused(self):
         self.add("object.toml", OBJECT)

@@ -11,6 +11,9 @@
 //                          a thousand times more kept for root
 //   SG_FAIL_ACL            setting an access ACL fails with EOPNOTSUPP, as on
 //                          a file system that keeps none
+//   SG_LOSE_FIRST_NAME     the first temporary file made under its name loses
+//                          that name at once, as when another run's clean-up
+//                          removes it before the file is locked
 //   SG_FILES_SEEM_EMPTY    fstat says every regular file is empty, as if each
 //                          grew after it was measured
 
@@ -45,7 +48,16 @@ int open_faked(const char* path, int flags, mode_t mode)
         return -1;
     }
     auto real = reinterpret_cast<OpenFunction>(dlsym(RTLD_NEXT, "open"));
-    return real(path, flags, mode);
+    int fd = real(path, flags, mode);
+    static bool name_lost = false;
+    std::size_t length = std::strlen(path);
+    if (fd >= 0 && asked("SG_LOSE_FIRST_NAME") && !name_lost &&
+        (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && length > 4 &&
+        std::strcmp(path + length - 4, ".tmp") == 0) {
+        name_lost = true;
+        unlink(path);
+    }
+    return fd;
 }
 
 mode_t mode_argument(int flags, va_list arguments)

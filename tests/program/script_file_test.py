@@ -776,6 +776,21 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         temporary.decode("utf-8")  # fails on a character cut in two
         self.assertEqual(set(os.listdir(self.directory)), {name, "..trace"})
 
+    def test_a_name_lost_before_the_lock_is_taken_takes_the_next(self):
+        # Another run's clean-up removes the new file's name between its making
+        # and its lock: the run sees it, and writes under the next name.
+        write_text(os.path.join(self.directory, "gen_script-1.txt"), EARLIER)
+        calls, result = run_traced(self, "openat,rename", b"", self.directory, arguments=[
+            "actor", "66", "67", "ABCD", "2"], env=dict(self.env, SG_LOSE_FIRST_NAME="1"))
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        left = [name for name in os.listdir(self.directory) if name != "..trace"]
+        self.assertEqual(left, ["gen_script-1.txt"])
+        self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
+                         golden("actor_spawner"))
+        made = [line for line in calls if "O_CREAT|O_EXCL" in line]
+        self.assertEqual(len(made), 2, made)
+        self.assertIn(".gen_script-1.txt.1.tmp", "".join(calls[-3:]))
+
     def test_failed_write_leaves_nothing(self):
         # The disk fails the flush that puts the script on disk.
         with open(os.path.join(self.directory, "gen_script-1.txt"), "w") as script:

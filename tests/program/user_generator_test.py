@@ -441,6 +441,32 @@ class GeneratorFilesTest(FolderTestCase):
         status, help_text, _ = self.run_here("object", "--help")
         self.assertIn('"give me key id to create object" (default: F5)', help_text)
 
+    def test_a_key_default_by_id_or_by_name(self):
+        # (what the key's default is in the file, the key written or the refusal)
+        for default, key in [("66", 66), ('"F6"', 117), ('"num0"', 96), ("0", None),
+                             ("-2147483649", None), ("true", None), ("6.5", None)]:
+            with self.subTest(default=default):
+                text = OBJECT.replace('"give me key id to create object"',
+                                      f'"give me key id to create object"\ndefault = {default}')
+                path = self.add("object.toml", text)
+                status, output, errors = self.run_here("object", "-o", "-", "MODEL=BOX",
+                                                       "COUNT=1", "SPEED=2")
+                if key is None:
+                    self.assertEqual(status, 2)
+                    status, _, errors = run(["--check", path], self.directory)
+                    self.assertEqual(status, 2)
+                    self.assertRegex(errors, r":19:11: (the default .* is not a key id or key "
+                                     r"name|'default' must be a key name or id)\n")
+                    continue
+                self.assertEqual((status, output, errors), (0, object_script(key, "BOX", 1), ""))
+                status, output, _ = self.run_here("object", "-o", "asked.txt",
+                                                  data=b"\nBOX\n1\n2\n")
+                self.assertEqual(status, 0)
+                self.assertIn(f"give me key id to create object [{default.strip(chr(34))}]\n",
+                              output)
+                self.assertEqual(read_script(os.path.join(self.directory, "asked.txt")),
+                                 object_script(key, "BOX", 1))
+
     def test_the_end_of_input_is_no_answer(self):
         # Every question of this one has a default; only lines take them.
         with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:

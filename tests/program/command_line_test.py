@@ -400,6 +400,12 @@ class CompletionTest(unittest.TestCase):
         for line, offered in cases:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
+        # Nothing typed yet where a file goes: the files there.
+        files = ["notes.txt", "other.txt", "script-generator"]
+        for line in ("script-generator --output = ", "script-generator -o ",
+                     "script-generator --check ", "script-generator --check notes.txt "):
+            with self.subTest(line=line):
+                self.assertEqual(sorted(complete(COMPLETION, folder, line, cwd=folder)), files)
         # The user's generators, from the folders given, with their key answers.
         own = os.path.join(folder, "own")
         os.mkdir(own)

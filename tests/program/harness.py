@@ -284,13 +284,14 @@ COMPLETION = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."
                           "completion", "script-generator")
 
 
-def complete(script, program_folder, line):
-    """What bash completion offers for the last word of `line`."""
+def complete(script, program_folder, line, cwd=None):
+    """What bash completion offers for the last word of `line` (typed in
+    `cwd`)."""
     words = line.split(" ")
     command = (f"source {shlex.quote(script)}; COMP_WORDS=({' '.join(map(shlex.quote, words))});"
                f" COMP_CWORD={len(words) - 1}; _script_generator;"
                ' printf "%s\\n" "${COMPREPLY[@]}"')
     result = subprocess.run(["bash", "--norc", "-c", command], capture_output=True, text=True,
-                            check=True,
+                            check=True, cwd=cwd,
                             env=dict(os.environ, PATH=program_folder + ":" + os.environ["PATH"]))
     return [word for word in result.stdout.split("\n") if word]

@@ -415,6 +415,23 @@ class UserEntriesInTerminalTest(TerminalTestCase):
         with open(self.terminal.path("gen_script-1.txt")) as script:
             self.assertEqual(script.read(), "{$cleo .cs}\n")
 
+    def test_a_page_is_the_entries_the_screen_shows(self):
+        folder = self.terminal.path("generators")
+        os.mkdir(folder)
+        for number in range(1, 21):
+            with open(os.path.join(folder, f"g{number:02}.toml"), "w") as file:
+                file.write(small_generator(number))
+        self.terminal.start_program(arguments=f"--generators {folder}")
+        self.terminal.wait_for(self.highlighted("[+] for actor create"))
+        # 24 rows show 8 of the 26 entries (g01 is entry 7): a page is 8 of
+        # them, from the middle too, and stops at either end.
+        for key, shown in [("End", "g20"), ("PPage", "g12"), ("PPage", "g04"),
+                           ("PPage", "vehicle"), ("PPage", "actor"), ("NPage", "g03"),
+                           ("NPage", "g11"), ("Home", "actor")]:
+            self.terminal.keys(key)
+            self.terminal.wait_for(self.highlighted(f"[+] for {shown} create"))
+        self.terminal.keys("C-c")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -40,6 +40,10 @@ std::vector<std::string> generator_files_in(const std::string& folder);
 // `one` and `other` name the same file or folder (the platform's).
 bool same_file(const std::string& one, const std::string& other);
 
+// Windows: `path`'s last part names one of the system's devices (CON, NUL,
+// COM1, ...), which are in every folder.
+bool names_a_device(const std::string& path);
+
 // No generator needs a larger file; a larger one is refused before it is read.
 constexpr std::size_t GENERATOR_FILE_LIMIT = 1 << 20;
 constexpr const char* GENERATOR_FILE_TOO_LARGE =

@@ -41,24 +41,6 @@ std::optional<std::string> read_all(HANDLE file, std::string& text)
     }
 }
 
-// CON, NUL, AUX, COM1 and the like name the system's devices in every
-// folder, whatever follows their first dot.
-bool names_a_device(const std::string& path)
-{
-    std::size_t start = path.find_last_of("\\/:");
-    std::string stem = path.substr(start == std::string::npos ? 0 : start + 1);
-    stem.resize(std::min(stem.find('.'), stem.size()));
-    while (!stem.empty() && stem.back() == ' ')
-        stem.pop_back();
-    stem = lower_case(stem);
-    static const char* const devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
-    if (std::any_of(std::begin(devices), std::end(devices),
-                    [&](const char* device) { return stem == device; }))
-        return true;
-    return stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) &&
-           stem[3] >= '1' && stem[3] <= '9';
-}
-
 HANDLE open_to_read(const std::string& path)
 {
     // Folders open too (backup semantics), so that one is named as such.
@@ -94,6 +76,29 @@ std::optional<std::string> not_a_file(HANDLE file)
 }
 
 }  // namespace
+
+// CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (the digits ¹, ² and ³
+// too) name the system's devices in every folder, in any case, whatever
+// follows their first dot and with spaces after them; so do CONIN$ and
+// CONOUT$.
+bool names_a_device(const std::string& path)
+{
+    std::size_t start = path.find_last_of("\\/:");
+    std::string stem = path.substr(start == std::string::npos ? 0 : start + 1);
+    stem.resize(std::min(stem.find('.'), stem.size()));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    stem = lower_case(stem);
+    static const char* const devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    if (std::any_of(std::begin(devices), std::end(devices),
+                    [&](const char* device) { return stem == device; }))
+        return true;
+    if (stem.rfind("com", 0) != 0 && stem.rfind("lpt", 0) != 0)
+        return false;
+    std::string number = stem.substr(3);
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
+           number == "\u00B9" || number == "\u00B2" || number == "\u00B3";
+}
 
 std::string user_generator_folder()
 {

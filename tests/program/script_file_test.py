@@ -282,6 +282,11 @@ class ScriptFileSafetyTest(unittest.TestCase):
         names = ["n" * 243, "n" * 244, "n" * 250, "n" * 255]
         if not WINDOWS:
             names.append("\u00e9" * 127)  # 254 bytes: the cut keeps whole characters
+        else:
+            # The cut, at 223 UTF-16 units, falls between the halves of a
+            # surrogate pair (and the name still fits the 255 bytes of the
+            # file system under Wine).
+            names.append("n" * 222 + "\U0001F600" + "n" * 10)
         for name in names:
             with self.subTest(length=len(name)):
                 status = run_program(arguments=["weapon", "66", "24", "-o", name],

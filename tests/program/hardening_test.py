@@ -215,6 +215,20 @@ class StandardInputAndOutputTest(unittest.TestCase):
         process.stderr.close()
         return shown
 
+    def test_a_character_across_two_blocks_of_the_echo_is_shown_whole(self):
+        # Read back 64 KiB at a time: 65535 bytes of x, then an e with an
+        # accent whose two bytes fall in two blocks.
+        directory = temporary_directory(self)
+        folder = os.path.join(directory, "generators")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "long.toml"), "w", encoding="utf-8") as file:
+            file.write('name = "long"\ntitle = "t"\nsummary = "s"\n'
+                       'template = "{{#N}}x{{/N}}\u00e9!\\n"\n'
+                       '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n?"\n')
+        shown = self.on_a_terminal(["--generators", folder, "long"], directory, b"65535\n")
+        self.assertIn(b"x\xc3\xa9!\r\n", shown)
+        self.assertNotIn(b"<", shown)
+
     def test_show_makes_a_files_controls_visible_on_a_terminal_only(self):
         directory = temporary_directory(self)
         folder = os.path.join(directory, "generators")

@@ -67,10 +67,22 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
     full_env.pop("NO_COLOR", None)
     if env:
         full_env.update(env)
-    return subprocess.run([*prefix, *COMMAND, *arguments],
-                          input=None if stdin is not None else data, stdin=stdin, stdout=stdout,
-                          stderr=subprocess.PIPE, cwd=cwd, env=full_env, timeout=timeout,
-                          preexec_fn=preexec_fn)
+    result = subprocess.run([*prefix, *COMMAND, *arguments],
+                            input=None if stdin is not None else data, stdin=stdin,
+                            stdout=stdout, stderr=subprocess.PIPE, cwd=cwd, env=full_env,
+                            timeout=timeout, preexec_fn=preexec_fn)
+    check_wine_started(result)
+    return result
+
+
+def check_wine_started(result):
+    """The program never ends with status 1 without a word on standard
+    output or standard error; under Wine, such an ending is Wine's, which
+    failed to start it. Said as such, so that it is not taken for the
+    program's (and never retried)."""
+    if WINDOWS and result.returncode == 1 and result.stdout == b"" and result.stderr == b"":
+        raise AssertionError("Wine ended the run with status 1 and no output: Wine failed to "
+                             "start the program (not a failure of the program's)")
 
 
 def run_stream(data, cwd=None, env=None, timeout=60, preexec_fn=None):

@@ -220,22 +220,26 @@ class ScriptFileSafetyTest(unittest.TestCase):
         return "error 223"
 
     def test_two_copies_each_echo_their_own_script(self):
-        # Two copies write in one folder at the same time: neither fails, each
+        # Two copies write in one folder at the same time: neither fails nor
+        # waits for the other (which may still read its script back), each
         # shows its own script, and nothing else is left.
         counts = [1, 2]
         for round_number in range(100 if not WINDOWS else 40):
             processes = [subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                          stderr=subprocess.DEVNULL, cwd=self.directory)
+                                          stderr=subprocess.PIPE, cwd=self.directory)
                          for _ in counts]
             for process, count in zip(processes, counts):
                 process.stdin.write(f"\x7f\n66 67 M{count} {count}\n".encode())
                 process.stdin.close()
             for process, count in zip(processes, counts):
                 output = text_of(process.stdout.read())
+                errors = process.stderr.read()
                 process.wait()
                 process.stdout.close()
+                process.stderr.close()
                 context = f"round {round_number}: {output[-300:]!r}"
                 self.assertNotIn("cannot write", output, context)
+                self.assertEqual(errors, b"", context)
                 echoed = output.split("now generate your script...\n\n\n")[1]
                 self.assertIn(f"model.load(#M{count})", echoed.split(PAUSE)[0], context)
             self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
@@ -297,11 +301,12 @@ class ScriptFileSafetyTest(unittest.TestCase):
                                  golden("weapon_giver"))
                 os.unlink(os.path.join(self.directory, name))
 
-    def hold_earlier(self, milliseconds):
+    def hold_earlier(self, milliseconds, *sharing):
         """Another program holds the earlier file open for reading, sharing
-        only reading; returns it once the file is held."""
+        only reading (or its deletion too, with "delete"); returns it once
+        the file is held."""
         holder = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_HOLD_FILE"],
-                                   "gen_script-1.txt", str(milliseconds)],
+                                   "gen_script-1.txt", str(milliseconds), *sharing],
                                   stdout=subprocess.PIPE, cwd=self.directory)
         self.addCleanup(holder.wait)
         self.addCleanup(holder.kill)
@@ -315,6 +320,22 @@ class ScriptFileSafetyTest(unittest.TestCase):
         result = run_program(arguments=["weapon", "66", "24"], cwd=self.directory)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn(b"script-generator: waiting for another program to close ", result.stderr)
+        self.assertEqual(self.read(), golden("weapon_giver"))
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    @windows_only
+    def test_a_file_held_open_sharing_its_deletion(self):
+        # Windows (10 1607 and later) replaces such a file at once with the
+        # rename the program tries first. Under Wine the program waits here as
+        # for any holder, so this cannot tell that rename from the older one;
+        # it checks that the file is replaced whole either way.
+        self.write_earlier()
+        self.hold_earlier(1500, "delete")
+        result = run_program(arguments=["weapon", "66", "24"], cwd=self.directory)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # Nothing said, or only that it waits.
+        self.assertRegex(result.stderr.decode(), r"\A(script-generator: waiting for another "
+                         r"program to close .*gen_script-1\.txt\r\n)?\Z")
         self.assertEqual(self.read(), golden("weapon_giver"))
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
 
@@ -733,11 +754,17 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         long_run = subprocess.Popen(["unshare", "-pf", "--mount-proc", "sh", "-c", as_ended,
                                      PROGRAM, *answers],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                    cwd=self.directory, env=env)
-        self.addCleanup(long_run.kill)
+                                    cwd=self.directory, env=env, start_new_session=True)
+        self.addCleanup(lambda: long_run.poll() is None and os.killpg(long_run.pid, signal.SIGKILL))
         wait_for_temporary_file(self.directory)
-        short = subprocess.run([PROGRAM, "weapon", "66", "24"], cwd=self.directory, env=env,
-                               capture_output=True)
+        # Held still while the short run writes, so that the long run's script
+        # is the last in place however busy the machine is.
+        os.killpg(long_run.pid, signal.SIGSTOP)
+        try:
+            short = subprocess.run([PROGRAM, "weapon", "66", "24"], cwd=self.directory, env=env,
+                                   capture_output=True)
+        finally:
+            os.killpg(long_run.pid, signal.SIGCONT)
         self.assertEqual(short.returncode, 0, short.stderr)
         _, errors = long_run.communicate(timeout=120)
         self.assertEqual((long_run.returncode, errors), (0, b""))

@@ -713,6 +713,18 @@ class HostileGeneratorFilesTest(FolderTestCase):
         for name in ("con.toml", "nul.toml", "AUX.toml"):
             self.assertIn(f"{name}: names a device of the system, not a file", errors)
 
+    def test_files_are_read_in_the_order_of_their_names(self):
+        # Made in an order that is neither theirs nor its reverse; each file
+        # names a generator after another letter, so that only the files'
+        # order can make the list's.
+        for stem, name in [("m", "g-one"), ("c", "g-two"), ("x", "g-three"), ("a", "g-four"),
+                           ("q", "g-five")]:
+            self.add(stem + ".toml", OBJECT.replace('"object"', f'"{name}"'))
+        status, listed, _ = run(["--generators", self.folder, "--list"], self.directory)
+        self.assertEqual(status, 0)
+        names = [line.split()[0] for line in listed.split("\n") if line.startswith("g-")]
+        self.assertEqual(names, ["g-four", "g-two", "g-one", "g-five", "g-three"])
+
     def test_the_extension_is_blind_to_case_where_names_are(self):
         for stem in ("upper", "mixed", "lower"):
             self.add({"upper": "U.TOML", "mixed": "m.Toml", "lower": "l.toml"}[stem],

@@ -55,7 +55,10 @@ class WineTerminalTest(TerminalTestCase):
         lines = [line.rstrip() for line in plain(screen).split("\n")]
         self.assertEqual(lines[:len(CONSOLE_MENU_LINES)], CONSOLE_MENU_LINES)
         self.assertEqual(cyan_lines(screen), [ENTRY_LINE[1]])
-        steps = [("Down", 2), ("Up", 1), ("Up", 6), ("Down", 1), ("Down", 2), ("Down", 3)]
+        # A page is every entry when all of them fit; neither jump wraps.
+        # (Wine's console in tmux passes Home and End on to no program.)
+        steps = [("NPage", 6), ("NPage", 6), ("PPage", 1), ("PPage", 1), ("Down", 2), ("NPage", 6),
+                 ("Up", 5), ("PPage", 1), ("Down", 2), ("Up", 1), ("Up", 6), ("Down", 1), ("Down", 2), ("Down", 3)]
         for key, entry in steps:
             self.terminal.keys(key)
             self.terminal.wait_for(menu_with(entry))
@@ -184,6 +187,24 @@ class WineTerminalTest(TerminalTestCase):
         screen = self.terminal.screen()
         echoed = plain(screen).split("now generate your script...")[1]
         self.assertIn(f"model.load(#{name})", echoed)
+
+    def test_character_split_between_two_blocks_of_the_echo(self):
+        # The script is read back 64 KiB at a time: 65535 bytes of x, then an
+        # e with an accent whose two bytes fall in two blocks.
+        self.fresh_terminal(60)
+        folder = self.terminal.path("generators")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "long.toml"), "w", encoding="utf-8") as file:
+            file.write('name = "long"\ntitle = "t"\nsummary = "s"\n'
+                       'template = "{{#N}}x{{/N}}\u00e9!\\n"\n'
+                       '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n?"\n')
+        self.terminal.start_program(env="LANG=C.UTF-8", launcher="wine",
+                                    arguments="--generators generators long")
+        self.terminal.wait_for(showing("n?"))
+        self.terminal.type_lines(["65535"])
+        self.terminal.wait_for_end(timeout=60)
+        lines = [line.rstrip() for line in plain(self.terminal.screen()).split("\n")]
+        self.assertIn("x" * (65535 % 100) + "\u00e9!", lines)
 
     def test_console_lines_end_without_their_carriage_return(self):
         # The console ends a line with CR LF; a line read keeps neither the

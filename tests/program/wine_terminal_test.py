@@ -206,6 +206,20 @@ class WineTerminalTest(TerminalTestCase):
         lines = [line.rstrip() for line in plain(self.terminal.screen()).split("\n")]
         self.assertIn("x" * (65535 % 100) + "\u00e9!", lines)
 
+    def test_show_makes_a_files_controls_visible_in_the_console(self):
+        self.fresh_terminal(30)
+        folder = self.terminal.path("generators")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "sh.toml"), "w", encoding="utf-8") as file:
+            file.write('# a \u009b31m comment \u202e here\nname = "sh"\ntitle = "t"\n'
+                       'summary = "s"\ntemplate = "x"\n')
+        self.terminal.start_program(env="LANG=C.UTF-8", launcher="wine",
+                                    arguments="--generators generators --show sh")
+        status, _ = self.terminal.wait_for_end(timeout=30)
+        self.assertEqual(status, 0)
+        self.assertIn("# a <U+009B>31m comment <U+202E> here\nname = \"sh\"\n",
+                      plain(self.terminal.screen()))
+
     def test_console_lines_end_without_their_carriage_return(self):
         # The console ends a line with CR LF; a line read keeps neither the
         # CR nor its first character's place: entry 2's start-up discard

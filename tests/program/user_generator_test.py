@@ -735,6 +735,21 @@ class HostileGeneratorFilesTest(FolderTestCase):
         found = [stem for stem in ("upper", "mixed", "lower") if f"\n{stem} " in listed]
         self.assertEqual(found, ["upper", "mixed", "lower"] if WINDOWS else ["lower"])
 
+    @unittest.skipUnless(WINDOWS, "the named pipes of Windows")
+    def test_a_path_that_opens_a_pipe_is_named(self):
+        # No device name in it: only what the open file is tells it from a file.
+        path = "\\\\.\\pipe\\sg-" + os.path.basename(self.directory) + ".toml"
+        server = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_PIPE_SERVER"], path,
+                                   "20000"], stdout=subprocess.PIPE)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.kill)
+        self.assertEqual(server.stdout.readline().strip(), b"listening")
+        server.stdout.close()
+        status, _, errors = run(["--check", path], self.directory)
+        self.assertEqual(status, 2)
+        self.assertIn("sg-" + os.path.basename(self.directory) + ".toml: names a device of the "
+                      "system, not a file", errors)
+
     def test_one_file_or_folder_given_twice_is_read_once(self):
         path = self.add("object.toml", OBJECT)
         again = os.path.join(self.folder, ".", "object.toml")

@@ -179,6 +179,11 @@ bool highlight_marked()
     return colours.display == DISPLAY_MARKED;
 }
 
+bool input_is_terminal()
+{
+    return input_is_interactive();
+}
+
 bool output_is_terminal()
 {
     return colours.display != DISPLAY_PLAIN;

@@ -1,6 +1,8 @@
 #include "dialogue/dialogue.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -78,34 +80,52 @@ std::string prompt_from_file(const Question& question)
     return prompt;
 }
 
+// Reads the answer to a generator file's question as one word and checks
+// it as the command line does (a key by its name too); a name longer than
+// its limit is cut, as the built-ins cut theirs. Why it is refused, or
+// nothing; "" when the input has ended.
+std::optional<std::string> read_file_answer(const Question& question, Answer& answer,
+                                            std::string& word)
+{
+    // One byte past the longest choice, so that a longer word is never cut into one.
+    read_name_answer(std::cin, word,
+                     question.kind == ANSWER_NAME ? question.max_bytes : CHOICE_NAME_LIMIT + 1);
+    if (word.empty())
+        return "";
+    return check_answer(question, word, answer);
+}
+
 // Asks a question of a generator file: its prompt says its default and
 // lists its choices; an empty line takes the default where there is one.
+// At a terminal a refused answer is said with its reason and the question
+// asked again, the rest of its line dropped; from a pipe or a file it ends
+// the dialogue, so that no later answer shifts to the wrong question.
 bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start)
 {
-    std::cout << prompt_from_file(question);
-    if (!question.default_text.empty() && takes_default(std::cin, at_line_start)) {
-        check_answer(question, question.default_text, answer);  // checked when the file was read
-        std::cout << "ok\n" << '\n';
-        return true;
+    for (;;) {
+        std::cout << prompt_from_file(question);
+        if (!question.default_text.empty() && takes_default(std::cin, at_line_start)) {
+            check_answer(question, question.default_text, answer);  // checked when read
+            std::cout << "ok\n" << '\n';
+            return true;
+        }
+        at_line_start = false;
+        std::string word;
+        std::optional<std::string> refused;
+        if (std::cin)
+            refused = read_file_answer(question, answer, word);
+        if (std::cin && !refused) {
+            std::cout << "ok\n" << '\n';
+            return true;
+        }
+        if (!std::cin || refused->empty() || !input_is_terminal()) {
+            refuse(std::cin, std::cout, question);
+            return false;
+        }
+        std::cout << "'" << visible_text(word) << "' " << *refused << '\n';
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        at_line_start = true;
     }
-    if (!std::cin) {  // the input ended
-        refuse(std::cin, std::cout, question);
-        return false;
-    }
-    at_line_start = false;
-    if (question.kind == ANSWER_NAME)
-        return ask_name(std::cin, std::cout, question, answer.name, true, false);
-    if (question.kind != ANSWER_CHOICE && question.kind != ANSWER_YES_NO)
-        return ask_number(std::cin, std::cout, question, answer.number, false);
-    // One byte past the longest name, so that a longer word is never cut into one.
-    std::string word;
-    read_name_answer(std::cin, word, CHOICE_NAME_LIMIT + 1);
-    if (check_answer(question, word, answer)) {
-        refuse(std::cin, std::cout, question);
-        return false;
-    }
-    std::cout << "ok\n" << '\n';
-    return true;
 }
 
 // Asks every question in turn; false at the first refused answer.

@@ -222,6 +222,47 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertIn("  3) sniper\nfatal error\n", plain(self.terminal.screen()))
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
 
+    def test_a_slip_is_asked_again_with_its_reason(self):
+        folder = self.terminal.path("generators")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "squad.toml"), "w") as file:
+            file.write('name = "squad"\ntitle = "for squad"\nsummary = "s"\n'
+                       'template = "{{KEY}} {{N}} {{WEAPON}}\\n"\n'
+                       '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
+                       'default = "F6"\n'
+                       '[[question]]\nanswer = "N"\nkind = "number"\nmin = 1\nmax = 9\n'
+                       'text = "how many?"\n'
+                       '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
+                       'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                       'value = 25 }]\n')
+        self.terminal.start_program(arguments="--generators generators squad")
+        self.terminal.wait_for(showing("which key? [F6]"))
+        # (typed, what is said of it, the question asked again)
+        for typed, said, again in [
+                ("F55 rest", "'F55' is not a key id or key name", "which key? [F6]"),
+                ("F5", None, "how many?"),
+                ("0", "'0' is not a whole number from 1 to 9, other than 0", "how many?"),
+                ("99999", "'99999' is not a whole number from 1 to 9, other than 0", "how many?"),
+                ("3", None, "which gun?"),
+                ("sho", "'sho' is not one of the choices by name or number", "which gun?"),
+                ("A\x1b[2J", "'A^[[2J' is not one of the choices by name or number",
+                 "which gun?")]:
+            with self.subTest(typed=typed):
+                before = plain(self.terminal.screen()).count(again + "\n")
+                self.terminal.text(typed)
+                self.terminal.keys("Enter")
+                if said:
+                    self.terminal.wait_for(lambda screen: plain(screen).count(again + "\n")
+                                           == before + 1)
+                    self.assertIn(said + "\n" + again + "\n", plain(self.terminal.screen()))
+                else:
+                    self.terminal.wait_for(showing(again))
+        self.terminal.type_lines(["shotgun"])
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual((status, same_modes), (0, True))
+        with open(self.terminal.path("gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), "116 3 25\n")
+
     def test_ctrl_d_fails_one_question_only(self):
         self.choose(1)
         self.terminal.wait_for(showing("give me key id to create actor"))

@@ -167,8 +167,13 @@ class GeneratorFilesTest(FolderTestCase):
         status, output, _ = self.run_here("object", data=b"66\nBOXES_AND_MORE\n2\n10\n")
         self.assertEqual(status, 0)
         self.assertEqual(output, header + asked + object_script(66, "BOXES_", 2))
-        # A refused answer shows "fatal error" and writes nothing.
-        for answers in (b"66\nBOX\n0\n", b"66\nBOX\n2\n11\n", b"66\nA\x01B\n"):
+        # A key by its name, as on the command line.
+        status, output, _ = self.run_here("object", data=b"pageUp\nBOX\n2\n10\n")
+        self.assertEqual((status, output), (0, header + asked + object_script(33, "BOX", 2)))
+        # A refused answer shows "fatal error" and writes nothing: from a
+        # pipe, it is not asked again.
+        for answers in (b"66\nBOX\n0\n2\n1\n", b"66\nBOX\n2\n11\n1\n", b"66\nA\x01B\n",
+                        b"F55\n66\nBOX\n2\n1\n"):
             with self.subTest(answers=answers):
                 status, output, _ = self.run_here("object", "-o", "none.txt", data=answers)
                 self.assertEqual(status, 1)

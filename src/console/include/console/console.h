@@ -44,6 +44,9 @@ bool highlight_marked();
 // Standard output is a terminal (a console), which acts on control bytes.
 bool output_is_terminal();
 
+// Standard input is a terminal (a console): somebody types the answers.
+bool input_is_terminal();
+
 // The rows the terminal (the console window) shows, or 0 when standard
 // output is none or its size is not known.
 int console_rows();

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <sstream>
 
@@ -20,6 +21,8 @@ std::string with_script_file(std::string text)
 
 const char* const SYNOPSIS_TAIL =
     "       script-generator GENERATOR [-o FILE]       that entry's questions alone\n"
+    "       script-generator GENERATOR --defaults [ANSWER=VALUE...] [-o FILE]\n"
+    "                                                  every other answer its default\n"
     "       script-generator GENERATOR --help\n"
     "       script-generator --check FILE...           check generator files\n"
     "       script-generator --show GENERATOR          its generator file\n"
@@ -63,6 +66,8 @@ const char* const DESCRIPTION =
     "  -o, --output FILE  write the script to FILE instead of @SCRIPT@;\n"
     "                     '-' writes it to standard output (not with the menu)\n"
     "  --                 what follows is answers, not options\n"
+    "  --defaults         with a generator: write its script without asking, each\n"
+    "                     question not answered taking its default\n"
     "  --help             show this help and exit\n"
     "  --keys             list the key ids of the keys a script can wait for, and exit\n"
     "  --list             list the generators and what each writes, and exit\n"
@@ -80,6 +85,7 @@ struct Words {
     std::string output_option;         // -o or --output, when given
     std::string option;                // --help, --keys, --list, --version or --check, when given
     std::vector<std::string> folders;  // --generators DIR
+    bool defaults = false;             // --defaults
 };
 
 // The text in quotes, its control bytes shown as cat -v shows them (^[), so
@@ -158,6 +164,10 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
                     option_value(arguments, index, "--generators", folder, spelt))
                 return refusal;
             words.folders.push_back(folder);
+        } else if (word == "--defaults") {
+            if (words.defaults)
+                return Refusal{"option '--defaults' is given twice"};
+            words.defaults = true;
         } else if (is_showing_option(word)) {
             if (std::optional<Refusal> refusal = take_option(words, word))
                 return refusal;
@@ -166,6 +176,48 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
         }
     }
     return std::nullopt;
+}
+
+// The edits (a letter put in, taken out or changed) between two names in
+// capitals, or more than `most` when there are more.
+std::size_t edits_between(const std::string& one, const std::string& other, std::size_t most)
+{
+    std::size_t longer = std::max(one.size(), other.size());
+    if (longer - std::min(one.size(), other.size()) > most)
+        return most + 1;
+    std::vector<std::size_t> row(other.size() + 1);
+    for (std::size_t column = 0; column <= other.size(); ++column)
+        row[column] = column;
+    for (std::size_t line = 1; line <= one.size(); ++line) {
+        std::size_t diagonal = row[0];
+        row[0] = line;
+        for (std::size_t column = 1; column <= other.size(); ++column) {
+            std::size_t above = row[column];
+            bool same = std::toupper(static_cast<unsigned char>(one[line - 1])) ==
+                        std::toupper(static_cast<unsigned char>(other[column - 1]));
+            row[column] = std::min({above + 1, row[column - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[other.size()];
+}
+
+// The answer that `name`, named by none, is most likely a slip for: one
+// that differs only in letter case, or by one or two letters (but never
+// all of its own).
+const Question* answer_slipped(const Generator& generator, const std::string& name)
+{
+    const Question* nearest = nullptr;
+    std::size_t fewest = 3;
+    for (const Question& question : generator.questions) {
+        std::size_t most = std::min<std::size_t>(2, question.answer.size() - 1);
+        std::size_t edits = edits_between(name, question.answer, most);
+        if (edits <= most && edits < fewest) {
+            nearest = &question;
+            fewest = edits;
+        }
+    }
+    return nearest;
 }
 
 // The question that ANSWER=VALUE names, if `word` is one.
@@ -205,6 +257,14 @@ std::optional<Refusal> texts_of_answers(const Generator& generator, const Words&
     for (std::size_t index = 1; index < words.words.size(); ++index) {
         const std::string& word = words.words[index];
         std::optional<std::size_t> named = named_question(generator, word);
+        std::string name = word.substr(0, word.find('='));
+        const Question* slip = named || name.size() == word.size() || name.empty()
+                                   ? nullptr
+                                   : answer_slipped(generator, name);
+        if (slip != nullptr)
+            return Refusal{context.message + "no answer named " + quoted(name) +
+                               "; did you mean " + slip->answer + "?",
+                           context.help};
         if (!named) {
             positional.push_back(word);
             continue;
@@ -260,6 +320,8 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
 {
     Refusal context{std::string(generator.name) + ": ",
                     std::string("script-generator ") + generator.name + " --help"};
+    if (words.defaults && !words.option.empty() && !is_help(words.option))
+        return Refusal{"option '--defaults' does not go with " + quoted(words.option)};
     if (words.option == "--show") {
         if (words.words.size() > 1)
             return Refusal{"unexpected argument " + quoted(words.words[1])};
@@ -274,7 +336,7 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
                            " does not go with a generator",
                        context.help};
     }
-    if (words.words.size() > 1)
+    if (words.words.size() > 1 || words.defaults)
         return check_answers(generator, words, context);
     if (words.output == "-")
         return Refusal{context.message + "the questions need a file to write, not '-'",
@@ -352,6 +414,8 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     if (std::optional<Refusal> refusal = split(arguments, words))
         return *refusal;
     if (words.option == "--check") {
+        if (words.defaults)
+            return Refusal{"option '--defaults' does not go with '--check'"};
         if (words.words.empty())
             return Refusal{"option '--check' needs a generator file"};
         if (!words.output_option.empty())
@@ -377,6 +441,8 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     }
     if (words.option == "--show")
         return Refusal{"option '--show' needs a generator"};
+    if (words.defaults)
+        return Refusal{"option '--defaults' needs a generator"};
     if (!words.option.empty()) {
         if (!words.output_option.empty())
             return Refusal{"option " + quoted(words.output_option) + " does not go with " +
@@ -431,6 +497,8 @@ std::string generator_help(const Generator& generator)
     text << "Usage: script-generator " << generator.name << ' ' << arguments_of(generator)
          << " [-o FILE]\n"
          << "       script-generator " << generator.name << " [-o FILE]\n"
+         << "       script-generator " << generator.name
+         << " --defaults [ANSWER=VALUE...] [-o FILE]\n"
          << '\n'
          << wrapped("Writes a script for " + std::string(generator.summary) + ".", 79)
          << "Each argument answers one question of the menu's entry, in this order, or\n"
@@ -445,8 +513,9 @@ std::string generator_help(const Generator& generator)
                                                      : " take key ids or key names")
              << "; --keys lists them.\n";
     text << "Without answers the questions are asked, and the script is shown once\n"
-         << "written. -o FILE writes to FILE instead of " << SCRIPT_FILE << ", '-' to\n"
-         << "standard output.\n";
+         << "written. With --defaults nothing is asked: each question not answered\n"
+         << "takes its default. -o FILE writes to FILE instead of " << SCRIPT_FILE
+         << ",\n'-' to standard output.\n";
     return text.str();
 }
 

@@ -443,8 +443,22 @@ class GeneratorFilesTest(FolderTestCase):
                 self.assertIn("how many objects?\nok\n", output)
                 with open(os.path.join(self.directory, "o.txt")) as script:
                     self.assertEqual(script.read(), object_script(key, model, repeated))
+        # --defaults: nothing asked, every question not answered its default.
+        for arguments, key, model, repeated in [(["--defaults", "N=2"], 116, "BOX", 2),
+                                                (["N=3", "--defaults", "MODEL=CAR"], 116, "CAR", 3),
+                                                (["--defaults"], None, None, None)]:
+            with self.subTest(arguments=arguments):
+                status, script, errors = self.run_here("object", *arguments, "-o", "-")
+                if key is None:
+                    self.assertEqual((status, script), (2, ""))
+                    self.assertIn("object: N is missing", errors)
+                else:
+                    self.assertEqual((status, script, errors),
+                                     (0, object_script(key, model, repeated), ""))
         status, help_text, _ = self.run_here("object", "--help")
         self.assertIn('"give me key id to create object" (default: F5)', help_text)
+        self.assertIn("script-generator object --defaults [ANSWER=VALUE...] [-o FILE]\n",
+                      help_text)
 
     def test_a_key_default_by_id_or_by_name(self):
         # (what the key's default is in the file, the key written or the refusal)
@@ -517,7 +531,9 @@ class GeneratorFilesTest(FolderTestCase):
                 (["WEAPON=bazooka"],
                  "WEAPON 'bazooka' is not one of the choices by name or number"),
                 (["WEAPON=4"], "WEAPON '4' is not one of the choices by name or number"),
-                (["ARMOUR=maybe"], "ARMOUR 'maybe' is not yes or no")]:
+                (["ARMOUR=maybe"], "ARMOUR 'maybe' is not yes or no"),
+                (["ARMOR=yes"], "no answer named 'ARMOR'; did you mean ARMOUR?"),
+                (["weapon=pistol"], "no answer named 'weapon'; did you mean WEAPON?")]:
             with self.subTest(arguments=arguments):
                 status, _, errors = self.run_here("armed-weapon", *arguments, "-o", "-")
                 self.assertEqual(status, 2)

@@ -69,24 +69,43 @@ bool is_tag_name(const std::string& name)
     });
 }
 
-// Reads one file's table, keeping the first problem.
+// A file's problems beyond these are not told: it has enough to mend.
+constexpr std::size_t PROBLEMS_TOLD = 30;
+
+// Reads one file's table, keeping its problems in the order they are found.
+// A part with a problem is not checked further (a missing name is not also
+// a name that is not valid); the other parts are.
 class Reader {
 public:
     Reader(const std::string& path, const std::string& text) : path_(path), text_(text) {}
 
-    std::optional<FileProblem> problem;
+    std::vector<FileProblem> problems;
     void fail(const Position& at, const std::string& message)
     {
-        if (!problem)
-            problem = FileProblem{path_, at.line, at.column, message};
+        if (problems.size() < PROBLEMS_TOLD)
+            problems.push_back(FileProblem{path_, at.line, at.column, message});
+        else if (problems.size() == PROBLEMS_TOLD)
+            problems.push_back(FileProblem{path_, 0, 0, "has more problems than these"});
     }
+    bool failed() const { return !problems.empty(); }
+    // Where the problems stand now, and whether any came since.
+    std::size_t mark() const { return problems.size(); }
+    bool failed_since(std::size_t mark) const { return problems.size() > mark; }
 
+    // Each key of `table` that is not `allowed`, in the order of the file.
     void only_keys(const toml::table& table, const std::vector<std::string_view>& allowed,
                    const std::string& where)
     {
+        std::vector<std::pair<Position, std::string>> unknown;
         for (auto&& [key, node] : table)
             if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end())
-                fail(key.source().begin, "unknown key '" + std::string(key.str()) + "'" + where);
+                unknown.emplace_back(key.source().begin, std::string(key.str()));
+        std::sort(unknown.begin(), unknown.end(), [](const auto& one, const auto& other) {
+            return std::pair(one.first.line, one.first.column) <
+                   std::pair(other.first.line, other.first.column);
+        });
+        for (const auto& [at, key] : unknown)
+            fail(at, "unknown key '" + key + "'" + where);
     }
 
     // A string at `key`; `required` ones must be there.
@@ -227,6 +246,7 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
         const toml::table& choice = *element.as_table();
         Position where = choice.source().begin;
         reader.only_keys(choice, {"name", "value"}, " for a choice");
+        std::size_t mark = reader.mark();
         std::string name = reader.text(choice, "name", true, where);
         const toml::node* value = choice.get("value");
         std::string shown;
@@ -238,16 +258,16 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
             shown = reader.text(choice, "value", true, where);
         else
             reader.fail(value->source().begin, "'value' must be a whole number or a string");
-        if (!reader.problem && !is_tag_name(name))
+        if (!reader.failed_since(mark) && !is_tag_name(name))
             reader.fail(choice.get("name")->source().begin,
                         "'" + name +
                             "' is not a name for a choice (a letter, then letters, "
                             "digits, '-' and '_')");
-        if (!reader.problem && name.size() > CHOICE_NAME_LIMIT)
+        if (!reader.failed_since(mark) && name.size() > CHOICE_NAME_LIMIT)
             reader.fail(choice.get("name")->source().begin,
                         "the choice '" + name + "' has more than " +
                             std::to_string(CHOICE_NAME_LIMIT) + " bytes");
-        if (!reader.problem && !names.insert(lower_case(name)).second)
+        if (!reader.failed_since(mark) && !names.insert(lower_case(name)).second)
             reader.fail(choice.get("name")->source().begin,
                         "the choice '" + name + "' is there twice");
         question.choices.push_back({name, shown});
@@ -257,10 +277,10 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
 // The question's default, if it has one: a text for a key (its name, or an
 // id as a number) or a name, a whole number for a number or a count; checked
 // as an answer to it is.
-void read_default(Reader& reader, const toml::table& table, Question& question)
+void read_default(Reader& reader, const toml::table& table, Question& question, bool checkable)
 {
     const toml::node* node = table.get("default");
-    if (node == nullptr || reader.problem)
+    if (node == nullptr || !checkable)
         return;
     const toml::value<std::string>* text = node->as_string();
     const toml::value<std::int64_t>* number = node->as_integer();
@@ -300,21 +320,26 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
                    std::vector<Question>& questions, std::unordered_set<std::string>& asked)
 {
     Position at = table.source().begin;
+    std::size_t mark = reader.mark();
     std::string answer = reader.text(table, "answer", true, at);
+    bool answer_read = !reader.failed_since(mark);
+    std::size_t kind_mark = reader.mark();
     std::string kind_text = reader.text(table, "kind", true, at);
-    std::string prompt = reader.text(table, "text", true, at);
     bool known = false;
     AnswerKind kind = kind_named(kind_text, known);
-    if (!reader.problem && !known)
+    if (!reader.failed_since(kind_mark) && !known)
         reader.fail(table.get("kind")->source().begin,
                     "unknown kind '" + kind_text +
                         "' (key, number, name, count, choice or yes-no)");
-    if (!reader.problem && !is_tag_name(answer))
+    bool kind_read = !reader.failed_since(kind_mark);
+    if (answer_read && !is_tag_name(answer)) {
         reader.fail(table.get("answer")->source().begin,
                     "'" + answer +
                         "' is not a name for an answer (a letter, then letters, digits, "
                         "'-' and '_')");
-    if (!asked.insert(answer).second && !reader.problem)
+        answer_read = false;
+    }
+    if (answer_read && !asked.insert(answer).second)
         reader.fail(table.get("answer")->source().begin,
                     "the answer '" + answer + "' is asked twice");
     std::vector<std::string_view> allowed = {"answer", "kind", "text", "default"};
@@ -324,7 +349,9 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         allowed.push_back("max");
     if (kind == ANSWER_CHOICE)
         allowed.push_back("choices");
-    reader.only_keys(table, allowed, " for a question of kind '" + kind_text + "'");
+    if (kind_read)  // an unknown key first: it may be the missing one misspelt
+        reader.only_keys(table, allowed, " for a question of kind '" + kind_text + "'");
+    std::string prompt = reader.text(table, "text", true, at);
     Question question(answer, kind, prompt, failure);
     if (kind == ANSWER_COUNT)
         question.min = 1;
@@ -332,14 +359,15 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         question.max_bytes =
             static_cast<std::size_t>(reader.number(table, "max", 1, 255).value_or(15));
     if (kind == ANSWER_NUMBER) {
+        std::size_t range_mark = reader.mark();
         question.min = reader.number(table, "min", INT_MIN, INT_MAX).value_or(INT_MIN);
         question.max = reader.number(table, "max", INT_MIN, INT_MAX).value_or(INT_MAX);
-        if (!reader.problem && question.min > question.max)
+        if (!reader.failed_since(range_mark) && question.min > question.max)
             reader.fail(at, "'min' is more than 'max'");
     }
-    if (kind == ANSWER_CHOICE && !reader.problem)
+    if (kind == ANSWER_CHOICE && kind_read)
         read_choices(reader, table, question);
-    read_default(reader, table, question);
+    read_default(reader, table, question, kind_read && !reader.failed_since(mark));
     questions.push_back(question);
 }
 
@@ -519,33 +547,42 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     reader.only_keys(
         file, {"name", "title", "summary", "failure", "counters", "template", "question"}, "");
     auto made = std::make_unique<Generator>();
+    std::size_t name_mark = reader.mark();
     made->name = reader.text(file, "name", true, top);
-    std::string title = reader.text(file, "title", true, top);
-    made->summary = reader.text(file, "summary", true, top);
-    std::string failure = reader.text(file, "failure", false, top);
-    std::string script = reader.text(file, "template", true, top, true);
-    if (!reader.problem && !is_generator_name(made->name))
+    if (!reader.failed_since(name_mark) && !is_generator_name(made->name))
         reader.fail(file.get("name")->source().begin,
                     "'" + made->name +
                         "' is not a generator's name (a-z, 0-9 and '-', starting "
                         "with a letter)");
-    if (!reader.problem && std::find(taken.begin(), taken.end(), made->name) != taken.end())
+    else if (!reader.failed_since(name_mark) &&
+             std::find(taken.begin(), taken.end(), made->name) != taken.end())
         reader.fail(file.get("name")->source().begin,
                     "the name '" + made->name + "' is taken by another generator");
+    std::string title = reader.text(file, "title", true, top);
+    made->summary = reader.text(file, "summary", true, top);
+    std::string failure = reader.text(file, "failure", false, top);
+    std::size_t template_mark = reader.mark();
+    std::string script = reader.text(file, "template", true, top, true);
+    bool template_read = !reader.failed_since(template_mark);
+    std::size_t names_mark = reader.mark();
     read_questions(reader, file, failure.empty() ? "fatal error" : failure, made->questions);
     TemplateNames names;
     for (const Question& question : made->questions)
         names.answers.push_back({question.answer, template_use(question.kind)});
     read_counters(reader, file, made->questions, names);
     auto compiled = std::make_shared<ScriptTemplate>();
-    if (!reader.problem) {
+    // A template is checked against the answers and counters once they are right.
+    if (template_read && !reader.failed_since(names_mark)) {
         if (std::optional<TemplateError> error = ScriptTemplate::compile(script, names, *compiled))
             reader.fail(reader.string_position(*file.get("template"), error->offset),
                         error->message);
     }
-    if (reader.problem) {
-        reader.problem->generator = made->name;
-        return reader.problem;
+    if (reader.failed()) {
+        FileProblem first = reader.problems.front();
+        first.generator = made->name;
+        for (std::size_t index = 1; index < reader.problems.size(); ++index)
+            first.more.push_back(reader.problems[index].text());
+        return first;
     }
     made->title = "gen script > " + title;
     made->menu_text = title;
@@ -630,6 +667,8 @@ int check_generator_files(const std::vector<std::string>& paths)
         std::unique_ptr<Generator> generator;
         if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
             report_error(problem->text());
+            for (const std::string& other : problem->more)
+                report_error(other);
             status = 2;
             continue;
         }

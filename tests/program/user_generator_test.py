@@ -806,6 +806,35 @@ class HostileGeneratorFilesTest(FolderTestCase):
         grown = peak_memory_kib(self, large) - peak_memory_kib(self, small)
         self.assertLess(grown, 32 * 1024, "KiB more for a template of 0.9 MB")
 
+    def test_check_says_every_problem_of_a_file(self):
+        text = ('name = "many"\ntitle = "a\\u001bb"\nsummary = "s"\ntemplate = "{{A}}"\n'
+                '[[question]]\nanswer = "A"\nkind = "key"\ntxet = "which key?"\n'
+                '[[question]]\nanswer = "B"\nkind = "number"\ntext = "b?"\nmin = 5\nmax = 4\n'
+                '[[question]]\nanswer = "C"\nkind = "choice"\ntext = "c?"\n'
+                'choices = [{ name = "two words", value = 1 }, { name = "x", value = 2 }]\n'
+                '[[question]]\nanswer = "D"\nkind = "yes-no"\ntext = "d?"\ndefault = "y"\n')
+        path = self.add("many.toml", text)
+        status, _, errors = self.check(path)
+        self.assertEqual(status, 2)
+        said = [line.split(": ", 1)[1] for line in errors.strip().split("\n")]
+        self.assertEqual(said, [
+            f"{path}:2:11: 'title' holds a control character",
+            f"{path}:8:1: unknown key 'txet' for a question of kind 'key'",
+            f"{path}:5:1: 'text' is missing",
+            f"{path}:9:1: 'min' is more than 'max'",
+            f"{path}:19:21: 'two words' is not a name for a choice (a letter, then letters, "
+            "digits, '-' and '_')",
+            f"{path}:24:11: 'default' must be true or false"])
+        # A file with many: some tens said, and that there are more.
+        many = "".join(f'[[question]]\nanswer = "Q{k}"\nkind = "nokind"\ntext = "q"\n'
+                       for k in range(50))
+        path = self.add("more.toml", 'name = "more"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "x"\n' + many)
+        status, _, errors = self.check(path)
+        lines = errors.strip().split("\n")
+        self.assertEqual((status, len(lines)), (2, 31))
+        self.assertTrue(lines[-1].endswith("more.toml: has more problems than these"), lines[-1])
+
     def test_positions_after_escapes_and_in_crlf_files(self):
         head = 'name = "x"\ntitle = "t"\nsummary = "s"\n'
         # (the template's lines, where the tag is)

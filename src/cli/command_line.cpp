@@ -468,6 +468,8 @@ std::string answer_note(const Question& question)
                 question.choices[index].name;
     if (question.kind == ANSWER_YES_NO)
         note = "yes or no";
+    if (!question.chars_text.empty())
+        note = "characters: " + question.chars_text;
     if (!question.default_text.empty())
         note += (note.empty() ? "default: " : "; default: ") + question.default_text;
     return note.empty() ? "" : " (" + note + ")";

@@ -113,6 +113,11 @@ const char* unsafe_text_problem(std::string_view text, bool lines_allowed)
     return "holds a control character";
 }
 
+std::size_t utf8_character_at(std::string_view text, std::size_t at, unsigned& code)
+{
+    return character_at(text, at, code);
+}
+
 std::size_t utf8_sequence_length(unsigned char lead)
 {
     if (lead < 0xC0 || lead >= 0xF8)

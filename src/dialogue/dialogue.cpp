@@ -123,6 +123,8 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
             return false;
         }
         std::cout << "'" << visible_text(word) << "' " << *refused << '\n';
+        if (question.failure_is_own)
+            std::cout << question.failure << '\n';
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         at_line_start = true;
     }

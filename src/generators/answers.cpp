@@ -1,6 +1,8 @@
 #include "generators/answers.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "console/visible_text.h"
@@ -45,6 +47,25 @@ bool is_choice(const Question& question, const std::string& text, int& position)
         }
     return whole_number(text, position) && position >= 1 &&
            static_cast<std::size_t>(position) <= choices.size();
+}
+
+// The first character of `text` that the question's chars leave out, if
+// any: one look in the sorted ranges for each character.
+std::optional<std::string> char_outside(const Question& question, const std::string& text)
+{
+    if (question.chars.empty())
+        return std::nullopt;
+    for (std::size_t at = 0; at < text.size();) {
+        unsigned code = 0;
+        std::size_t length = std::max<std::size_t>(1, utf8_character_at(text, at, code));
+        auto range = std::upper_bound(
+            question.chars.begin(), question.chars.end(), code,
+            [](unsigned value, const std::pair<unsigned, unsigned>& one) { return value < one.first; });
+        if (range == question.chars.begin() || std::prev(range)->second < code)
+            return text.substr(at, length);
+        at += length;
+    }
+    return std::nullopt;
 }
 
 bool is_yes_no(const std::string& text, int& yes)
@@ -128,6 +149,8 @@ std::optional<std::string> check_answer(const Question& question, const std::str
             return problem;
         if (text.size() > question.max_bytes)
             return "is longer than " + std::to_string(question.max_bytes) + " bytes";
+        if (std::optional<std::string> outside = char_outside(question, text))
+            return "holds '" + *outside + "', which is not one of " + question.chars_text;
         answer.name = text;
         return std::nullopt;
     }

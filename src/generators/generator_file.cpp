@@ -316,6 +316,57 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
                     "the default '" + question.default_text + "' " + *problem);
 }
 
+// The characters a name question takes: single ones and ranges ("A-Z"), a
+// '-' first or last standing for itself.
+void read_chars(Reader& reader, const toml::node& node, Question& question)
+{
+    const toml::value<std::string>* value = node.as_string();
+    if (value == nullptr || value->get().empty()) {
+        reader.fail(node.source().begin, "'chars' must be a text of characters and ranges");
+        return;
+    }
+    const std::string& text = value->get();
+    if (const char* unsafe = unsafe_text_problem(text)) {
+        reader.fail(reader.string_position(node, first_unsafe_offset(text)),
+                    std::string("'chars' ") + unsafe);
+        return;
+    }
+    std::vector<unsigned> codes;
+    std::vector<std::size_t> offsets;
+    for (std::size_t at = 0; at < text.size();) {
+        unsigned code = 0;
+        offsets.push_back(at);
+        at += utf8_character_at(text, at, code);  // the parser has checked the UTF-8
+        codes.push_back(code);
+    }
+    std::vector<std::pair<unsigned, unsigned>> ranges;
+    for (std::size_t index = 0; index < codes.size(); ++index) {
+        if (index + 2 < codes.size() && codes[index + 1] == '-') {
+            if (codes[index] > codes[index + 2]) {
+                std::size_t end = index + 3 < codes.size() ? offsets[index + 3] : text.size();
+                reader.fail(reader.string_position(node, offsets[index]),
+                            "the range '" + text.substr(offsets[index], end - offsets[index]) +
+                                "' in 'chars' runs backwards");
+                return;
+            }
+            ranges.emplace_back(codes[index], codes[index + 2]);
+            index += 2;
+        } else {
+            ranges.emplace_back(codes[index], codes[index]);
+        }
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<unsigned, unsigned>> merged;
+    for (const auto& range : ranges) {
+        if (!merged.empty() && range.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, range.second);
+        else
+            merged.push_back(range);
+    }
+    question.chars_text = text;
+    question.chars = std::move(merged);
+}
+
 void read_question(Reader& reader, const toml::table& table, const std::string& failure,
                    std::vector<Question>& questions, std::unordered_set<std::string>& asked)
 {
@@ -346,13 +397,18 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     if (kind == ANSWER_NUMBER)
         allowed.insert(allowed.end(), {"min", "max"});
     if (kind == ANSWER_NAME)
-        allowed.push_back("max");
+        allowed.insert(allowed.end(), {"max", "chars"});
+    allowed.push_back("failure");
     if (kind == ANSWER_CHOICE)
         allowed.push_back("choices");
     if (kind_read)  // an unknown key first: it may be the missing one misspelt
         reader.only_keys(table, allowed, " for a question of kind '" + kind_text + "'");
     std::string prompt = reader.text(table, "text", true, at);
-    Question question(answer, kind, prompt, failure);
+    std::string own_failure = reader.text(table, "failure", false, at);
+    Question question(answer, kind, prompt, own_failure.empty() ? failure : own_failure);
+    question.failure_is_own = !own_failure.empty();
+    if (kind == ANSWER_NAME && table.get("chars") != nullptr)
+        read_chars(reader, *table.get("chars"), question);
     if (kind == ANSWER_COUNT)
         question.min = 1;
     if (kind == ANSWER_NAME)

@@ -234,7 +234,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                        'text = "how many?"\n'
                        '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
                        'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
-                       'value = 25 }]\n')
+                       'value = 25 }]\nfailure = "a gun by its name or number"\n')
         self.terminal.start_program(arguments="--generators generators squad")
         self.terminal.wait_for(showing("which key? [F6]"))
         # (typed, what is said of it, the question asked again)
@@ -244,9 +244,11 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                 ("0", "'0' is not a whole number from 1 to 9, other than 0", "how many?"),
                 ("99999", "'99999' is not a whole number from 1 to 9, other than 0", "how many?"),
                 ("3", None, "which gun?"),
-                ("sho", "'sho' is not one of the choices by name or number", "which gun?"),
-                ("A\x1b[2J", "'A^[[2J' is not one of the choices by name or number",
-                 "which gun?")]:
+                # A question's own failure follows the reason.
+                ("sho", "'sho' is not one of the choices by name or number\n"
+                 "a gun by its name or number", "which gun?"),
+                ("A\x1b[2J", "'A^[[2J' is not one of the choices by name or number\n"
+                 "a gun by its name or number", "which gun?")]:
             with self.subTest(typed=typed):
                 before = plain(self.terminal.screen()).count(again + "\n")
                 self.terminal.text(typed)

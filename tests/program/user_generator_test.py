@@ -486,6 +486,54 @@ class GeneratorFilesTest(FolderTestCase):
                 self.assertEqual(read_script(os.path.join(self.directory, "asked.txt")),
                                  object_script(key, "BOX", 1))
 
+    def test_a_names_own_characters_and_a_questions_own_failure(self):
+        def generator(chars, extra=""):
+            return ('name = "ch"\ntitle = "t"\nsummary = "s"\ntemplate = "{{M}} {{N}}\\n"\n'
+                    '[[question]]\nanswer = "M"\nkind = "name"\ntext = "model?"\n'
+                    f'chars = {chars}\nfailure = "capitals, digits and _ only"\n{extra}'
+                    '[[question]]\nanswer = "N"\nkind = "number"\ntext = "n?"\n')
+        self.add("ch.toml", generator('"A-Z0-9_\u00e9-\u00eb-"'))
+        # (the name, what it holds that is refused, or None)
+        for name, outside in [("ABC_9", None), ("\u00e9\u00eb-", None), ("AB\u00ea", None),
+                              ("ABc", "c"), ("A B", None), ("A\u00ecB", "\u00ec"),
+                              ("A.B", ".")]:
+            with self.subTest(name=name):
+                status, output, errors = self.run_here("ch", f"M={name}", "N=1", "-o", "-")
+                if name == "A B":  # one word, however it is checked
+                    self.assertEqual(status, 2)
+                    continue
+                if outside is None:  # the output as text_of() has it: latin-1
+                    self.assertEqual((status, output), (0, (name + " 1\n").encode().decode(
+                        "latin-1")))
+                    continue
+                self.assertEqual(status, 2)
+                self.assertIn(f"M '{name}' holds '{outside}', which is not one of "
+                              "A-Z0-9_\u00e9-\u00eb-", errors)
+                # Asked: the question's own failure, not the generator's.
+                status, output, _ = self.run_here("ch", "-o", "x.txt",
+                                                  data=name.encode() + b"\n1\n")
+                self.assertEqual(status, 1)
+                self.assertTrue(output.endswith("model?\ncapitals, digits and _ only\n"), output)
+        status, help_text, _ = self.run_here("ch", "--help")
+        self.assertIn('"model?" (characters: A-Z0-9_\u00e9-\u00eb-)',
+                      help_text.encode("latin-1").decode())
+        # (what chars is, what --check says of it)
+        for chars, said in [('"Z-A"', ":9:10: the range 'Z-A' in 'chars' runs backwards"),
+                            ('"a-c\u00eb-\u00e9"', ":9:13: the range '\u00eb-\u00e9' in 'chars' "
+                             "runs backwards"),
+                            ('""', ":9:9: 'chars' must be a text of characters and ranges"),
+                            ("5", ":9:9: 'chars' must be a text of characters and ranges"),
+                            ('"a\\u009bb"', ":9:11: 'chars' holds a control character")]:
+            with self.subTest(chars=chars):
+                status, _, errors = run(["--check", self.add("bad.toml", generator(chars))],
+                                        self.directory)
+                self.assertEqual(status, 2)
+                self.assertIn(said, errors)
+        status, _, errors = run(["--check", self.add("bad.toml", generator(
+            '"A"', "").replace('kind = "number"', 'kind = "number"\nchars = "1"'))],
+            self.directory)
+        self.assertIn("unknown key 'chars' for a question of kind 'number'", errors)
+
     def test_the_end_of_input_is_no_answer(self):
         # Every question of this one has a default; only lines take them.
         with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:

@@ -25,6 +25,10 @@ bool has_unsafe_text(std::string_view text, bool lines_allowed = false);
 // control character", "is not UTF-8"), or nullptr when nothing is.
 const char* unsafe_text_problem(std::string_view text, bool lines_allowed = false);
 
+// The length of the well-formed UTF-8 character at `at`, its code point in
+// `code`; 0 when none starts there.
+std::size_t utf8_character_at(std::string_view text, std::size_t at, unsigned& code);
+
 // The bytes of the UTF-8 character that `lead` begins, by its lead byte
 // alone: 2 to 4, or 1 for a byte that begins none (ASCII, a continuation
 // byte, F8 to FF). The one rule wherever a character must be kept whole.

@@ -51,6 +51,11 @@ struct Question {
     // Empty for none.
     std::string default_text = {};
     std::vector<Choice> choices = {};  // of a choice question
+    // The characters a name may hold, as the file says them ("A-Z0-9_"), and
+    // as ranges of code points, sorted and apart; none for any.
+    std::string chars_text = {};
+    std::vector<std::pair<unsigned, unsigned>> chars = {};
+    bool failure_is_own = false;  // `failure` is the question's, not its generator's
 };
 
 // One checked answer: a number, or a name; a choice's position from 1; 1

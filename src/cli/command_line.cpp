@@ -286,8 +286,8 @@ std::optional<Refusal> texts_of_answers(const Generator& generator, const Words&
         given[next] = true;
     }
     for (std::size_t index = 0; index < questions.size(); ++index) {
-        if (given[index])
-            continue;
+        if (given[index] || !questions[index].when.empty())
+            continue;  // one asked only when... is known missing only once the others are read
         if (questions[index].default_text.empty())
             return Refusal{context.message + questions[index].answer + " is missing", context.help};
         texts[index] = questions[index].default_text;  // checked when its file was read
@@ -306,6 +306,19 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
     Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
     const std::vector<Question>& questions = generator.questions;
     for (std::size_t index = 0; index < questions.size(); ++index) {
+        const Question& question = questions[index];
+        bool asked = is_asked(generator, question, *command.answers);
+        if (!asked && given[index])
+            return Refusal{context.message + question.answer + " is asked only when " +
+                               condition_text(generator, question),
+                           context.help};
+        if (!given[index] && !question.when.empty()) {
+            if (asked && question.default_text.empty())
+                return Refusal{context.message + question.answer + " is missing", context.help};
+            texts[index] = question.default_text;
+            if (texts[index].empty())
+                continue;  // not asked, and without a value
+        }
         std::optional<std::string> refused =
             check_answer(questions[index], texts[index], command.answers->at(index));
         if (refused)
@@ -456,9 +469,9 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
 
 namespace {
 
-// What the help says of a question beside its text: its choices and its
-// default, if it has them.
-std::string answer_note(const Question& question)
+// What the help says of a question beside its text: its choices, its
+// default and when it is asked, if it has them.
+std::string answer_note(const Generator& generator, const Question& question)
 {
     std::string note;
     for (std::size_t index = 0; index < question.choices.size(); ++index)
@@ -472,6 +485,9 @@ std::string answer_note(const Question& question)
         note = "characters: " + question.chars_text;
     if (!question.default_text.empty())
         note += (note.empty() ? "default: " : "; default: ") + question.default_text;
+    if (!question.when.empty())
+        note += (note.empty() ? "asked when " : "; asked when ") +
+                condition_text(generator, question);
     return note.empty() ? "" : " (" + note + ")";
 }
 
@@ -507,7 +523,7 @@ std::string generator_help(const Generator& generator)
          << "by its name as ANSWER=VALUE anywhere:\n\n";
     for (const Question& question : generator.questions)
         text << "  " << padded(question.answer, 12) << '"' << question.text << '"'
-             << answer_note(question) << '\n';
+             << answer_note(generator, question) << '\n';
     text << '\n';
     if (std::string keys = key_answers(generator); !keys.empty())
         text << keys

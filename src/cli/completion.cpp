@@ -62,12 +62,14 @@ void split_typed(const std::vector<std::string>& before, std::vector<std::string
     }
 }
 
-// Which questions the words after the generator's name answer: by name
-// (NAME=VALUE, or NAME = VALUE as bash splits it), or in order.
-std::vector<bool> answered_by(const Generator& generator, const std::vector<std::string>& words)
+// Which questions the words after the generator's name answer, and with
+// what: by name (NAME=VALUE, or NAME = VALUE as bash splits it), or in order.
+std::vector<bool> answered_by(const Generator& generator, const std::vector<std::string>& words,
+                              std::vector<std::string>& texts)
 {
     std::vector<bool> answered(generator.questions.size(), false);
-    std::size_t in_order = 0;
+    texts.assign(generator.questions.size(), "");
+    std::vector<std::string> in_order;
     for (std::size_t index = 0; index < words.size(); ++index) {
         const std::string& word = words[index];
         std::size_t equals = word.find('=');
@@ -75,19 +77,39 @@ std::vector<bool> answered_by(const Generator& generator, const std::vector<std:
         if (named && equals == std::string::npos && index + 1 < words.size() &&
             words[index + 1] == "=") {
             answered[*named] = true;
+            texts[*named] = index + 2 < words.size() ? words[index + 2] : "";
             index += 2;  // the name, "=" and the value
         } else if (named && equals != std::string::npos) {
             answered[*named] = true;
+            texts[*named] = word.substr(equals + 1);
         } else {
-            ++in_order;
+            in_order.push_back(word);
         }
     }
-    for (std::size_t index = 0; index < answered.size() && in_order > 0; ++index)
+    std::size_t next = 0;
+    for (std::size_t index = 0; index < answered.size() && next < in_order.size(); ++index)
         if (!answered[index]) {
             answered[index] = true;
-            --in_order;
+            texts[index] = in_order[next++];
         }
     return answered;
+}
+
+// Which questions would be asked for the answers typed (a question asked
+// only when... is not, until what it waits for is typed).
+std::vector<bool> asked_for(const Generator& generator, const std::vector<bool>& answered,
+                            const std::vector<std::string>& texts)
+{
+    Answers answers(generator);
+    std::vector<bool> asked(generator.questions.size(), true);
+    for (std::size_t index = 0; index < asked.size(); ++index) {
+        const Question& question = generator.questions[index];
+        asked[index] = is_asked(generator, question, answers);
+        const std::string& text = answered[index] ? texts[index] : question.default_text;
+        if (asked[index] && !text.empty())
+            check_answer(question, text, answers.at(index));  // a refused one counts as none
+    }
+    return asked;
 }
 
 // The key names as a user types them: no spaces, in lower case, those that
@@ -161,14 +183,16 @@ std::vector<std::string> answer_completions(const Generator& generator,
             with_prefix(typed.substr(0, equals + 1), answers_to(generator.questions[*named])),
             typed);
     }
-    std::vector<bool> answered = answered_by(generator, after);
+    std::vector<std::string> texts;
+    std::vector<bool> answered = answered_by(generator, after, texts);
+    std::vector<bool> asked = asked_for(generator, answered, texts);
     std::vector<std::string> candidates;
     auto next = std::find(answered.begin(), answered.end(), false);
-    if (next != answered.end())
-        candidates =
-            answers_to(generator.questions[static_cast<std::size_t>(next - answered.begin())]);
+    std::size_t next_index = static_cast<std::size_t>(next - answered.begin());
+    if (next != answered.end() && asked[next_index])
+        candidates = answers_to(generator.questions[next_index]);
     for (std::size_t index = 0; index < answered.size(); ++index)
-        if (!answered[index])
+        if (!answered[index] && asked[index])
             candidates.push_back(generator.questions[index].answer + "=");
     return starting_with(candidates, typed);
 }

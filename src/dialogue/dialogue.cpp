@@ -138,6 +138,11 @@ bool ask_questions(const Generator& generator, Answers& answers)
     for (std::size_t index = 0; accepted && index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
         Answer& answer = answers.at(index);
+        if (!is_asked(generator, question, answers)) {  // its default, if it has one
+            if (!question.default_text.empty())
+                check_answer(question, question.default_text, answer);
+            continue;
+        }
         set_question_shown(!generator.source.empty() ? prompt_from_file(question)
                                                      : question.text + '\n');
         accepted = !generator.source.empty() ? ask_from_file(question, answer, at_line_start)

@@ -367,6 +367,23 @@ void read_chars(Reader& reader, const toml::node& node, Question& question)
     question.chars = std::move(merged);
 }
 
+// What the template may do with a question's answer: one asked only when
+// earlier answers say so, and without a default, has a value only inside
+// the sections that hold its conditions, which only yes-no ones can.
+TemplateNames::Answer template_name(const Generator& generator, const Question& question)
+{
+    TemplateNames::Answer name{question.answer, template_use(question.kind)};
+    if (question.when.empty() || !question.default_text.empty())
+        return name;
+    name.unless = condition_text(generator, question);
+    for (const Condition& condition : question.when) {
+        if (generator.questions[condition.question].kind != ANSWER_YES_NO)
+            name.usable = false;
+        name.inside.push_back({condition.question, condition.yes});
+    }
+    return name;
+}
+
 void read_question(Reader& reader, const toml::table& table, const std::string& failure,
                    std::vector<Question>& questions, std::unordered_set<std::string>& asked)
 {
@@ -398,7 +415,7 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         allowed.insert(allowed.end(), {"min", "max"});
     if (kind == ANSWER_NAME)
         allowed.insert(allowed.end(), {"max", "chars"});
-    allowed.push_back("failure");
+    allowed.insert(allowed.end(), {"failure", "when"});
     if (kind == ANSWER_CHOICE)
         allowed.push_back("choices");
     if (kind_read)  // an unknown key first: it may be the missing one misspelt
@@ -427,6 +444,76 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     questions.push_back(question);
 }
 
+// What an earlier answer must be, for a `when`: a yes-no's true or false, a
+// choice's names (in any case).
+std::optional<Condition> read_condition(Reader& reader, const toml::node& value,
+                                        const std::string& name, std::size_t earlier,
+                                        const Question& asked)
+{
+    Condition condition{earlier};
+    if (asked.kind == ANSWER_YES_NO) {
+        if (const toml::value<bool>* yes = value.as_boolean()) {
+            condition.yes = yes->get();
+            return condition;
+        }
+        reader.fail(value.source().begin, "'" + name + "' in 'when' must be true or false");
+        return std::nullopt;
+    }
+    const toml::array* names = value.as_array();
+    if (names == nullptr || names->empty() ||
+        !std::all_of(names->begin(), names->end(), [](const toml::node& one) { return one.is_string(); })) {
+        reader.fail(value.source().begin,
+                    "'" + name + "' in 'when' must be a list of the names of its choices");
+        return std::nullopt;
+    }
+    for (const toml::node& one : *names) {
+        std::string wanted = lower_case(one.as_string()->get());
+        auto choice = std::find_if(asked.choices.begin(), asked.choices.end(),
+                                   [&](const Choice& it) { return lower_case(it.name) == wanted; });
+        if (choice == asked.choices.end()) {
+            reader.fail(one.source().begin, "'" + visible_text(one.as_string()->get()) +
+                                                "' is not a choice of " + name);
+            return std::nullopt;
+        }
+        condition.choices.push_back(static_cast<int>(choice - asked.choices.begin()) + 1);
+    }
+    return condition;
+}
+
+// A question's `when`: a table of earlier yes-no and choice answers and what
+// each must be for the question to be asked.
+void read_when(Reader& reader, const toml::table& table, std::size_t index,
+               std::vector<Question>& questions)
+{
+    const toml::node* node = table.get("when");
+    if (node == nullptr)
+        return;
+    const toml::table* when = node->as_table();
+    if (when == nullptr || when->empty()) {
+        reader.fail(node->source().begin,
+                    "'when' must be a table of earlier answers and what they must be");
+        return;
+    }
+    for (auto&& [key, value] : *when) {
+        std::string name(key.str());
+        auto named = std::find_if(questions.begin(), questions.end(),
+                                  [&](const Question& one) { return one.answer == name; });
+        std::size_t earlier = static_cast<std::size_t>(named - questions.begin());
+        std::string problem = named == questions.end() ? "names no answer"
+                              : earlier == index       ? "names the question itself"
+                              : earlier > index        ? "names a later question"
+                              : named->kind != ANSWER_YES_NO && named->kind != ANSWER_CHOICE
+                                  ? "names an answer that is not a yes-no or a choice"
+                                  : "";
+        if (!problem.empty()) {
+            reader.fail(key.source().begin, "'" + name + "' in 'when' " + problem);
+            continue;
+        }
+        if (std::optional<Condition> condition = read_condition(reader, value, name, earlier, *named))
+            questions[index].when.push_back(*condition);
+    }
+}
+
 void read_questions(Reader& reader, const toml::table& file, const std::string& failure,
                     std::vector<Question>& questions)
 {
@@ -441,6 +528,9 @@ void read_questions(Reader& reader, const toml::table& file, const std::string& 
     std::unordered_set<std::string> asked;
     for (const toml::node& element : *array)
         read_question(reader, *element.as_table(), failure, questions, asked);
+    // Once every question is known, so that a later one is told from none.
+    for (std::size_t index = 0; index < questions.size(); ++index)
+        read_when(reader, *array->at(index).as_table(), index, questions);
 }
 
 void read_counters(Reader& reader, const toml::table& file, const std::vector<Question>& questions,
@@ -624,7 +714,7 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     read_questions(reader, file, failure.empty() ? "fatal error" : failure, made->questions);
     TemplateNames names;
     for (const Question& question : made->questions)
-        names.answers.push_back({question.answer, template_use(question.kind)});
+        names.answers.push_back(template_name(*made, question));
     read_counters(reader, file, made->questions, names);
     auto compiled = std::make_shared<ScriptTemplate>();
     // A template is checked against the answers and counters once they are right.

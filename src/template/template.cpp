@@ -140,6 +140,7 @@ public:
         return found(counters_, name);
     }
     AnswerUse use(std::size_t answer) const { return names_.answers[answer].use; }
+    const TemplateNames::Answer& of(std::size_t answer) const { return names_.answers[answer]; }
 
 private:
     using Index = std::vector<std::pair<std::string_view, std::size_t>>;
@@ -172,9 +173,38 @@ struct OpenSection {
     const Token* token;  // cppcheck-suppress unusedStructMember
     std::size_t body;    // cppcheck-suppress unusedStructMember
     bool counted;        // cppcheck-suppress unusedStructMember
+    std::size_t answer;  // cppcheck-suppress unusedStructMember
+    bool inverted;       // cppcheck-suppress unusedStructMember
 };
 
+// Why the answer of `token` may not stand where it does (outside the
+// sections that give it a value), or nothing.
+std::optional<TemplateError> unguarded(const NameIndex& names, const Token& token,
+                                       std::size_t answer, const std::vector<OpenSection>& open)
+{
+    const TemplateNames::Answer& named = names.of(answer);
+    std::string name(token.value);
+    if (!named.usable)
+        return TemplateError{token.offset, "the answer '" + name + "' has a value only when " +
+                                               named.unless +
+                                               " (it has no default): no section can hold it"};
+    for (const TemplateNames::Guard& guard : named.inside) {
+        bool held = std::any_of(open.begin(), open.end(), [&](const OpenSection& section) {
+            return section.answer == guard.answer && section.inverted != guard.yes;
+        });
+        if (!held) {
+            const std::string& over = names.of(guard.answer).name;
+            return TemplateError{token.offset, "the answer '" + name + "' has a value only when " +
+                                                   named.unless + " (it has no default): use it "
+                                                   "inside {{" + (guard.yes ? "#" : "^") + over +
+                                                   "}}"};
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token, bool counted,
+                                          const std::vector<OpenSection>& open,
                                           std::vector<ScriptTemplate::Piece>& pieces)
 {
     if (std::optional<std::size_t> counter = names.counter(token.value)) {
@@ -185,6 +215,8 @@ std::optional<TemplateError> add_variable(const NameIndex& names, const Token& t
         return std::nullopt;
     }
     if (std::optional<std::size_t> answer = names.answer(token.value)) {
+        if (std::optional<TemplateError> error = unguarded(names, token, *answer, open))
+            return error;
         pieces.push_back({ScriptTemplate::ANSWER, "", *answer, 0, false, false});
         return std::nullopt;
     }
@@ -289,17 +321,19 @@ std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
         if (token.type == 't') {
             add_text_piece(compiled.bodies_[body], token.value);
         } else if (token.type == 'n') {
-            error = add_variable(index, token, counted, compiled.bodies_[body]);
+            error = add_variable(index, token, counted, open, compiled.bodies_[body]);
         } else if (token.type == '#' || token.type == '^') {
             std::optional<std::size_t> answer = index.answer(token.value);
             error = section_refused(index, token, answer);
+            if (!error)
+                error = unguarded(index, token, *answer, open);
             if (!error) {
                 bool repeats = index.use(*answer) == USE_COUNT;
                 bool inverted = token.type == '^';
                 std::size_t inner = compiled.bodies_.size();
                 compiled.bodies_[body].push_back({SECTION, "", *answer, inner, inverted, repeats});
                 compiled.bodies_.emplace_back();
-                open.push_back({&token, inner, counted || (repeats && !inverted)});
+                open.push_back({&token, inner, counted || (repeats && !inverted), *answer, inverted});
             }
         } else if (token.type == '/') {
             if (open.empty() || token.value != open.back().token->value)

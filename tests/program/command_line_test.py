@@ -413,7 +413,19 @@ class CompletionTest(unittest.TestCase):
             generator.write('name = "object"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n'
                             '[[question]]\nanswer = "M"\nkind = "name"\ntext = "m"\n'
                             '[[question]]\nanswer = "K"\nkind = "key"\ntext = "k"\n')
-        for line, offered in [(f"script-generator --generators {own} ob", ["object"]),
+        with open(os.path.join(own, "squad.toml"), "w") as generator:
+            generator.write('name = "squad"\ntitle = "t"\nsummary = "s"\n'
+                            'template = "{{#A}}{{L}}{{/A}}"\n'
+                            '[[question]]\nanswer = "A"\nkind = "yes-no"\ntext = "a"\n'
+                            '[[question]]\nanswer = "L"\nkind = "key"\ntext = "l"\n'
+                            'when = { A = true }\n')
+        # Only the questions that would be asked for the answers typed.
+        for line, offered in [(f"script-generator --generators {own} squad no ", []),
+                              (f"script-generator --generators {own} squad yes pag",
+                               ["pageup", "pagedown"]),
+                              (f"script-generator --generators {own} squad A=y L", ["L="]),
+                              (f"script-generator --generators {own} squad A=n L", []),
+                              (f"script-generator --generators {own} ob", ["object"]),
                               (f"script-generator --generators {own} object pag", []),
                               (f"script-generator --generators {own} object M pag",
                                ["pageup", "pagedown"])]:

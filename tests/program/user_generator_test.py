@@ -534,6 +534,113 @@ class GeneratorFilesTest(FolderTestCase):
             self.directory)
         self.assertIn("unknown key 'chars' for a question of kind 'number'", errors)
 
+    SQUAD = """name = "squad"
+title = "for squad"
+summary = "s"
+template = \"\"\"{{KEY}} {{WEAPON}}
+{{#ARMOUR}}armour {{LEVEL}}
+{{/ARMOUR}}{{^ARMOUR}}none
+{{/ARMOUR}}ammo {{AMMO}}
+\"\"\"
+[[question]]
+answer = "KEY"
+kind = "key"
+text = "key?"
+[[question]]
+answer = "WEAPON"
+kind = "choice"
+text = "gun?"
+choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 }, { name = "sniper", value = 34 }]
+[[question]]
+answer = "ARMOUR"
+kind = "yes-no"
+text = "armour?"
+[[question]]
+answer = "LEVEL"
+kind = "number"
+text = "level?"
+when = { ARMOUR = true }
+[[question]]
+answer = "AMMO"
+kind = "number"
+text = "ammo?"
+default = 100
+when = { WEAPON = ["Pistol", "shotgun"] }
+"""
+
+    def test_questions_asked_only_when_earlier_answers_say_so(self):
+        self.add("squad.toml", self.SQUAD)
+        # (answers, the script, or the refusal)
+        for answers, result in [
+                (["F5", "sniper", "no"], "116 34\nnone\nammo 100\n"),
+                (["F5", "pistol", "yes", "5", "7"], "116 22\narmour 5\nammo 7\n"),
+                (["F5", "shotgun", "yes", "LEVEL=2"], "116 25\narmour 2\nammo 100\n"),
+                (["F5", "sniper", "no", "LEVEL=3"], "LEVEL is asked only when ARMOUR is yes"),
+                (["F5", "sniper", "no", "3"], "LEVEL is asked only when ARMOUR is yes"),
+                (["F5", "sniper", "yes"], "LEVEL is missing"),
+                (["F5", "3", "no", "AMMO=5"],
+                 "AMMO is asked only when WEAPON is pistol or shotgun")]:
+            with self.subTest(answers=answers):
+                status, output, errors = self.run_here("squad", *answers, "-o", "-")
+                if result.endswith("\n"):
+                    self.assertEqual((status, output, errors), (0, result, ""))
+                else:
+                    self.assertEqual((status, output), (2, ""))
+                    self.assertIn("squad: " + result + ";", errors)
+        # Asked: a question that does not matter is not asked.
+        for typed, asked, script in [(b"F5\nsniper\nno\n", ["key?", "gun?", "armour?"],
+                                      "116 34\nnone\nammo 100\n"),
+                                     (b"F5\n1\ny\n4\n\n", ["key?", "gun?", "armour?",
+                                                               "level?", "ammo? [100]"],
+                                      "116 22\narmour 4\nammo 100\n")]:
+            with self.subTest(typed=typed):
+                status, output, _ = self.run_here("squad", "-o", "o.txt", data=typed)
+                self.assertEqual(status, 0, output)
+                prompts = [line for line in output.split("\n") if line.endswith(("?", "]"))]
+                self.assertEqual(prompts, asked)
+                self.assertEqual(read_script(os.path.join(self.directory, "o.txt")), script)
+        status, help_text, _ = self.run_here("squad", "--help")
+        self.assertIn('"level?" (asked when ARMOUR is yes)', help_text)
+        self.assertIn('"ammo?" (default: 100; asked when WEAPON is pistol or shotgun)', help_text)
+
+    def test_when_and_the_template_refused_as_they_should(self):
+        # (what is changed, what --check says)
+        for old, new, said in [
+                ("ammo {{AMMO}}", "ammo {{AMMO}} {{LEVEL}}",
+                 ":7:26: the answer 'LEVEL' has a value only when ARMOUR is yes (it has no "
+                 "default): use it inside {{#ARMOUR}}"),
+                ("ARMOUR = true", 'ARMOUR = true, WEAPON = ["sniper"]',
+                 ":5:19: the answer 'LEVEL' has a value only when ARMOUR is yes and WEAPON is "
+                 "sniper (it has no default): no section can hold it"),
+                ("{{#ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}",
+                 "{{^ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}",
+                 ":5:19: the answer 'LEVEL' has a value only when ARMOUR is yes"),
+                ("ARMOUR = true", "AMMO = 5", ":26:10: 'AMMO' in 'when' names a later question"),
+                ("ARMOUR = true", "LEVEL = 5",
+                 ":26:10: 'LEVEL' in 'when' names the question itself"),
+                ("ARMOUR = true", "KEY = 5",
+                 ":26:10: 'KEY' in 'when' names an answer that is not a yes-no or a choice"),
+                ("ARMOUR = true", "NOPE = true", ":26:10: 'NOPE' in 'when' names no answer"),
+                ('"Pistol", "shotgun"', '"bazooka"', ":32:20: 'bazooka' is not a choice of WEAPON"),
+                ('"Pistol", "shotgun"', "", ":32:19: 'WEAPON' in 'when' must be a list of the "
+                 "names of its choices"),
+                ("ARMOUR = true", 'ARMOUR = "yes"',
+                 ":26:19: 'ARMOUR' in 'when' must be true or false"),
+                ("when = { ARMOUR = true }", "when = {}",
+                 ":26:8: 'when' must be a table of earlier answers and what they must be"),
+                ("when = { ARMOUR = true }", "when = 5",
+                 ":26:8: 'when' must be a table of earlier answers and what they must be")]:
+            with self.subTest(new=new):
+                path = self.add("squad.toml", self.SQUAD.replace(old, new, 1))
+                status, _, errors = run(["--check", path], self.directory)
+                self.assertEqual(status, 2)
+                self.assertIn(said, errors)
+        # Inverted, on a no: allowed where the section holds it.
+        path = self.add("squad.toml", self.SQUAD.replace("ARMOUR = true", "ARMOUR = false")
+                        .replace("{{#ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}{{^ARMOUR}}none\n",
+                                 "{{#ARMOUR}}armour\n{{/ARMOUR}}{{^ARMOUR}}none {{LEVEL}}\n"))
+        self.assertEqual(run(["--check", path], self.directory)[:3:2], (0, ""))
+
     def test_the_end_of_input_is_no_answer(self):
         # Every question of this one has a default; only lines take them.
         with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:

@@ -31,6 +31,14 @@ private:
     std::vector<Answer> answers_;
 };
 
+// Whether `question` of `generator` is asked, for the answers to the
+// questions before it.
+bool is_asked(const Generator& generator, const Question& question, const Answers& answers);
+
+// What must hold for `question` to be asked: "ARMOUR is yes and WEAPON is
+// pistol or shotgun".
+std::string condition_text(const Generator& generator, const Question& question);
+
 // The text with its ASCII capitals in lower case: choice names, yes and no
 // and key names are matched in any case.
 std::string lower_case(std::string text);

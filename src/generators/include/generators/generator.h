@@ -31,6 +31,14 @@ struct Choice {
     std::string value;
 };
 
+// What an earlier answer must be for a question to be asked: a yes-no
+// answered yes (or no), or a choice that is one of some.
+struct Condition {
+    std::size_t question;           // the earlier question's place
+    bool yes = true;                // of a yes-no
+    std::vector<int> choices = {};  // of a choice: their positions from 1
+};
+
 struct Question {
     Question(std::string answer_name, AnswerKind answer_kind, std::string prompt,
              std::string refusal)
@@ -56,6 +64,9 @@ struct Question {
     std::string chars_text = {};
     std::vector<std::pair<unsigned, unsigned>> chars = {};
     bool failure_is_own = false;  // `failure` is the question's, not its generator's
+    // All must hold for the question to be asked; one not asked takes its
+    // default, or has none.
+    std::vector<Condition> when = {};
 };
 
 // One checked answer: a number, or a name; a choice's position from 1; 1

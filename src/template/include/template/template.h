@@ -34,9 +34,21 @@ enum AnswerUse {
 // What a template may name: the answers (by their position among the
 // questions) and the counters, with their first values.
 struct TemplateNames {
+    // A section that an answer's every use must stand inside: over a yes-no
+    // answer, written for yes (or, inverted, for no).
+    struct Guard {
+        std::size_t answer;
+        bool yes;
+    };
     struct Answer {
         std::string name;
         AnswerUse use;
+        // An answer that may have no value: its uses must stand inside all of
+        // `inside`, or (not `usable`) there may be none; `unless` says when
+        // it has a value, for the message.
+        std::vector<Guard> inside = {};
+        bool usable = true;
+        std::string unless = {};
     };
     struct Counter {
         std::string name;

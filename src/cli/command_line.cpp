@@ -481,6 +481,9 @@ std::string answer_note(const Generator& generator, const Question& question)
                 question.choices[index].name;
     if (question.kind == ANSWER_YES_NO)
         note = "yes or no";
+    if (question.multiple)
+        note = "from " + std::to_string(question.min) + " to " + std::to_string(question.max) +
+               " of " + note + ", with commas between";
     if (!question.chars_text.empty())
         note = "characters: " + question.chars_text;
     if (!question.default_text.empty())

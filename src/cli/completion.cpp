@@ -179,9 +179,10 @@ std::vector<std::string> answer_completions(const Generator& generator,
         std::optional<std::size_t> named = question_answering(generator, typed.substr(0, equals));
         if (!named)
             return {};
-        return starting_with(
-            with_prefix(typed.substr(0, equals + 1), answers_to(generator.questions[*named])),
-            typed);
+        const Question& question = generator.questions[*named];
+        // Several picks: the next after the last comma.
+        std::size_t start = question.multiple ? typed.find_last_of(",=") : equals;
+        return starting_with(with_prefix(typed.substr(0, start + 1), answers_to(question)), typed);
     }
     std::vector<std::string> texts;
     std::vector<bool> answered = answered_by(generator, after, texts);
@@ -189,8 +190,13 @@ std::vector<std::string> answer_completions(const Generator& generator,
     std::vector<std::string> candidates;
     auto next = std::find(answered.begin(), answered.end(), false);
     std::size_t next_index = static_cast<std::size_t>(next - answered.begin());
-    if (next != answered.end() && asked[next_index])
-        candidates = answers_to(generator.questions[next_index]);
+    if (next != answered.end() && asked[next_index]) {
+        const Question& question = generator.questions[next_index];
+        std::size_t comma = typed.rfind(',');
+        candidates = question.multiple && comma != std::string::npos
+                         ? with_prefix(typed.substr(0, comma + 1), answers_to(question))
+                         : answers_to(question);
+    }
     for (std::size_t index = 0; index < answered.size(); ++index)
         if (!answered[index] && asked[index])
             candidates.push_back(generator.questions[index].answer + "=");

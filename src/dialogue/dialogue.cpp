@@ -87,9 +87,12 @@ std::string prompt_from_file(const Question& question)
 std::optional<std::string> read_file_answer(const Question& question, Answer& answer,
                                             std::string& word)
 {
-    // One byte past the longest choice, so that a longer word is never cut into one.
-    read_name_answer(std::cin, word,
-                     question.kind == ANSWER_NAME ? question.max_bytes : CHOICE_NAME_LIMIT + 1);
+    // One byte past the longest choice (or picks of them all), so that a
+    // longer word is never cut into one.
+    std::size_t limit = question.kind == ANSWER_NAME ? question.max_bytes
+                        : question.multiple ? question.choices.size() * (CHOICE_NAME_LIMIT + 1)
+                                            : CHOICE_NAME_LIMIT + 1;
+    read_name_answer(std::cin, word, limit);
     if (word.empty())
         return "";
     return check_answer(question, word, answer);
@@ -104,7 +107,10 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
 {
     for (;;) {
         std::cout << prompt_from_file(question);
-        if (!question.default_text.empty() && takes_default(std::cin, at_line_start)) {
+        // An empty line: the default, or (a multiple choice without one) no pick.
+        bool empty_line = (!question.default_text.empty() || question.multiple) &&
+                          takes_default(std::cin, at_line_start);
+        if (empty_line && !question.default_text.empty()) {
             check_answer(question, question.default_text, answer);  // checked when read
             std::cout << "ok\n" << '\n';
             return true;
@@ -112,7 +118,9 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
         at_line_start = false;
         std::string word;
         std::optional<std::string> refused;
-        if (std::cin)
+        if (empty_line)
+            refused = check_answer(question, word, answer);
+        else if (std::cin)
             refused = read_file_answer(question, answer, word);
         if (std::cin && !refused) {
             std::cout << "ok\n" << '\n';
@@ -125,7 +133,8 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
         std::cout << "'" << visible_text(word) << "' " << *refused << '\n';
         if (question.failure_is_own)
             std::cout << question.failure << '\n';
-        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        if (!empty_line)  // the rest of its line goes with it
+            std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         at_line_start = true;
     }
 }

@@ -68,6 +68,33 @@ std::optional<std::string> char_outside(const Question& question, const std::str
     return std::nullopt;
 }
 
+// Several choices, by name or position, with commas between and nothing
+// else: each at most once, from min to max of them. Why not, or nothing.
+std::optional<std::string> check_picks(const Question& question, const std::string& text,
+                                       Answer& answer)
+{
+    answer.picks.clear();
+    for (std::size_t start = 0; !text.empty() && start <= text.size();) {
+        std::size_t comma = std::min(text.find(',', start), text.size());
+        std::string item = text.substr(start, comma - start);
+        int position = 0;
+        if (item.empty())
+            return std::string("has an empty pick");
+        if (!is_choice(question, item, position))
+            return "picks '" + visible_text(item) + "', which is not one of the choices";
+        if (std::find(answer.picks.begin(), answer.picks.end(), position) != answer.picks.end())
+            return "picks '" + visible_text(item) + "' twice";
+        answer.picks.push_back(position);
+        start = comma + 1;
+    }
+    answer.number = static_cast<int>(answer.picks.size());
+    auto count = static_cast<long long>(answer.picks.size());
+    if (count < question.min || count > question.max)
+        return "picks " + std::to_string(count) + " of them, not from " +
+               std::to_string(question.min) + " to " + std::to_string(question.max);
+    return std::nullopt;
+}
+
 bool is_yes_no(const std::string& text, int& yes)
 {
     std::string answer = lower_case(text);
@@ -165,6 +192,8 @@ std::optional<std::string> check_answer(const Question& question, const std::str
                    std::to_string(question.max) + ", other than 0";
         return "is not a whole number other than 0 that fits a 32-bit int";
     case ANSWER_CHOICE:
+        if (question.multiple)
+            return check_picks(question, text, answer);
         if (is_choice(question, text, answer.number))
             return std::nullopt;
         return "is not one of the choices by name or number";

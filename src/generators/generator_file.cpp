@@ -274,6 +274,26 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
     }
 }
 
+// A multiple choice's default: a list of its choices' names, checked as an
+// answer is (written as one, with commas).
+void read_picks_default(Reader& reader, const toml::node& node, Question& question)
+{
+    const toml::array* names = node.as_array();
+    if (names == nullptr || names->empty() ||
+        !std::all_of(names->begin(), names->end(),
+                     [](const toml::node& one) { return one.is_string(); })) {
+        reader.fail(node.source().begin, "'default' must be a list of its choices' names");
+        return;
+    }
+    for (const toml::node& one : *names)
+        question.default_text += (question.default_text.empty() ? "" : ",") +
+                                 one.as_string()->get();
+    Answer checked;
+    if (std::optional<std::string> problem = check_answer(question, question.default_text, checked))
+        reader.fail(node.source().begin,
+                    "the default " + visible_text(question.default_text) + " " + *problem);
+}
+
 // The question's default, if it has one: a text for a key (its name, or an
 // id as a number) or a name, a whole number for a number or a count; checked
 // as an answer to it is.
@@ -286,6 +306,10 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
     const toml::value<std::int64_t>* number = node->as_integer();
     const toml::value<bool>* yes = node->as_boolean();
     AnswerKind kind = question.kind;
+    if (question.multiple) {
+        read_picks_default(reader, *node, question);
+        return;
+    }
     bool text_kind = kind == ANSWER_NAME || kind == ANSWER_KEY || kind == ANSWER_CHOICE;
     bool number_kind = kind == ANSWER_KEY || kind == ANSWER_NUMBER || kind == ANSWER_COUNT;
     if (kind == ANSWER_YES_NO && yes != nullptr)
@@ -367,12 +391,32 @@ void read_chars(Reader& reader, const toml::node& node, Question& question)
     question.chars = std::move(merged);
 }
 
+// Inside a section over picks, {{value}} and {{name}} are the pick's: no
+// answer or counter of a generator with such a question may be named so.
+void refuse_pick_names(Reader& reader, const toml::table& file, const Generator& generator,
+                       const TemplateNames& names)
+{
+    if (std::none_of(generator.questions.begin(), generator.questions.end(),
+                     [](const Question& question) { return question.multiple; }))
+        return;
+    for (const char* taken : {"value", "name"}) {
+        bool answer = std::any_of(names.answers.begin(), names.answers.end(),
+                                  [&](const TemplateNames::Answer& one) { return one.name == taken; });
+        bool counter = std::any_of(names.counters.begin(), names.counters.end(),
+                                   [&](const TemplateNames::Counter& one) { return one.name == taken; });
+        if (answer || counter)
+            reader.fail(file.source().begin, std::string("the ") + (answer ? "answer" : "counter") +
+                                                 " '" + taken + "' takes the name of a pick's " +
+                                                 taken + " (the generator has a multiple choice)");
+    }
+}
+
 // What the template may do with a question's answer: one asked only when
 // earlier answers say so, and without a default, has a value only inside
 // the sections that hold its conditions, which only yes-no ones can.
 TemplateNames::Answer template_name(const Generator& generator, const Question& question)
 {
-    TemplateNames::Answer name{question.answer, template_use(question.kind)};
+    TemplateNames::Answer name{question.answer, template_use(question)};
     if (question.when.empty() || !question.default_text.empty())
         return name;
     name.unless = condition_text(generator, question);
@@ -382,6 +426,18 @@ TemplateNames::Answer template_name(const Generator& generator, const Question& 
         name.inside.push_back({condition.question, condition.yes});
     }
     return name;
+}
+
+// How many of its choices a multiple choice takes: from `min` (0 unless
+// said) to `max` (all of them unless said).
+void read_pick_range(Reader& reader, const toml::table& table, Question& question)
+{
+    auto choices = static_cast<long long>(question.choices.size());
+    std::size_t mark = reader.mark();
+    question.min = reader.number(table, "min", 0, choices).value_or(0);
+    question.max = reader.number(table, "max", 1, choices).value_or(choices);
+    if (!reader.failed_since(mark) && question.min > question.max)
+        reader.fail(table.source().begin, "'min' is more than 'max'");
 }
 
 void read_question(Reader& reader, const toml::table& table, const std::string& failure,
@@ -416,8 +472,18 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     if (kind == ANSWER_NAME)
         allowed.insert(allowed.end(), {"max", "chars"});
     allowed.insert(allowed.end(), {"failure", "when"});
-    if (kind == ANSWER_CHOICE)
-        allowed.push_back("choices");
+    bool multiple = false;
+    if (kind == ANSWER_CHOICE) {
+        allowed.insert(allowed.end(), {"choices", "multiple"});
+        if (const toml::node* node = table.get("multiple"); node != nullptr) {
+            if (node->as_boolean() == nullptr)
+                reader.fail(node->source().begin, "'multiple' must be true or false");
+            else
+                multiple = node->as_boolean()->get();
+        }
+        if (multiple)
+            allowed.insert(allowed.end(), {"min", "max"});
+    }
     if (kind_read)  // an unknown key first: it may be the missing one misspelt
         reader.only_keys(table, allowed, " for a question of kind '" + kind_text + "'");
     std::string prompt = reader.text(table, "text", true, at);
@@ -438,8 +504,12 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         if (!reader.failed_since(range_mark) && question.min > question.max)
             reader.fail(at, "'min' is more than 'max'");
     }
-    if (kind == ANSWER_CHOICE && kind_read)
+    if (kind == ANSWER_CHOICE && kind_read) {
         read_choices(reader, table, question);
+        question.multiple = multiple;
+        if (multiple)
+            read_pick_range(reader, table, question);
+    }
     read_default(reader, table, question, kind_read && !reader.failed_since(mark));
     questions.push_back(question);
 }
@@ -504,7 +574,8 @@ void read_when(Reader& reader, const toml::table& table, std::size_t index,
                               : earlier > index        ? "names a later question"
                               : named->kind != ANSWER_YES_NO && named->kind != ANSWER_CHOICE
                                   ? "names an answer that is not a yes-no or a choice"
-                                  : "";
+                              : named->multiple ? "names a choice of several picks"
+                                                : "";
         if (!problem.empty()) {
             reader.fail(key.source().begin, "'" + name + "' in 'when' " + problem);
             continue;
@@ -716,6 +787,7 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     for (const Question& question : made->questions)
         names.answers.push_back(template_name(*made, question));
     read_counters(reader, file, made->questions, names);
+    refuse_pick_names(reader, file, *made, names);
     auto compiled = std::make_shared<ScriptTemplate>();
     // A template is checked against the answers and counters once they are right.
     if (template_read && !reader.failed_since(names_mark)) {

@@ -2,6 +2,13 @@
 
 #include <memory>
 
+AnswerUse template_use(const Question& question)
+{
+    if (question.multiple)
+        return USE_PICKS;
+    return template_use(question.kind);
+}
+
 AnswerUse template_use(AnswerKind kind)
 {
     switch (kind) {
@@ -20,7 +27,7 @@ TemplateNames template_names(const Generator& generator)
 {
     TemplateNames names;
     for (const Question& question : generator.questions)
-        names.answers.push_back({question.answer, template_use(question.kind)});
+        names.answers.push_back({question.answer, template_use(question)});
     names.counters = generator.counters;
     return names;
 }
@@ -47,6 +54,16 @@ GeneratorScript::GeneratorScript(const Generator& generator, const Answers& answ
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
         const Answer& answer = answers.at(index);
+        if (question.multiple) {
+            picks_.resize(generator.questions.size());
+            for (int position : answer.picks) {
+                const Choice& choice = question.choices[static_cast<std::size_t>(position - 1)];
+                picks_[index].push_back({choice.value, choice.name});
+            }
+            values_.emplace_back();
+            numbers_.push_back(static_cast<long long>(answer.picks.size()));
+            continue;
+        }
         if (question.kind == ANSWER_NAME)
             values_.push_back(answer.name);
         else if (question.kind == ANSWER_YES_NO)
@@ -61,10 +78,10 @@ GeneratorScript::GeneratorScript(const Generator& generator, const Answers& answ
 
 ScriptSize GeneratorScript::size() const
 {
-    return template_.size(values_, numbers_);
+    return template_.size(values_, numbers_, picks_);
 }
 
 void GeneratorScript::write(ScriptOut& out) const
 {
-    template_.render(out, values_, numbers_);
+    template_.render(out, values_, numbers_, picks_);
 }

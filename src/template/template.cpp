@@ -203,6 +203,15 @@ std::optional<TemplateError> unguarded(const NameIndex& names, const Token& toke
     return std::nullopt;
 }
 
+// The innermost section over picks around, if any.
+const OpenSection* innermost_picks(const NameIndex& names, const std::vector<OpenSection>& open)
+{
+    for (auto section = open.rbegin(); section != open.rend(); ++section)
+        if (!section->inverted && names.use(section->answer) == USE_PICKS)
+            return &*section;
+    return nullptr;
+}
+
 std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token, bool counted,
                                           const std::vector<OpenSection>& open,
                                           std::vector<ScriptTemplate::Piece>& pieces)
@@ -217,7 +226,17 @@ std::optional<TemplateError> add_variable(const NameIndex& names, const Token& t
     if (std::optional<std::size_t> answer = names.answer(token.value)) {
         if (std::optional<TemplateError> error = unguarded(names, token, *answer, open))
             return error;
+        if (names.use(*answer) == USE_PICKS)
+            return TemplateError{token.offset, "the answer '" + std::string(token.value) +
+                                                   "' holds several picks: stand a section "
+                                                   "over it, and use {{value}} or {{name}} inside"};
         pieces.push_back({ScriptTemplate::ANSWER, "", *answer, 0, false, false});
+        return std::nullopt;
+    }
+    const OpenSection* picks = innermost_picks(names, open);
+    if (picks != nullptr && (token.value == "value" || token.value == "name")) {
+        pieces.push_back(
+            {ScriptTemplate::PICK, "", picks->answer, 0, false, false, false, token.value == "name"});
         return std::nullopt;
     }
     return TemplateError{token.offset,
@@ -327,11 +346,18 @@ std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
             error = section_refused(index, token, answer);
             if (!error)
                 error = unguarded(index, token, *answer, open);
+            if (!error && index.use(*answer) == USE_PICKS &&
+                std::any_of(open.begin(), open.end(),
+                            [&](const OpenSection& one) { return one.answer == *answer; }))
+                error = TemplateError{token.offset, "the section '" + std::string(token.value) +
+                                                        "' stands inside itself"};
             if (!error) {
-                bool repeats = index.use(*answer) == USE_COUNT;
+                bool over_picks = index.use(*answer) == USE_PICKS;
+                bool repeats = index.use(*answer) == USE_COUNT || over_picks;
                 bool inverted = token.type == '^';
                 std::size_t inner = compiled.bodies_.size();
-                compiled.bodies_[body].push_back({SECTION, "", *answer, inner, inverted, repeats});
+                compiled.bodies_[body].push_back(
+                    {SECTION, "", *answer, inner, inverted, repeats, over_picks && !inverted});
                 compiled.bodies_.emplace_back();
                 open.push_back({&token, inner, counted || (repeats && !inverted), *answer, inverted});
             }
@@ -364,7 +390,7 @@ long long ScriptTemplate::times_written(const Piece& section,
 }
 
 void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
-                            const std::vector<long long>& numbers) const
+                            const std::vector<long long>& numbers, const Picks& picks) const
 {
     // Each open body, where it stands, and the repetition its counters count
     // from; a stack, so that no depth of nesting can exhaust the program's.
@@ -373,14 +399,19 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
         std::size_t next;
         long long repetition;  // of the innermost count section around
         long long left;        // the repetitions of this body still to write
+        std::size_t picks_of;  // the answer whose picks it repeats over, or NO_PICKS
     };
-    std::vector<Frame> frames = {{&bodies_[0], 0, 0, 1}};
+    constexpr std::size_t NO_PICKS = SIZE_MAX;
+    std::vector<std::size_t> pick_at(values.size(), 0);  // each answer's current pick
+    std::vector<Frame> frames = {{&bodies_[0], 0, 0, 1, NO_PICKS}};
     while (!frames.empty() && out) {
         Frame& frame = frames.back();
         if (frame.next == frame.pieces->size()) {
             if (--frame.left > 0) {  // the next repetition of a count section
                 frame.next = 0;
                 ++frame.repetition;
+                if (frame.picks_of != NO_PICKS)
+                    ++pick_at[frame.picks_of];
             } else {
                 frames.pop_back();
             }
@@ -393,17 +424,31 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
             out << values[piece.index];
         } else if (piece.kind == COUNTER) {
             out << first_values_[piece.index] + frame.repetition;
+        } else if (piece.kind == PICK) {
+            const Pick& pick = picks[piece.index][pick_at[piece.index]];
+            out << (piece.pick_name ? pick.name : pick.value);
         } else if (long long written = times_written(piece, numbers); written > 0) {
             bool counts = piece.repeats && !piece.inverted;
-            frames.push_back(
-                {&bodies_[piece.body], 0, counts ? 0 : frame.repetition, counts ? written : 1});
+            if (piece.over_picks)
+                pick_at[piece.index] = 0;
+            frames.push_back({&bodies_[piece.body], 0, counts ? 0 : frame.repetition,
+                              counts ? written : 1, piece.over_picks ? piece.index : NO_PICKS});
         }
     }
 }
 
 ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
-                                const std::vector<long long>& numbers) const
+                                const std::vector<long long>& numbers, const Picks& picks) const
 {
+    // The bytes of all the picks' values and names of each answer: a body
+    // inside its section is written as often for each pick.
+    std::vector<std::uint64_t> value_bytes(picks.size(), 0);
+    std::vector<std::uint64_t> name_bytes(picks.size(), 0);
+    for (std::size_t answer = 0; answer < picks.size(); ++answer)
+        for (const Pick& pick : picks[answer]) {
+            value_bytes[answer] = plus(value_bytes[answer], pick.value.size());
+            name_bytes[answer] = plus(name_bytes[answer], pick.name.size());
+        }
     // Each body with how often it is written in all (`each` times for each
     // of `repetitions` values of its counters: 1 and none outside every
     // count section).
@@ -426,6 +471,13 @@ ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
                                                      piece.text.begin(), piece.text.end(), '\n'))));
             } else if (piece.kind == ANSWER) {
                 size.bytes = plus(size.bytes, times(written, values[piece.index].size()));
+            } else if (piece.kind == PICK) {
+                // Past what 64 bits count it stays there, as every size does.
+                std::uint64_t each_pick =
+                    written == UINT64_MAX ? UINT64_MAX : written / picks[piece.index].size();
+                size.bytes = plus(size.bytes, times(each_pick, piece.pick_name
+                                                                   ? name_bytes[piece.index]
+                                                                   : value_bytes[piece.index]));
             } else if (piece.kind == COUNTER) {
                 long long first = first_values_[piece.index];
                 size.bytes =

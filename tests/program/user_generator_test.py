@@ -641,6 +641,101 @@ when = { WEAPON = ["Pistol", "shotgun"] }
                                  "{{#ARMOUR}}armour\n{{/ARMOUR}}{{^ARMOUR}}none {{LEVEL}}\n"))
         self.assertEqual(run(["--check", path], self.directory)[:3:2], (0, ""))
 
+    EXTRAS = """name = "extras"
+title = "for extras"
+summary = "s"
+counters = { slot = 3 }
+template = \"\"\"{{KEY}}
+{{#EXTRAS}}
+{{slot}}@ = {{value}} // {{name}}
+{{/EXTRAS}}
+{{^EXTRAS}}
+no extras
+{{/EXTRAS}}
+\"\"\"
+[[question]]
+answer = "KEY"
+kind = "key"
+text = "key?"
+[[question]]
+answer = "EXTRAS"
+kind = "choice"
+multiple = true
+max = 2
+text = "extras?"
+choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 }, { name = "sniper", value = 34 }]
+"""
+
+    def test_several_picks_of_one_choice(self):
+        self.add("extras.toml", self.EXTRAS)
+        two = "116\n3@ = 34 // sniper\n4@ = 22 // pistol\n"
+        # (the picks, the script or the refusal)
+        for picks, result in [("sniper,pistol", two), ("3,1", two), ("SNIPER,1", two),
+                              ("", "116\nno extras\n"), ("shotgun", "116\n3@ = 25 // shotgun\n"),
+                              ("pistol,,sniper", "'pistol,,sniper' has an empty pick"),
+                              ("pistol,", "'pistol,' has an empty pick"),
+                              ("1,pistol", "'1,pistol' picks 'pistol' twice"),
+                              ("1,4", "'1,4' picks '4', which is not one of the choices"),
+                              ("pistol,shotgun,sniper",
+                               "'pistol,shotgun,sniper' picks 3 of them, not from 0 to 2"),
+                              ("pistol, sniper", "'pistol, sniper' picks ' sniper', which is not "
+                               "one of the choices")]:
+            with self.subTest(picks=picks):
+                status, output, errors = self.run_here("extras", "F5", "EXTRAS=" + picks, "-o", "-")
+                if result.endswith("\n"):
+                    self.assertEqual((status, output, errors), (0, result, ""))
+                else:
+                    self.assertEqual((status, output), (2, ""))
+                    self.assertIn("extras: EXTRAS " + result + ";", errors)
+        # Asked: an empty line picks none (no default), a line names them.
+        for typed, script in [(b"F5\n\n", "116\nno extras\n"), (b"F5\nsniper,1\n", two)]:
+            with self.subTest(typed=typed):
+                status, _, _ = self.run_here("extras", "-o", "o.txt", data=typed)
+                self.assertEqual(status, 0)
+                self.assertEqual(read_script(os.path.join(self.directory, "o.txt")), script)
+        status, output, _ = self.run_here("extras", "-o", "o.txt", data=b"F5\n1,1\n")
+        self.assertEqual(status, 1)
+        self.assertTrue(output.endswith("fatal error\n"), output)
+        # A default of names; min and max.
+        text = self.EXTRAS.replace("max = 2\n", 'min = 1\nmax = 2\ndefault = ["sniper", "1"]\n')
+        self.add("extras.toml", text)
+        status, output, _ = self.run_here("extras", "F5", "-o", "-")
+        self.assertEqual((status, output), (0, two))
+        status, _, errors = self.run_here("extras", "F5", "EXTRAS=", "-o", "-")
+        self.assertIn("EXTRAS '' picks 0 of them, not from 1 to 2", errors)
+        status, help_text, _ = self.run_here("extras", "--help")
+        self.assertIn('"extras?" (from 1 to 2 of pistol, shotgun or sniper, with commas between; '
+                      "default: sniper,1)", help_text)
+
+    def test_several_picks_refused_as_they_should(self):
+        # (what is changed, what --check says)
+        for old, new, said in [
+                ("max = 2\n", "max = 4\n", ":21:7: 'max' must be a whole number from 1 to 3"),
+                ("max = 2\n", "min = 3\nmax = 2\n", ":17:1: 'min' is more than 'max'"),
+                ("max = 2\n", "min = -1\n", ":21:7: 'min' must be a whole number from 0 to 3"),
+                ("multiple = true", 'multiple = "yes"', ":20:12: 'multiple' must be true or false"),
+                ("max = 2\n", 'default = ["pistol", "Pistol"]\n',
+                 ":21:11: the default pistol,Pistol picks 'Pistol' twice"),
+                ("max = 2\n", "default = []\n",
+                 ":21:11: 'default' must be a list of its choices' names"),
+                ("max = 2\n", 'default = "pistol"\n',
+                 ":21:11: 'default' must be a list of its choices' names"),
+                ("max = 2\n", 'default = ["rifle"]\n',
+                 ":21:11: the default rifle picks 'rifle', which is not one of the choices"),
+                ("{{slot}}@ = {{value}}", "{{EXTRAS}} {{value}}",
+                 ":7:1: the answer 'EXTRAS' holds several picks"),
+                ("{{slot}}@ = {{value}}", "{{slot}}@ = {{EXTRAS}}",
+                 ":7:13: the answer 'EXTRAS' holds several picks"),
+                ("counters = { slot = 3 }", "counters = { slot = 3, name = 1 }",
+                 ":1:1: the counter 'name' takes the name of a pick's name"),
+                ('kind = "key"', 'kind = "key"\nmultiple = true',
+                 ":16:1: unknown key 'multiple' for a question of kind 'key'")]:
+            with self.subTest(new=new):
+                path = self.add("extras.toml", self.EXTRAS.replace(old, new, 1))
+                status, _, errors = run(["--check", path], self.directory)
+                self.assertEqual(status, 2)
+                self.assertIn(said, errors)
+
     def test_the_end_of_input_is_no_answer(self):
         # Every question of this one has a default; only lines take them.
         with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:
@@ -1073,12 +1168,22 @@ class AgainstMustacheJsTest(unittest.TestCase):
         ("{{^N}}none{{/N}}{{#N}}{{^Y}}{{a}} {{/Y}}{{/N}}\n", 3, False),
         ("{{#Y}}{{#N}}\n{{#Y}}{{b}}{{/Y}}\n{{/N}}{{/Y}}x", 2, True),
         ("{{#N}}{{#N}}{{a}}{{/N}};{{/N}}\n", 3, True),
+        # Several picks (P: two, then one; or none): a list of objects, each
+        # with its value, its name and the counters.
+        ("{{#P}}\n{{a}} {{value}} {{name}}\n{{/P}}\n{{^P}}\nnone\n{{/P}}\n", 1, True, "two,one"),
+        ("{{#P}}\n{{a}} {{value}} {{name}}\n{{/P}}\n{{^P}}\nnone\n{{/P}}\n", 1, True, ""),
+        ("{{#N}}{{#P}}[{{a}}{{name}}{{#L}}{{b}}{{/L}}]{{/P}}{{a}}{{/N}}\n", 2, True, "one,two"),
+        ("  {{#P}}  \n  {{value}}{{#Y}}!{{/Y}}\n  {{/P}}  \nend", 1, False, "2"),
     ]
+
+    def picks_of(self, number):
+        case = self.CASES[number]
+        return case[3] if len(case) > 3 else "two,one"
 
     def test_the_same_text(self):
         folder = temporary_directory(self, "sg-mustache-")
         views = []
-        for number, (template, count, yes) in enumerate(self.CASES):
+        for number, (template, count, yes, *_) in enumerate(self.CASES):
             text = (f'name = "t{number}"\ntitle = "t"\nsummary = "t"\n'
                     'counters = { a = 4, b = -2 }\n'
                     f"template = {json.dumps(template)}\n"
@@ -1088,22 +1193,29 @@ class AgainstMustacheJsTest(unittest.TestCase):
                     '[[question]]\nanswer = "Y"\nkind = "yes-no"\ntext = "y"\n'
                     '[[question]]\nanswer = "C"\nkind = "choice"\ntext = "c"\n'
                     'choices = [{ name = "one", value = 22 }, { name = "two", value = "x y" }]\n'
-                    '[[question]]\nanswer = "L"\nkind = "count"\ntext = "l"\n')
+                    '[[question]]\nanswer = "L"\nkind = "count"\ntext = "l"\n'
+                    '[[question]]\nanswer = "P"\nkind = "choice"\nmultiple = true\ntext = "p"\n'
+                    'choices = [{ name = "one", value = 22 }, { name = "two", value = "x y" }]\n')
             write_text(os.path.join(folder, f"t{number}.toml"), text)
 
             def repetitions(times):
                 return [{"a": 4 + k, "b": -2 + k} for k in range(times)]
+            choices = {"one": 22, "two": "x y", "1": 22, "2": "x y"}
+            picked = [name for name in self.picks_of(number).split(",") if name]
+            picks = [dict(counters, value=choices[name], name={"1": "one", "2": "two"}.get(
+                name, name)) for name, counters in zip(picked, repetitions(len(picked)))]
             views.append({"template": template, "view": {
                 "K": 66, "M": "BOX", "N": repetitions(count), "Y": yes, "C": "x y",
-                "L": repetitions(2)}})
+                "L": repetitions(2), "P": picks}})
         expected = json.loads(subprocess.run(
             ["node", os.path.join(MUSTACHE, "render.js")], input=json.dumps(views), text=True,
             capture_output=True, check=True, cwd=MUSTACHE).stdout)
-        for number, (template, count, yes) in enumerate(self.CASES):
-            with self.subTest(template=template, yes=yes):
+        for number, (template, count, yes, *_) in enumerate(self.CASES):
+            with self.subTest(template=template, yes=yes, picks=self.picks_of(number)):
                 result = subprocess.run([*COMMAND, "--generators", folder, f"t{number}", "66",
                                          "BOX", str(count), "yes" if yes else "no", "two", "2",
-                                         "-o", "-"], capture_output=True, cwd=folder, timeout=30)
+                                         "P=" + self.picks_of(number), "-o", "-"],
+                                        capture_output=True, cwd=folder, timeout=30)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(text_of(result.stdout), expected[number])
 

@@ -147,3 +147,83 @@ TEST(ScriptTemplate, DeepNesting)
 }
 
 }  // namespace
+
+namespace {
+
+// As names(), with P: several picks of a choice.
+TemplateNames names_with_picks()
+{
+    TemplateNames with = names();
+    with.answers.push_back({"P", USE_PICKS});
+    return with;
+}
+
+std::string rendered_picks(const ScriptTemplate& compiled, const std::vector<Pick>& picked,
+                           long long count = 2)
+{
+    std::vector<std::string> values = {"66", "M", std::to_string(count), "true", "c", "1", ""};
+    std::vector<long long> numbers = {66, 0, count, 1, 1, 1, static_cast<long long>(picked.size())};
+    Picks picks(values.size());
+    picks[6] = picked;
+    std::stringbuf text;
+    ScriptOut out(text);
+    compiled.render(out, values, numbers, picks);
+    std::string script = text.str();
+    ScriptSize size = compiled.size(values, numbers, picks);
+    EXPECT_EQ(size.bytes, script.size());
+    EXPECT_EQ(size.lines, static_cast<std::uint64_t>(std::count(script.begin(), script.end(), '\n')));
+    return script;
+}
+
+TEST(ScriptTemplate, APickSectionRepeatsForEachPickInTheOrderGiven)
+{
+    const std::vector<Pick> two = {{"22", "pistol"}, {"34", "sniper"}};
+    // (template, with two picks, with none)
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"{{#P}}\n{{a}}@ = {{value}} // {{name}}\n{{/P}}\n{{^P}}\nnone\n{{/P}}",
+         "4@ = 22 // pistol\n5@ = 34 // sniper\n", "none\n"},
+        // Counters inside a count inside the picks are the count's.
+        {"{{#P}}[{{name}}{{#N}}({{a}}{{value}}){{/N}}]{{/P}}", "[pistol(422)(522)][sniper(434)(534)]",
+         ""},
+        // Picks inside a count: each repetition of the count, every pick.
+        {"{{#N}}{{a}}:{{#P}}{{a}}{{name}} {{/P}};{{/N}}", "4:4pistol 5sniper ;5:4pistol 5sniper ;",
+         "4:;5:;"},
+        {"{{#Y}}{{#P}}{{value}},{{/P}}{{/Y}}{{^Y}}x{{/Y}}", "22,34,", ""},
+    };
+    for (const auto& [text, with_two, with_none] : cases) {
+        SCOPED_TRACE(text);
+        ScriptTemplate compiled;
+        ASSERT_FALSE(ScriptTemplate::compile(text, names_with_picks(), compiled).has_value());
+        EXPECT_EQ(rendered_picks(compiled, two), with_two);
+        EXPECT_EQ(rendered_picks(compiled, {}), with_none);
+    }
+    ScriptTemplate compiled;
+    ASSERT_FALSE(ScriptTemplate::compile("{{#N}}{{#P}}{{value}}{{name}}\n{{/P}}{{/N}}",
+                                         names_with_picks(), compiled)
+                     .has_value());
+    rendered_picks(compiled, {{"1", "a"}, {"22", "bb"}, {"333", "ccc"}}, 1000);  // sizes
+}
+
+TEST(ScriptTemplate, PicksRefuseWhatTheyCannotBe)
+{
+    // (template, offset of the fault, message)
+    const std::vector<std::tuple<std::string, std::size_t, std::string>> cases = {
+        {"x {{P}}", 2,
+         "the answer 'P' holds several picks: stand a section over it, and use {{value}} or "
+         "{{name}} inside"},
+        {"{{value}}", 0, "the tag 'value' names no answer or counter"},
+        {"{{^P}}{{name}}{{/P}}", 6, "the tag 'name' names no answer or counter"},
+        {"{{#P}}{{#P}}{{/P}}{{/P}}", 6, "the section 'P' stands inside itself"},
+    };
+    for (const auto& [text, offset, message] : cases) {
+        SCOPED_TRACE(text);
+        ScriptTemplate compiled;
+        std::optional<TemplateError> error =
+            ScriptTemplate::compile(text, names_with_picks(), compiled);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->offset, offset);
+        EXPECT_EQ(error->message, message);
+    }
+}
+
+}  // namespace

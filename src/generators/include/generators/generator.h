@@ -22,6 +22,8 @@ enum AnswerKind {
     ANSWER_CHOICE,  // one of a list, by its name or position (generator files only)
     ANSWER_YES_NO,  // yes or no: a section is written or not (generator files only)
 };
+// A choice question may take several of its choices (`multiple`): from
+// `min` to `max` of them.
 
 // One of a choice question's choices: what a user types, and what the
 // script then holds.
@@ -64,16 +66,18 @@ struct Question {
     std::string chars_text = {};
     std::vector<std::pair<unsigned, unsigned>> chars = {};
     bool failure_is_own = false;  // `failure` is the question's, not its generator's
+    bool multiple = false;        // a choice of several picks
     // All must hold for the question to be asked; one not asked takes its
     // default, or has none.
     std::vector<Condition> when = {};
 };
 
 // One checked answer: a number, or a name; a choice's position from 1; 1
-// for yes and 0 for no.
+// for yes and 0 for no; a multiple choice's picks (and how many in number).
 struct Answer {
     int number = 0;
     std::string name;
+    std::vector<int> picks = {};  // of a multiple choice: positions from 1, in the order given
 };
 
 struct Generator {

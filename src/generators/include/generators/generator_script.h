@@ -10,8 +10,9 @@
 #include "template/script_out.h"
 #include "template/template.h"
 
-// What an answer of this kind is to a template.
+// What an answer of this kind (of this question) is to a template.
 AnswerUse template_use(AnswerKind kind);
+AnswerUse template_use(const Question& question);
 
 // The names a generator's template may use: its answers and its counters.
 TemplateNames template_names(const Generator& generator);
@@ -31,4 +32,5 @@ private:
     const ScriptTemplate& template_;
     std::vector<std::string> values_;  // each answer as the script shows it
     std::vector<long long> numbers_;   // each answer's number (a count's repetitions)
+    Picks picks_;                      // a multiple choice's picks; empty without one
 };

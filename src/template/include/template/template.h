@@ -29,7 +29,15 @@ enum AnswerUse {
     USE_COUNT,   // a section repeats for each of its repetitions
     USE_YES_NO,  // a section is written once when yes; written, it is true or false
     USE_CHOICE,  // written only: the chosen value
+    USE_PICKS,   // several choices: a section repeats for each, {{value}} and {{name}} its own
 };
+
+// One of the choices picked for a USE_PICKS answer.
+struct Pick {
+    std::string value;
+    std::string name;
+};
+using Picks = std::vector<std::vector<Pick>>;  // for each answer; empty for most
 
 // What a template may name: the answers (by their position among the
 // questions) and the counters, with their first values.
@@ -79,23 +87,26 @@ public:
 
     // Writes the script. `values` holds each answer as the script shows it,
     // `numbers` each answer's number (a count's repetitions; 1 or 0 for yes
-    // or no). Stops early once `out` takes no more.
+    // or no; how many were picked), `picks` the picks of each USE_PICKS
+    // answer. Stops early once `out` takes no more.
     void render(ScriptOut& out, const std::vector<std::string>& values,
-                const std::vector<long long>& numbers) const;
+                const std::vector<long long>& numbers, const Picks& picks = {}) const;
 
     // The script's size for these answers, without writing it (at most
     // 2^64 - 1 bytes).
-    ScriptSize size(const std::vector<std::string>& values,
-                    const std::vector<long long>& numbers) const;
+    ScriptSize size(const std::vector<std::string>& values, const std::vector<long long>& numbers,
+                    const Picks& picks = {}) const;
 
-    enum PieceKind { TEXT, ANSWER, COUNTER, SECTION };
+    enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK };
     struct Piece {
         PieceKind kind = TEXT;
         std::string text;       // TEXT
-        std::size_t index = 0;  // the answer (ANSWER, SECTION) or the counter (COUNTER)
+        std::size_t index = 0;  // the answer (ANSWER, SECTION, PICK) or the counter (COUNTER)
         std::size_t body = 0;   // SECTION: its pieces, in bodies_
         bool inverted = false;  // SECTION: {{^...}}, written when the answer is none or no
-        bool repeats = false;   // SECTION: over a count
+        bool repeats = false;   // SECTION: over a count or picks
+        bool over_picks = false;  // SECTION: a repetition for each pick
+        bool pick_name = false;   // PICK: the pick's name, not its value
     };
 
 private:

@@ -405,6 +405,25 @@ class GeneratorFilesTest(FolderTestCase):
                 self.assertIn(refusal, errors)
         self.assertTrue(os.path.exists(path))
 
+    def test_the_example_that_asks_only_what_matters(self):
+        arguments = ["--generators", EXAMPLES, "armed-squad"]
+        status, script, errors = run([*arguments, "MODEL=FAM1", "WEAPONS=sniper,1", "ARMOUR=yes",
+                                      "LEVEL=80", "-o", "-"], self.directory)
+        self.assertEqual((status, errors), (0, ""))
+        self.assertIn("         035F: actor 5@ armour += 80\n"
+                      "         01B2: give_actor $PLAYER_ACTOR weapon 34 ammo 999 // weapon 1: "
+                      "sniper\n         01B2: give_actor $PLAYER_ACTOR weapon 22 ammo 999 // "
+                      "weapon 2: pistol\n     end\n", script)
+        # Without armour its level is not asked.
+        status, output, _ = run(arguments + ["-o", "o.txt"], self.directory,
+                                data=b"\nFAM1\n\n\n\n")
+        self.assertEqual(status, 0, output)
+        self.assertNotIn("how much armour?", output)
+        self.assertNotIn("armour +=", read_script(os.path.join(self.directory, "o.txt")))
+        status, shown, _ = run(["--generators", EXAMPLES, "--show", "armed-squad"], self.directory)
+        with open(os.path.join(EXAMPLES, "armed-squad.toml")) as example:
+            self.assertEqual((status, shown), (0, example.read()))
+
     def test_defaults(self):
         # Every question but the count has a default.
         text = (OBJECT.replace('"give me key id to create object"',

@@ -164,6 +164,37 @@ def user_generator_runs():
         print(f"1,000,000 repetitions with defaults and a yes-no section: {rich_time:.2f} s "
               f"(peak memory {rich_memory / 1024:.1f} MiB), the plain example {file_time:.2f} s, "
               f"ratio {rich_time / file_time:.2f}")
+        # Three picks inside a count of 1,000,000 against the same three lines
+        # written out in the count: the same bytes.
+        picks_folder = os.path.join(work, "picks")
+        os.mkdir(picks_folder)
+        questions = '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n"\n'
+        head = 'title = "t"\nsummary = "s"\ncounters = { a = 4 }\n'
+        with open(os.path.join(picks_folder, "picks.toml"), "w") as file:
+            file.write('name = "picks"\n' + head +
+                       'template = """{{#N}}\n{{#P}}\n    {{a}}@ give {{value}} // {{name}}\n'
+                       '{{/P}}\n{{/N}}\n"""\n' + questions +
+                       '[[question]]\nanswer = "P"\nkind = "choice"\nmultiple = true\n'
+                       'text = "p"\nchoices = [{ name = "pistol", value = 22 }, '
+                       '{ name = "shotgun", value = 25 }, { name = "sniper", value = 34 }]\n')
+        with open(os.path.join(picks_folder, "lines.toml"), "w") as file:
+            file.write('name = "lines"\n' + head + 'template = """{{#N}}\n' +
+                       "".join(f"    {4 + k}@ give {value} // {name}\n" for k, (value, name)
+                               in enumerate([(22, "pistol"), (25, "shotgun"), (34, "sniper")])) +
+                       '{{/N}}\n"""\n' + questions)
+        picks_run = [PROGRAM, "--generators", picks_folder, "picks", "1000000", "1,2,3",
+                     "-o", "picks.txt"]
+        lines_run = [PROGRAM, "--generators", picks_folder, "lines", "1000000", "-o", "lines.txt"]
+        picks_time = timed(picks_run, os.devnull, work, 5)
+        lines_time = timed(lines_run, os.devnull, work, 5)
+        with open(os.path.join(work, "picks.txt"), "rb") as one, \
+                open(os.path.join(work, "lines.txt"), "rb") as other:
+            if one.read() != other.read():
+                raise SystemExit("the picks' script differs from the lines written out")
+        picks_memory = peak_memory_kib(picks_run, os.devnull, work)
+        print(f"three picks in a count of 1,000,000: {picks_time:.2f} s (peak memory "
+              f"{picks_memory / 1024:.1f} MiB), the same lines written out {lines_time:.2f} s, "
+              f"ratio {picks_time / lines_time:.2f}")
         alone = timed([PROGRAM], os.devnull, work, 41)
         with_files = timed([PROGRAM, "--generators", folder], os.devnull, work, 41)
         print(f"menu start to its end (stream mode): no generator files {alone * 1e3:.2f} ms, "

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -392,6 +393,19 @@ long long ScriptTemplate::times_written(const Piece& section,
 void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
                             const std::vector<long long>& numbers, const Picks& picks) const
 {
+    Rendering rendering{values, numbers, picks, std::vector<std::size_t>(values.size(), 0),
+                        std::vector<std::optional<std::string>>(bodies_.size()), 0};
+    render_body(out, rendering, 0, 0, 1, NO_PICKS);
+}
+
+// Writes `body` `times` over, its counters from `repetition` on (when it
+// repeats over picks, those of answer `picks_of`). A section over picks is
+// written the same wherever it stands, since everything in it is its own
+// (its counters, its picks): one small enough is rendered once and copied.
+void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, std::size_t body,
+                                 long long repetition, long long times,
+                                 std::size_t picks_of) const
+{
     // Each open body, where it stands, and the repetition its counters count
     // from; a stack, so that no depth of nesting can exhaust the program's.
     struct Frame {
@@ -401,9 +415,10 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
         long long left;        // the repetitions of this body still to write
         std::size_t picks_of;  // the answer whose picks it repeats over, or NO_PICKS
     };
-    constexpr std::size_t NO_PICKS = SIZE_MAX;
-    std::vector<std::size_t> pick_at(values.size(), 0);  // each answer's current pick
-    std::vector<Frame> frames = {{&bodies_[0], 0, 0, 1, NO_PICKS}};
+    std::vector<std::size_t>& pick_at = rendering.pick_at;  // each answer's current pick
+    std::vector<Frame> frames = {{&bodies_[body], 0, repetition, times, picks_of}};
+    if (picks_of != NO_PICKS)
+        pick_at[picks_of] = 0;
     while (!frames.empty() && out) {
         Frame& frame = frames.back();
         if (frame.next == frame.pieces->size()) {
@@ -421,13 +436,15 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
         if (piece.kind == TEXT) {
             out << piece.text;
         } else if (piece.kind == ANSWER) {
-            out << values[piece.index];
+            out << rendering.values[piece.index];
         } else if (piece.kind == COUNTER) {
             out << first_values_[piece.index] + frame.repetition;
         } else if (piece.kind == PICK) {
-            const Pick& pick = picks[piece.index][pick_at[piece.index]];
+            const Pick& pick = rendering.picks[piece.index][pick_at[piece.index]];
             out << (piece.pick_name ? pick.name : pick.value);
-        } else if (long long written = times_written(piece, numbers); written > 0) {
+        } else if (long long written = times_written(piece, rendering.numbers); written > 0) {
+            if (piece.over_picks && write_kept_section(out, rendering, piece, written))
+                continue;
             bool counts = piece.repeats && !piece.inverted;
             if (piece.over_picks)
                 pick_at[piece.index] = 0;
@@ -437,8 +454,40 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
     }
 }
 
+// Writes a section over picks from its text rendered once, when it is small
+// (rendering it the first time, a few sections deep at the most); false
+// when it is to be rendered where it stands.
+bool ScriptTemplate::write_kept_section(ScriptOut& out, Rendering& rendering, const Piece& piece,
+                                        long long picked) const
+{
+    constexpr std::uint64_t KEPT_BYTES = 1 << 16;
+    constexpr int KEPT_DEPTH = 8;
+    std::optional<std::string>& kept = rendering.sections[piece.body];
+    if (!kept && rendering.depth < KEPT_DEPTH &&
+        size_from(piece.body, 1, picked, rendering.values, rendering.numbers, rendering.picks)
+                .bytes <= KEPT_BYTES) {
+        std::stringbuf text;
+        ScriptOut into(text);
+        ++rendering.depth;
+        render_body(into, rendering, piece.body, 0, picked, piece.index);
+        --rendering.depth;
+        kept = text.str();
+    }
+    if (kept)
+        out << *kept;
+    return kept.has_value();
+}
+
 ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
                                 const std::vector<long long>& numbers, const Picks& picks) const
+{
+    return size_from(0, 1, 1, values, numbers, picks);
+}
+
+ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long long repetitions,
+                                     const std::vector<std::string>& values,
+                                     const std::vector<long long>& numbers,
+                                     const Picks& picks) const
 {
     // The bytes of all the picks' values and names of each answer: a body
     // inside its section is written as often for each pick.
@@ -458,7 +507,7 @@ ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
         long long repetitions;
     };
     ScriptSize size;
-    std::vector<Part> parts = {{0, 1, 1}};
+    std::vector<Part> parts = {{body, each, repetitions}};
     while (!parts.empty()) {
         Part part = parts.back();
         parts.pop_back();

@@ -202,6 +202,15 @@ TEST(ScriptTemplate, APickSectionRepeatsForEachPickInTheOrderGiven)
                                          names_with_picks(), compiled)
                      .has_value());
     rendered_picks(compiled, {{"1", "a"}, {"22", "bb"}, {"333", "ccc"}}, 1000);  // sizes
+    // A section over picks too large to keep is rendered where it stands.
+    ASSERT_FALSE(ScriptTemplate::compile("{{#N}}{{#P}}{{#L}}{{value}}\n{{/L}}{{b}}{{/P}}{{/N}}",
+                                         names_with_picks(), compiled)
+                     .has_value());
+    std::string small = rendered_picks(compiled, {{"12", "a"}, {"3", "b"}}, 2);
+    EXPECT_EQ(small, "12\n1" "3\n2" "12\n1" "3\n2");
+    std::string large = rendered_picks(compiled, {{std::string(70000, 'v'), "a"}}, 3);
+    EXPECT_EQ(large, std::string(70000, 'v') + "\n1" + std::string(70000, 'v') + "\n1" +
+                         std::string(70000, 'v') + "\n1");
 }
 
 TEST(ScriptTemplate, PicksRefuseWhatTheyCannotBe)

@@ -184,6 +184,11 @@ bool input_is_terminal()
     return input_is_interactive();
 }
 
+void drop_typed_line()
+{
+    discard_input();
+}
+
 bool output_is_terminal()
 {
     return colours.display != DISPLAY_PLAIN;

@@ -134,7 +134,7 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
         if (question.failure_is_own)
             std::cout << question.failure << '\n';
         if (!empty_line)  // the rest of its line goes with it
-            std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+            drop_typed_line();
         at_line_start = true;
     }
 }

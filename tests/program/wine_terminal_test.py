@@ -220,6 +220,36 @@ class WineTerminalTest(TerminalTestCase):
         self.assertIn("# a <U+009B>31m comment <U+202E> here\nname = \"sh\"\n",
                       plain(self.terminal.screen()))
 
+    def test_a_slip_is_asked_again_in_the_console(self):
+        self.fresh_terminal(40)
+        folder = self.terminal.path("generators")
+        os.mkdir(folder)
+        with open(os.path.join(folder, "pick.toml"), "w") as file:
+            file.write('name = "pick"\ntitle = "for pick"\nsummary = "s"\n'
+                       'template = "{{KEY}} {{WEAPON}}\\n"\n'
+                       '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
+                       'default = "F6"\n'
+                       '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
+                       'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                       'value = 25 }]\n')
+        self.terminal.start_program(launcher="wine", arguments="--generators generators pick")
+        self.terminal.wait_for(showing("which key? [F6]"), timeout=30)
+        # Each answer is typed once the console shows it, then Enter: keys typed
+        # ahead of Wine's next console read are not always kept.
+        for typed, shown in [("F55", "'F55' is not a key id or key name\nwhich key? [F6]"),
+                             ("f5", "which gun?"),
+                             ("sho", "'sho' is not one of the choices by name or number\n"
+                              "which gun?"),
+                             ("2", "PROGRAM-ENDED")]:
+            self.terminal.text(typed)
+            self.terminal.wait_for(lambda screen: plain(screen).rstrip().endswith(typed))
+            self.terminal.keys("Enter")
+            self.terminal.wait_for(lambda screen: shown in "\n".join(
+                line.rstrip() for line in plain(screen).split("\n")), timeout=30)
+        status, _ = self.terminal.wait_for_end(timeout=30)
+        self.assertEqual(status, 0)
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "116 25\n")
+
     def test_console_lines_end_without_their_carriage_return(self):
         # The console ends a line with CR LF; a line read keeps neither the
         # CR nor its first character's place: entry 2's start-up discard

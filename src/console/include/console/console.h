@@ -47,6 +47,9 @@ bool output_is_terminal();
 // Standard input is a terminal (a console): somebody types the answers.
 bool input_is_terminal();
 
+// Drops what is left of the line last typed (at a terminal or console).
+void drop_typed_line();
+
 // The rows the terminal (the console window) shows, or 0 when standard
 // output is none or its size is not known.
 int console_rows();

@@ -233,8 +233,7 @@ std::optional<std::size_t> named_question(const Generator& generator, const std:
 // questions in order: one also named among the first of them was given
 // twice, and is blamed rather than the word left over.
 Refusal too_many_answers(const std::vector<Question>& questions, const std::vector<bool>& named,
-                         std::size_t unnamed, const std::string& left_over,
-                         const Refusal& context)
+                         std::size_t unnamed, const std::string& left_over, const Refusal& context)
 {
     for (std::size_t index = 0; index < questions.size() && index < unnamed; ++index)
         if (named[index])
@@ -262,8 +261,8 @@ std::optional<Refusal> texts_of_answers(const Generator& generator, const Words&
                                    ? nullptr
                                    : answer_slipped(generator, name);
         if (slip != nullptr)
-            return Refusal{context.message + "no answer named " + quoted(name) +
-                               "; did you mean " + slip->answer + "?",
+            return Refusal{context.message + "no answer named " + quoted(name) + "; did you mean " +
+                               slip->answer + "?",
                            context.help};
         if (!named) {
             positional.push_back(word);
@@ -489,8 +488,8 @@ std::string answer_note(const Generator& generator, const Question& question)
     if (!question.default_text.empty())
         note += (note.empty() ? "default: " : "; default: ") + question.default_text;
     if (!question.when.empty())
-        note += (note.empty() ? "asked when " : "; asked when ") +
-                condition_text(generator, question);
+        note +=
+            (note.empty() ? "asked when " : "; asked when ") + condition_text(generator, question);
     return note.empty() ? "" : " (" + note + ")";
 }
 

@@ -8,10 +8,9 @@
 
 namespace {
 
-const std::vector<std::string> OPTIONS = {"-o",        "--output", "--output=", "--",
-                                          "--help",    "--keys",   "--list",    "--version",
-                                          "--show",    "--generators", "--check",
-                                          "--defaults"};
+const std::vector<std::string> OPTIONS = {"-o",     "--output",     "--output=", "--",
+                                          "--help", "--keys",       "--list",    "--version",
+                                          "--show", "--generators", "--check",   "--defaults"};
 
 bool starts_with(const std::string& word, const std::string& start)
 {

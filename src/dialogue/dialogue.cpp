@@ -1,10 +1,10 @@
 #include "dialogue/dialogue.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
 #include <cstring>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 

@@ -58,9 +58,10 @@ std::optional<std::string> char_outside(const Question& question, const std::str
     for (std::size_t at = 0; at < text.size();) {
         unsigned code = 0;
         std::size_t length = std::max<std::size_t>(1, utf8_character_at(text, at, code));
-        auto range = std::upper_bound(
-            question.chars.begin(), question.chars.end(), code,
-            [](unsigned value, const std::pair<unsigned, unsigned>& one) { return value < one.first; });
+        auto range = std::upper_bound(question.chars.begin(), question.chars.end(), code,
+                                      [](unsigned value, const std::pair<unsigned, unsigned>& one) {
+                                          return value < one.first;
+                                      });
         if (range == question.chars.begin() || std::prev(range)->second < code)
             return text.substr(at, length);
         at += length;

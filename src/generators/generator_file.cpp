@@ -286,8 +286,8 @@ void read_picks_default(Reader& reader, const toml::node& node, Question& questi
         return;
     }
     for (const toml::node& one : *names)
-        question.default_text += (question.default_text.empty() ? "" : ",") +
-                                 one.as_string()->get();
+        question.default_text +=
+            (question.default_text.empty() ? "" : ",") + one.as_string()->get();
     Answer checked;
     if (std::optional<std::string> problem = check_answer(question, question.default_text, checked))
         reader.fail(node.source().begin,
@@ -400,10 +400,12 @@ void refuse_pick_names(Reader& reader, const toml::table& file, const Generator&
                      [](const Question& question) { return question.multiple; }))
         return;
     for (const char* taken : {"value", "name"}) {
-        bool answer = std::any_of(names.answers.begin(), names.answers.end(),
-                                  [&](const TemplateNames::Answer& one) { return one.name == taken; });
-        bool counter = std::any_of(names.counters.begin(), names.counters.end(),
-                                   [&](const TemplateNames::Counter& one) { return one.name == taken; });
+        bool answer =
+            std::any_of(names.answers.begin(), names.answers.end(),
+                        [&](const TemplateNames::Answer& one) { return one.name == taken; });
+        bool counter =
+            std::any_of(names.counters.begin(), names.counters.end(),
+                        [&](const TemplateNames::Counter& one) { return one.name == taken; });
         if (answer || counter)
             reader.fail(file.source().begin, std::string("the ") + (answer ? "answer" : "counter") +
                                                  " '" + taken + "' takes the name of a pick's " +
@@ -531,7 +533,8 @@ std::optional<Condition> read_condition(Reader& reader, const toml::node& value,
     }
     const toml::array* names = value.as_array();
     if (names == nullptr || names->empty() ||
-        !std::all_of(names->begin(), names->end(), [](const toml::node& one) { return one.is_string(); })) {
+        !std::all_of(names->begin(), names->end(),
+                     [](const toml::node& one) { return one.is_string(); })) {
         reader.fail(value.source().begin,
                     "'" + name + "' in 'when' must be a list of the names of its choices");
         return std::nullopt;
@@ -580,7 +583,8 @@ void read_when(Reader& reader, const toml::table& table, std::size_t index,
             reader.fail(key.source().begin, "'" + name + "' in 'when' " + problem);
             continue;
         }
-        if (std::optional<Condition> condition = read_condition(reader, value, name, earlier, *named))
+        if (std::optional<Condition> condition =
+                read_condition(reader, value, name, earlier, *named))
             questions[index].when.push_back(*condition);
     }
 }

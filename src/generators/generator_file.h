@@ -16,7 +16,7 @@ struct FileProblem {
     std::size_t line = 0;  // 0 when the whole file is meant
     std::size_t column = 0;
     std::string message;
-    std::string generator = {};  // the generator's name, when the file got as far as it
+    std::string generator = {};          // the generator's name, when the file got as far as it
     std::vector<std::string> more = {};  // the file's other problems, as text() says them
 
     // "PATH:LINE:COLUMN: MESSAGE".

@@ -96,8 +96,8 @@ bool names_a_device(const std::string& path)
     if (stem.rfind("com", 0) != 0 && stem.rfind("lpt", 0) != 0)
         return false;
     std::string number = stem.substr(3);
-    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') ||
-           number == "\u00B9" || number == "\u00B2" || number == "\u00B3";
+    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00B9" ||
+           number == "\u00B2" || number == "\u00B3";
 }
 
 std::string user_generator_folder()

@@ -196,9 +196,10 @@ std::optional<TemplateError> unguarded(const NameIndex& names, const Token& toke
         if (!held) {
             const std::string& over = names.of(guard.answer).name;
             return TemplateError{token.offset, "the answer '" + name + "' has a value only when " +
-                                                   named.unless + " (it has no default): use it "
-                                                   "inside {{" + (guard.yes ? "#" : "^") + over +
-                                                   "}}"};
+                                                   named.unless +
+                                                   " (it has no default): use it "
+                                                   "inside {{" +
+                                                   (guard.yes ? "#" : "^") + over + "}}"};
         }
     }
     return std::nullopt;
@@ -236,8 +237,8 @@ std::optional<TemplateError> add_variable(const NameIndex& names, const Token& t
     }
     const OpenSection* picks = innermost_picks(names, open);
     if (picks != nullptr && (token.value == "value" || token.value == "name")) {
-        pieces.push_back(
-            {ScriptTemplate::PICK, "", picks->answer, 0, false, false, false, token.value == "name"});
+        pieces.push_back({ScriptTemplate::PICK, "", picks->answer, 0, false, false, false,
+                          token.value == "name"});
         return std::nullopt;
     }
     return TemplateError{token.offset,
@@ -360,7 +361,8 @@ std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
                 compiled.bodies_[body].push_back(
                     {SECTION, "", *answer, inner, inverted, repeats, over_picks && !inverted});
                 compiled.bodies_.emplace_back();
-                open.push_back({&token, inner, counted || (repeats && !inverted), *answer, inverted});
+                open.push_back(
+                    {&token, inner, counted || (repeats && !inverted), *answer, inverted});
             }
         } else if (token.type == '/') {
             if (open.empty() || token.value != open.back().token->value)
@@ -393,8 +395,12 @@ long long ScriptTemplate::times_written(const Piece& section,
 void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
                             const std::vector<long long>& numbers, const Picks& picks) const
 {
-    Rendering rendering{values, numbers, picks, std::vector<std::size_t>(values.size(), 0),
-                        std::vector<std::optional<std::string>>(bodies_.size()), 0};
+    Rendering rendering{values,
+                        numbers,
+                        picks,
+                        std::vector<std::size_t>(values.size(), 0),
+                        std::vector<std::optional<std::string>>(bodies_.size()),
+                        0};
     render_body(out, rendering, 0, 0, 1, NO_PICKS);
 }
 
@@ -403,8 +409,7 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
 // written the same wherever it stands, since everything in it is its own
 // (its counters, its picks): one small enough is rendered once and copied.
 void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, std::size_t body,
-                                 long long repetition, long long times,
-                                 std::size_t picks_of) const
+                                 long long repetition, long long times, std::size_t picks_of) const
 {
     // Each open body, where it stands, and the repetition its counters count
     // from; a stack, so that no depth of nesting can exhaust the program's.
@@ -524,9 +529,9 @@ ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long 
                 // Past what 64 bits count it stays there, as every size does.
                 std::uint64_t each_pick =
                     written == UINT64_MAX ? UINT64_MAX : written / picks[piece.index].size();
-                size.bytes = plus(size.bytes, times(each_pick, piece.pick_name
-                                                                   ? name_bytes[piece.index]
-                                                                   : value_bytes[piece.index]));
+                size.bytes =
+                    plus(size.bytes, times(each_pick, piece.pick_name ? name_bytes[piece.index]
+                                                                      : value_bytes[piece.index]));
             } else if (piece.kind == COUNTER) {
                 long long first = first_values_[piece.index];
                 size.bytes =

@@ -11,8 +11,8 @@ int main(int argc, char* argv[])
 {
     if (argc != 3)
         return 2;
-    HANDLE pipe = CreateNamedPipeA(argv[1], PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1,
-                                   4096, 4096, 0, nullptr);
+    HANDLE pipe = CreateNamedPipeA(argv[1], PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                                   4096, 0, nullptr);
     if (pipe == INVALID_HANDLE_VALUE)
         return 1;
     std::puts("listening");

@@ -813,9 +813,9 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         # and its lock: the run sees it, and writes under the next name.
         write_text(os.path.join(self.directory, "gen_script-1.txt"), EARLIER)
         no_leak_check = self.env["ASAN_OPTIONS"] + ":detect_leaks=0"  # none under strace
-        calls, result = run_traced(self, "openat,rename", b"", self.directory, arguments=[
-            "actor", "66", "67", "ABCD", "2"], env=dict(self.env, SG_LOSE_FIRST_NAME="1",
-                                                         ASAN_OPTIONS=no_leak_check))
+        env = dict(self.env, SG_LOSE_FIRST_NAME="1", ASAN_OPTIONS=no_leak_check)
+        calls, result = run_traced(self, "openat,rename", b"", self.directory,
+                                   arguments=["actor", "66", "67", "ABCD", "2"], env=env)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         left = [name for name in os.listdir(self.directory) if name != "..trace"]
         self.assertEqual(left, ["gen_script-1.txt"])

@@ -7,12 +7,12 @@ import time
 import unittest
 
 from harness import GENERATORS, SAMPLES, golden
-
-EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
-    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
                      kill_if_alive, menu_lines, menu_with, plain, process_cpu_seconds,
                      showing)
+
+EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
 
 
 class MenuInTerminalTest(TerminalTestCase):

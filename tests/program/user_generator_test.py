@@ -569,7 +569,8 @@ text = "key?"
 answer = "WEAPON"
 kind = "choice"
 text = "gun?"
-choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 }, { name = "sniper", value = 34 }]
+choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
+           { name = "sniper", value = 34 }]
 [[question]]
 answer = "ARMOUR"
 kind = "yes-no"
@@ -609,8 +610,8 @@ when = { WEAPON = ["Pistol", "shotgun"] }
         # Asked: a question that does not matter is not asked.
         for typed, asked, script in [(b"F5\nsniper\nno\n", ["key?", "gun?", "armour?"],
                                       "116 34\nnone\nammo 100\n"),
-                                     (b"F5\n1\ny\n4\n\n", ["key?", "gun?", "armour?",
-                                                               "level?", "ammo? [100]"],
+                                     (b"F5\n1\ny\n4\n\n",
+                                      ["key?", "gun?", "armour?", "level?", "ammo? [100]"],
                                       "116 22\narmour 4\nammo 100\n")]:
             with self.subTest(typed=typed):
                 status, output, _ = self.run_here("squad", "-o", "o.txt", data=typed)
@@ -634,21 +635,21 @@ when = { WEAPON = ["Pistol", "shotgun"] }
                 ("{{#ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}",
                  "{{^ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}",
                  ":5:19: the answer 'LEVEL' has a value only when ARMOUR is yes"),
-                ("ARMOUR = true", "AMMO = 5", ":26:10: 'AMMO' in 'when' names a later question"),
+                ("ARMOUR = true", "AMMO = 5", ":27:10: 'AMMO' in 'when' names a later question"),
                 ("ARMOUR = true", "LEVEL = 5",
-                 ":26:10: 'LEVEL' in 'when' names the question itself"),
+                 ":27:10: 'LEVEL' in 'when' names the question itself"),
                 ("ARMOUR = true", "KEY = 5",
-                 ":26:10: 'KEY' in 'when' names an answer that is not a yes-no or a choice"),
-                ("ARMOUR = true", "NOPE = true", ":26:10: 'NOPE' in 'when' names no answer"),
-                ('"Pistol", "shotgun"', '"bazooka"', ":32:20: 'bazooka' is not a choice of WEAPON"),
-                ('"Pistol", "shotgun"', "", ":32:19: 'WEAPON' in 'when' must be a list of the "
+                 ":27:10: 'KEY' in 'when' names an answer that is not a yes-no or a choice"),
+                ("ARMOUR = true", "NOPE = true", ":27:10: 'NOPE' in 'when' names no answer"),
+                ('"Pistol", "shotgun"', '"bazooka"', ":33:20: 'bazooka' is not a choice of WEAPON"),
+                ('"Pistol", "shotgun"', "", ":33:19: 'WEAPON' in 'when' must be a list of the "
                  "names of its choices"),
                 ("ARMOUR = true", 'ARMOUR = "yes"',
-                 ":26:19: 'ARMOUR' in 'when' must be true or false"),
+                 ":27:19: 'ARMOUR' in 'when' must be true or false"),
                 ("when = { ARMOUR = true }", "when = {}",
-                 ":26:8: 'when' must be a table of earlier answers and what they must be"),
+                 ":27:8: 'when' must be a table of earlier answers and what they must be"),
                 ("when = { ARMOUR = true }", "when = 5",
-                 ":26:8: 'when' must be a table of earlier answers and what they must be")]:
+                 ":27:8: 'when' must be a table of earlier answers and what they must be")]:
             with self.subTest(new=new):
                 path = self.add("squad.toml", self.SQUAD.replace(old, new, 1))
                 status, _, errors = run(["--check", path], self.directory)
@@ -682,7 +683,8 @@ kind = "choice"
 multiple = true
 max = 2
 text = "extras?"
-choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 }, { name = "sniper", value = 34 }]
+choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
+           { name = "sniper", value = 34 }]
 """
 
     def test_several_picks_of_one_choice(self):
@@ -980,7 +982,8 @@ class HostileGeneratorFilesTest(FolderTestCase):
                 "SG_FILES_SEEM_EMPTY": "1",
                 "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"}
         for size, said in [((1 << 20) - 1, None), (1 << 20, None),
-                           ((1 << 20) + 1, "is larger than 1 MiB"), (3 << 20, "is larger than 1 MiB")]:
+                           ((1 << 20) + 1, "is larger than 1 MiB"),
+                           (3 << 20, "is larger than 1 MiB")]:
             with self.subTest(size=size):
                 padding = size - len(OBJECT.encode()) - 2
                 path = self.add("object.toml", OBJECT + "#" + "x" * padding + "\n")

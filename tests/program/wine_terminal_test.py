@@ -58,7 +58,8 @@ class WineTerminalTest(TerminalTestCase):
         # A page is every entry when all of them fit; neither jump wraps.
         # (Wine's console in tmux passes Home and End on to no program.)
         steps = [("NPage", 6), ("NPage", 6), ("PPage", 1), ("PPage", 1), ("Down", 2), ("NPage", 6),
-                 ("Up", 5), ("PPage", 1), ("Down", 2), ("Up", 1), ("Up", 6), ("Down", 1), ("Down", 2), ("Down", 3)]
+                 ("Up", 5), ("PPage", 1), ("Down", 2), ("Up", 1), ("Up", 6), ("Down", 1),
+                 ("Down", 2), ("Down", 3)]
         for key, entry in steps:
             self.terminal.keys(key)
             self.terminal.wait_for(menu_with(entry))

@@ -130,8 +130,8 @@ TEST(TakesDefault, AnEmptyLineTakesItAndTheEndOfInputDoesNot)
         {"\n", false, false, ""},
     };
     for (const DefaultCase& one : cases) {
-        SCOPED_TRACE(testing::Message() << '"' << one.input << "\" at line start "
-                                        << one.at_line_start);
+        SCOPED_TRACE(testing::Message()
+                     << '"' << one.input << "\" at line start " << one.at_line_start);
         std::istringstream in(one.input);
         bool at_line_start = one.at_line_start;
         EXPECT_EQ(takes_default(in, at_line_start), one.takes);

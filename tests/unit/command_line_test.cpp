@@ -182,7 +182,9 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
         {{"actor", "COUNT=2", "66", "67"}, "actor: MODEL is missing", see_actor},
         {{"weapon", "KEY=", "24"}, "weapon: KEY '' is not a key id or key name", see_weapon},
         // A name like an answer's, but for its case or a letter or two.
-        {{"weapon", "key=66", "24"}, "weapon: no answer named 'key'; did you mean KEY?", see_weapon},
+        {{"weapon", "key=66", "24"},
+         "weapon: no answer named 'key'; did you mean KEY?",
+         see_weapon},
         {{"weapon", "KY=66", "24"}, "weapon: no answer named 'KY'; did you mean KEY?", see_weapon},
         {{"actor", "MODLE=X", "66", "67", "2"},
          "actor: no answer named 'MODLE'; did you mean MODEL?",

@@ -171,7 +171,8 @@ std::string rendered_picks(const ScriptTemplate& compiled, const std::vector<Pic
     std::string script = text.str();
     ScriptSize size = compiled.size(values, numbers, picks);
     EXPECT_EQ(size.bytes, script.size());
-    EXPECT_EQ(size.lines, static_cast<std::uint64_t>(std::count(script.begin(), script.end(), '\n')));
+    EXPECT_EQ(size.lines,
+              static_cast<std::uint64_t>(std::count(script.begin(), script.end(), '\n')));
     return script;
 }
 
@@ -183,8 +184,8 @@ TEST(ScriptTemplate, APickSectionRepeatsForEachPickInTheOrderGiven)
         {"{{#P}}\n{{a}}@ = {{value}} // {{name}}\n{{/P}}\n{{^P}}\nnone\n{{/P}}",
          "4@ = 22 // pistol\n5@ = 34 // sniper\n", "none\n"},
         // Counters inside a count inside the picks are the count's.
-        {"{{#P}}[{{name}}{{#N}}({{a}}{{value}}){{/N}}]{{/P}}", "[pistol(422)(522)][sniper(434)(534)]",
-         ""},
+        {"{{#P}}[{{name}}{{#N}}({{a}}{{value}}){{/N}}]{{/P}}",
+         "[pistol(422)(522)][sniper(434)(534)]", ""},
         // Picks inside a count: each repetition of the count, every pick.
         {"{{#N}}{{a}}:{{#P}}{{a}}{{name}} {{/P}};{{/N}}", "4:4pistol 5sniper ;5:4pistol 5sniper ;",
          "4:;5:;"},
@@ -207,7 +208,10 @@ TEST(ScriptTemplate, APickSectionRepeatsForEachPickInTheOrderGiven)
                                          names_with_picks(), compiled)
                      .has_value());
     std::string small = rendered_picks(compiled, {{"12", "a"}, {"3", "b"}}, 2);
-    EXPECT_EQ(small, "12\n1" "3\n2" "12\n1" "3\n2");
+    EXPECT_EQ(small, "12\n1"
+                     "3\n2"
+                     "12\n1"
+                     "3\n2");
     std::string large = rendered_picks(compiled, {{std::string(70000, 'v'), "a"}}, 3);
     EXPECT_EQ(large, std::string(70000, 'v') + "\n1" + std::string(70000, 'v') + "\n1" +
                          std::string(70000, 'v') + "\n1");

@@ -100,11 +100,11 @@ public:
     enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK };
     struct Piece {
         PieceKind kind = TEXT;
-        std::string text;       // TEXT
-        std::size_t index = 0;  // the answer (ANSWER, SECTION, PICK) or the counter (COUNTER)
-        std::size_t body = 0;   // SECTION: its pieces, in bodies_
-        bool inverted = false;  // SECTION: {{^...}}, written when the answer is none or no
-        bool repeats = false;   // SECTION: over a count or picks
+        std::string text;         // TEXT
+        std::size_t index = 0;    // the answer (ANSWER, SECTION, PICK) or the counter (COUNTER)
+        std::size_t body = 0;     // SECTION: its pieces, in bodies_
+        bool inverted = false;    // SECTION: {{^...}}, written when the answer is none or no
+        bool repeats = false;     // SECTION: over a count or picks
         bool over_picks = false;  // SECTION: a repetition for each pick
         bool pick_name = false;   // PICK: the pick's name, not its value
     };

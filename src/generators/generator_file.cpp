@@ -104,8 +104,11 @@ public:
             return std::pair(one.first.line, one.first.column) <
                    std::pair(other.first.line, other.first.column);
         });
-        for (const auto& [at, key] : unknown)
-            fail(at, "unknown key '" + key + "'" + where);
+        for (const auto& [at, key] : unknown) {
+            std::string message = "unknown key '";
+            message.append(key).append("'").append(where);
+            fail(at, message);
+        }
     }
 
     // A string at `key`; `required` ones must be there.
@@ -580,7 +583,8 @@ void read_when(Reader& reader, const toml::table& table, std::size_t index,
                               : named->multiple ? "names a choice of several picks"
                                                 : "";
         if (!problem.empty()) {
-            reader.fail(key.source().begin, "'" + name + "' in 'when' " + problem);
+            std::string message = "'" + name + "' in 'when' ";
+            reader.fail(key.source().begin, message.append(problem));
             continue;
         }
         if (std::optional<Condition> condition =

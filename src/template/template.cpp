@@ -1,10 +1,10 @@
 #include "template/template.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -194,12 +194,13 @@ std::optional<TemplateError> unguarded(const NameIndex& names, const Token& toke
             return section.answer == guard.answer && section.inverted != guard.yes;
         });
         if (!held) {
-            const std::string& over = names.of(guard.answer).name;
-            return TemplateError{token.offset, "the answer '" + name + "' has a value only when " +
-                                                   named.unless +
-                                                   " (it has no default): use it "
-                                                   "inside {{" +
-                                                   (guard.yes ? "#" : "^") + over + "}}"};
+            std::string message = "the answer '" + name + "' has a value only when ";
+            message.append(named.unless)
+                .append(" (it has no default): use it inside {{")
+                .append(guard.yes ? "#" : "^")
+                .append(names.of(guard.answer).name)
+                .append("}}");
+            return TemplateError{token.offset, message};
         }
     }
     return std::nullopt;
@@ -208,10 +209,10 @@ std::optional<TemplateError> unguarded(const NameIndex& names, const Token& toke
 // The innermost section over picks around, if any.
 const OpenSection* innermost_picks(const NameIndex& names, const std::vector<OpenSection>& open)
 {
-    for (auto section = open.rbegin(); section != open.rend(); ++section)
-        if (!section->inverted && names.use(section->answer) == USE_PICKS)
-            return &*section;
-    return nullptr;
+    auto section = std::find_if(open.rbegin(), open.rend(), [&](const OpenSection& one) {
+        return !one.inverted && names.use(one.answer) == USE_PICKS;
+    });
+    return section == open.rend() ? nullptr : &*section;
 }
 
 std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token, bool counted,
@@ -392,25 +393,51 @@ long long ScriptTemplate::times_written(const Piece& section,
     return section.repeats ? std::max(number, 0LL) : (some ? 1 : 0);
 }
 
+namespace {
+
+// The script's stream, and a copy of what goes through it while a section
+// is recorded.
+class Recorder {
+public:
+    explicit Recorder(ScriptOut& out) : out_(out) {}
+
+    void write(const std::string& text)
+    {
+        out_ << text;
+        if (recording_ != nullptr)
+            recording_->append(text);
+    }
+    void write(long long number)
+    {
+        if (recording_ == nullptr) {
+            out_ << number;
+            return;
+        }
+        char digits[24];
+        std::to_chars_result end = std::to_chars(digits, digits + sizeof digits - 1, number);
+        *end.ptr = '\0';
+        out_ << digits;
+        recording_->append(digits, static_cast<std::size_t>(end.ptr - digits));
+    }
+    bool recording() const { return recording_ != nullptr; }
+    void start(std::string* into) { recording_ = into; }
+    void stop() { recording_ = nullptr; }
+    explicit operator bool() const { return static_cast<bool>(out_); }
+
+private:
+    ScriptOut& out_;
+    std::string* recording_ = nullptr;
+};
+
+}  // namespace
+
+// A section over picks is written the same wherever it stands, since
+// everything in it is its own (its counters, its picks): one small enough
+// is recorded as it is first written, and then copied.
 void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
                             const std::vector<long long>& numbers, const Picks& picks) const
 {
-    Rendering rendering{values,
-                        numbers,
-                        picks,
-                        std::vector<std::size_t>(values.size(), 0),
-                        std::vector<std::optional<std::string>>(bodies_.size()),
-                        0};
-    render_body(out, rendering, 0, 0, 1, NO_PICKS);
-}
-
-// Writes `body` `times` over, its counters from `repetition` on (when it
-// repeats over picks, those of answer `picks_of`). A section over picks is
-// written the same wherever it stands, since everything in it is its own
-// (its counters, its picks): one small enough is rendered once and copied.
-void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, std::size_t body,
-                                 long long repetition, long long times, std::size_t picks_of) const
-{
+    constexpr std::uint64_t KEPT_BYTES = 1 << 16;
     // Each open body, where it stands, and the repetition its counters count
     // from; a stack, so that no depth of nesting can exhaust the program's.
     struct Frame {
@@ -420,11 +447,14 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, std::size
         long long left;        // the repetitions of this body still to write
         std::size_t picks_of;  // the answer whose picks it repeats over, or NO_PICKS
     };
-    std::vector<std::size_t>& pick_at = rendering.pick_at;  // each answer's current pick
-    std::vector<Frame> frames = {{&bodies_[body], 0, repetition, times, picks_of}};
-    if (picks_of != NO_PICKS)
-        pick_at[picks_of] = 0;
-    while (!frames.empty() && out) {
+    std::vector<std::size_t> pick_at(values.size(), 0);            // each answer's current pick
+    std::vector<std::optional<std::string>> kept(bodies_.size());  // by body
+    std::string recorded;
+    std::size_t recorded_body = 0;
+    std::size_t recorded_depth = 0;  // frames below the one recorded
+    Recorder into(out);
+    std::vector<Frame> frames = {{&bodies_[0], 0, 0, 1, NO_PICKS}};
+    while (!frames.empty() && into) {
         Frame& frame = frames.back();
         if (frame.next == frame.pieces->size()) {
             if (--frame.left > 0) {  // the next repetition of a count section
@@ -432,24 +462,37 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, std::size
                 ++frame.repetition;
                 if (frame.picks_of != NO_PICKS)
                     ++pick_at[frame.picks_of];
-            } else {
-                frames.pop_back();
+                continue;
+            }
+            frames.pop_back();
+            if (into.recording() && frames.size() == recorded_depth) {
+                into.stop();
+                kept[recorded_body] = std::exchange(recorded, {});
             }
             continue;
         }
         const Piece& piece = (*frame.pieces)[frame.next++];
         if (piece.kind == TEXT) {
-            out << piece.text;
+            into.write(piece.text);
         } else if (piece.kind == ANSWER) {
-            out << rendering.values[piece.index];
+            into.write(values[piece.index]);
         } else if (piece.kind == COUNTER) {
-            out << first_values_[piece.index] + frame.repetition;
+            into.write(first_values_[piece.index] + frame.repetition);
         } else if (piece.kind == PICK) {
-            const Pick& pick = rendering.picks[piece.index][pick_at[piece.index]];
-            out << (piece.pick_name ? pick.name : pick.value);
-        } else if (long long written = times_written(piece, rendering.numbers); written > 0) {
-            if (piece.over_picks && write_kept_section(out, rendering, piece, written))
+            const Pick& pick = picks[piece.index][pick_at[piece.index]];
+            into.write(piece.pick_name ? pick.name : pick.value);
+        } else if (long long written = times_written(piece, numbers); written > 0) {
+            if (piece.over_picks && kept[piece.body]) {
+                into.write(*kept[piece.body]);
                 continue;
+            }
+            if (piece.over_picks && !into.recording() &&
+                size_from(piece.body, 1, written, values, numbers, picks).bytes <= KEPT_BYTES) {
+                recorded.clear();
+                recorded_body = piece.body;
+                recorded_depth = frames.size();
+                into.start(&recorded);
+            }
             bool counts = piece.repeats && !piece.inverted;
             if (piece.over_picks)
                 pick_at[piece.index] = 0;
@@ -457,30 +500,6 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, std::size
                               counts ? written : 1, piece.over_picks ? piece.index : NO_PICKS});
         }
     }
-}
-
-// Writes a section over picks from its text rendered once, when it is small
-// (rendering it the first time, a few sections deep at the most); false
-// when it is to be rendered where it stands.
-bool ScriptTemplate::write_kept_section(ScriptOut& out, Rendering& rendering, const Piece& piece,
-                                        long long picked) const
-{
-    constexpr std::uint64_t KEPT_BYTES = 1 << 16;
-    constexpr int KEPT_DEPTH = 8;
-    std::optional<std::string>& kept = rendering.sections[piece.body];
-    if (!kept && rendering.depth < KEPT_DEPTH &&
-        size_from(piece.body, 1, picked, rendering.values, rendering.numbers, rendering.picks)
-                .bytes <= KEPT_BYTES) {
-        std::stringbuf text;
-        ScriptOut into(text);
-        ++rendering.depth;
-        render_body(into, rendering, piece.body, 0, picked, piece.index);
-        --rendering.depth;
-        kept = text.str();
-    }
-    if (kept)
-        out << *kept;
-    return kept.has_value();
 }
 
 ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
@@ -511,7 +530,7 @@ ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long 
         std::uint64_t each;
         long long repetitions;
     };
-    ScriptSize size;
+    ScriptSize total;
     std::vector<Part> parts = {{body, each, repetitions}};
     while (!parts.empty()) {
         Part part = parts.back();
@@ -519,23 +538,23 @@ ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long 
         auto written = times(part.each, static_cast<std::uint64_t>(part.repetitions));
         for (const Piece& piece : bodies_[part.body]) {
             if (piece.kind == TEXT) {
-                size.bytes = plus(size.bytes, times(written, piece.text.size()));
-                size.lines = plus(size.lines,
-                                  times(written, static_cast<std::uint64_t>(std::count(
-                                                     piece.text.begin(), piece.text.end(), '\n'))));
+                total.bytes = plus(total.bytes, times(written, piece.text.size()));
+                total.lines = plus(
+                    total.lines, times(written, static_cast<std::uint64_t>(std::count(
+                                                    piece.text.begin(), piece.text.end(), '\n'))));
             } else if (piece.kind == ANSWER) {
-                size.bytes = plus(size.bytes, times(written, values[piece.index].size()));
+                total.bytes = plus(total.bytes, times(written, values[piece.index].size()));
             } else if (piece.kind == PICK) {
                 // Past what 64 bits count it stays there, as every size does.
                 std::uint64_t each_pick =
                     written == UINT64_MAX ? UINT64_MAX : written / picks[piece.index].size();
-                size.bytes =
-                    plus(size.bytes, times(each_pick, piece.pick_name ? name_bytes[piece.index]
-                                                                      : value_bytes[piece.index]));
+                total.bytes =
+                    plus(total.bytes, times(each_pick, piece.pick_name ? name_bytes[piece.index]
+                                                                       : value_bytes[piece.index]));
             } else if (piece.kind == COUNTER) {
                 long long first = first_values_[piece.index];
-                size.bytes =
-                    plus(size.bytes,
+                total.bytes =
+                    plus(total.bytes,
                          times(part.each, digits_between(first, first + part.repetitions - 1)));
             } else if (long long repeated = times_written(piece, numbers); repeated > 0) {
                 if (piece.repeats && !piece.inverted)
@@ -545,5 +564,5 @@ ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long 
             }
         }
     }
-    return size;
+    return total;
 }

@@ -111,20 +111,6 @@ public:
 
 private:
     static constexpr std::size_t NO_PICKS = SIZE_MAX;
-    // What a rendering keeps: the answers, each one's current pick, and the
-    // sections over picks rendered once.
-    struct Rendering {
-        const std::vector<std::string>& values;
-        const std::vector<long long>& numbers;
-        const Picks& picks;
-        std::vector<std::size_t> pick_at;
-        std::vector<std::optional<std::string>> sections;  // by body
-        int depth;  // of the sections being rendered to be kept
-    };
-    void render_body(ScriptOut& out, Rendering& rendering, std::size_t body, long long repetition,
-                     long long times, std::size_t picks_of) const;
-    bool write_kept_section(ScriptOut& out, Rendering& rendering, const Piece& piece,
-                            long long picked) const;
     // The size of `body` written `each` times for each of `repetitions`.
     ScriptSize size_from(std::size_t body, std::uint64_t each, long long repetitions,
                          const std::vector<std::string>& values,

@@ -1,10 +1,10 @@
 #include "template/template.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -393,49 +393,21 @@ long long ScriptTemplate::times_written(const Piece& section,
     return section.repeats ? std::max(number, 0LL) : (some ? 1 : 0);
 }
 
-namespace {
-
-// The script's stream, and a copy of what goes through it while a section
-// is recorded.
-class Recorder {
-public:
-    explicit Recorder(ScriptOut& out) : out_(out) {}
-
-    void write(const std::string& text)
-    {
-        out_ << text;
-        if (recording_ != nullptr)
-            recording_->append(text);
-    }
-    void write(long long number)
-    {
-        if (recording_ == nullptr) {
-            out_ << number;
-            return;
-        }
-        char digits[24];
-        std::to_chars_result end = std::to_chars(digits, digits + sizeof digits - 1, number);
-        *end.ptr = '\0';
-        out_ << digits;
-        recording_->append(digits, static_cast<std::size_t>(end.ptr - digits));
-    }
-    bool recording() const { return recording_ != nullptr; }
-    void start(std::string* into) { recording_ = into; }
-    void stop() { recording_ = nullptr; }
-    explicit operator bool() const { return static_cast<bool>(out_); }
-
-private:
-    ScriptOut& out_;
-    std::string* recording_ = nullptr;
-};
-
-}  // namespace
-
-// A section over picks is written the same wherever it stands, since
-// everything in it is its own (its counters, its picks): one small enough
-// is recorded as it is first written, and then copied.
 void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
                             const std::vector<long long>& numbers, const Picks& picks) const
+{
+    Rendering rendering{values, numbers, picks, std::vector<std::size_t>(values.size(), 0),
+                        std::vector<std::optional<std::string>>(bodies_.size())};
+    render_body(out, rendering, {0, 1, NO_PICKS}, true);
+}
+
+// Writes `start.body` `start.times` over (over the picks of `start.picks_of`,
+// when it repeats over them). A section over picks is written the same
+// wherever it stands, since everything in it is its own (its counters, its
+// picks): one small enough is rendered once (`may_keep`) and then copied.
+// NOLINTNEXTLINE(misc-no-recursion): a kept section is rendered keeping none, one level deep
+void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Start& start,
+                                 bool may_keep) const
 {
     constexpr std::uint64_t KEPT_BYTES = 1 << 16;
     // Each open body, where it stands, and the repetition its counters count
@@ -447,14 +419,11 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
         long long left;        // the repetitions of this body still to write
         std::size_t picks_of;  // the answer whose picks it repeats over, or NO_PICKS
     };
-    std::vector<std::size_t> pick_at(values.size(), 0);            // each answer's current pick
-    std::vector<std::optional<std::string>> kept(bodies_.size());  // by body
-    std::string recorded;
-    std::size_t recorded_body = 0;
-    std::size_t recorded_depth = 0;  // frames below the one recorded
-    Recorder into(out);
-    std::vector<Frame> frames = {{&bodies_[0], 0, 0, 1, NO_PICKS}};
-    while (!frames.empty() && into) {
+    std::vector<std::size_t>& pick_at = rendering.pick_at;  // each answer's current pick
+    if (start.picks_of != NO_PICKS)
+        pick_at[start.picks_of] = 0;
+    std::vector<Frame> frames = {{&bodies_[start.body], 0, 0, start.times, start.picks_of}};
+    while (!frames.empty() && out) {
         Frame& frame = frames.back();
         if (frame.next == frame.pieces->size()) {
             if (--frame.left > 0) {  // the next repetition of a count section
@@ -462,36 +431,35 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
                 ++frame.repetition;
                 if (frame.picks_of != NO_PICKS)
                     ++pick_at[frame.picks_of];
-                continue;
-            }
-            frames.pop_back();
-            if (into.recording() && frames.size() == recorded_depth) {
-                into.stop();
-                kept[recorded_body] = std::exchange(recorded, {});
+            } else {
+                frames.pop_back();
             }
             continue;
         }
         const Piece& piece = (*frame.pieces)[frame.next++];
         if (piece.kind == TEXT) {
-            into.write(piece.text);
+            out << piece.text;
         } else if (piece.kind == ANSWER) {
-            into.write(values[piece.index]);
+            out << rendering.values[piece.index];
         } else if (piece.kind == COUNTER) {
-            into.write(first_values_[piece.index] + frame.repetition);
+            out << first_values_[piece.index] + frame.repetition;
         } else if (piece.kind == PICK) {
-            const Pick& pick = picks[piece.index][pick_at[piece.index]];
-            into.write(piece.pick_name ? pick.name : pick.value);
-        } else if (long long written = times_written(piece, numbers); written > 0) {
-            if (piece.over_picks && kept[piece.body]) {
-                into.write(*kept[piece.body]);
-                continue;
+            const Pick& pick = rendering.picks[piece.index][pick_at[piece.index]];
+            out << (piece.pick_name ? pick.name : pick.value);
+        } else if (long long written = times_written(piece, rendering.numbers); written > 0) {
+            std::optional<std::string>& kept = rendering.sections[piece.body];
+            if (piece.over_picks && !kept && may_keep &&
+                size_from(piece.body, 1, written, rendering.values, rendering.numbers,
+                          rendering.picks)
+                        .bytes <= KEPT_BYTES) {
+                std::stringbuf text;
+                ScriptOut into(text);
+                render_body(into, rendering, {piece.body, written, piece.index}, false);
+                kept = text.str();
             }
-            if (piece.over_picks && !into.recording() &&
-                size_from(piece.body, 1, written, values, numbers, picks).bytes <= KEPT_BYTES) {
-                recorded.clear();
-                recorded_body = piece.body;
-                recorded_depth = frames.size();
-                into.start(&recorded);
+            if (piece.over_picks && kept) {
+                out << *kept;
+                continue;
             }
             bool counts = piece.repeats && !piece.inverted;
             if (piece.over_picks)

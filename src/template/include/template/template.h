@@ -111,6 +111,22 @@ public:
 
 private:
     static constexpr std::size_t NO_PICKS = SIZE_MAX;
+    // What a rendering keeps: the answers, each one's current pick, and the
+    // sections over picks rendered once.
+    struct Rendering {
+        const std::vector<std::string>& values;
+        const std::vector<long long>& numbers;
+        const Picks& picks;
+        std::vector<std::size_t> pick_at;
+        std::vector<std::optional<std::string>> sections;  // by body
+    };
+    // A body to write, how often, and the answer whose picks it repeats over.
+    struct Start {
+        std::size_t body;
+        long long times;
+        std::size_t picks_of;
+    };
+    void render_body(ScriptOut& out, Rendering& rendering, const Start& start, bool may_keep) const;
     // The size of `body` written `each` times for each of `repetitions`.
     ScriptSize size_from(std::size_t body, std::uint64_t each, long long repetitions,
                          const std::vector<std::string>& values,

@@ -516,7 +516,7 @@ class FoldersAsTheShellTakesThemTest(TerminalTestCase):
         "bash": ("bash --norc --noprofile", f"source {shlex.quote(COMPLETION)}; PS1='bash> '"),
         "zsh": ("zsh -f", f"fpath=({shlex.quote(os.path.dirname(COMPLETION))} $fpath); "
                 "autoload -U compinit; compinit -u -D; PS1='zsh> '"),
-        "fish": ("fish --no-config", f"source {shlex.quote(FISH_COMPLETION)}; "
+        "fish": ("fish --no-config --private", f"source {shlex.quote(FISH_COMPLETION)}; "
                  "function fish_prompt; echo -n 'fish> '; end"),
     }
 
@@ -531,7 +531,12 @@ class FoldersAsTheShellTakesThemTest(TerminalTestCase):
                    "fish": ["~/gg", "'my gens'", '"my gens"', "my\\ gens"]}
         for shell, (command, setup) in self.SHELLS.items():
             terminal = self.fresh_terminal()
+            # No history kept, and fish's runtime files in the test's folder:
+            # nothing is written outside it, nor after it is removed.
+            runtime = os.path.join(home, "run-" + shell)
+            os.mkdir(runtime, 0o700)
             terminal.keys(f"cd {shlex.quote(home)} && env HOME={shlex.quote(home)} "
+                          f"XDG_RUNTIME_DIR={shlex.quote(runtime)} HISTFILE=/dev/null "
                           f"PATH={shlex.quote(home)}:$PATH {command}", "Enter")
             terminal.keys(setup, "Enter")
             prompt = shell + "> "

@@ -13,6 +13,12 @@ struct Shown {
     bool unsafe;
 };
 
+// A case reads by its name in the test's line, not as its bytes.
+void PrintTo(const Shown& shown, std::ostream* out)
+{
+    *out << shown.name;
+}
+
 class VisibleTextTest : public testing::TestWithParam<Shown> {};
 
 TEST_P(VisibleTextTest, ShowsWhatATerminalWouldActOn)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "console/visible_text.h"
@@ -34,7 +35,8 @@ struct Pass {
 };
 Pass pass;
 
-MenuKey menu_key_of(Key key)
+// The menu's key that `key` is, if it is one.
+std::optional<MenuKey> menu_key_of(Key key)
 {
     switch (key) {
     case KEY_UP:
@@ -49,8 +51,10 @@ MenuKey menu_key_of(Key key)
         return MENU_KEY_PAGE_UP;
     case KEY_PAGE_DOWN:
         return MENU_KEY_PAGE_DOWN;
-    default:
+    case KEY_BACK:
         return MENU_KEY_BACK;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -223,8 +227,8 @@ ConsoleEvent wait_for_key()
         ConsoleEvent event = next_menu_key(key);
         if (event != EVENT_PASS)
             return event;
-        if (key != KEY_NONE && key != KEY_OTHER) {
-            pass.key = menu_key_of(key);
+        if (std::optional<MenuKey> menu_key = menu_key_of(key)) {
+            pass.key = *menu_key;
             pass.has_key = true;
             return EVENT_PASS;
         }

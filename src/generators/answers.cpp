@@ -113,10 +113,7 @@ std::string lower_case(std::string text)
     return text;
 }
 
-Answers::Answers(const Generator& generator)
-    : generator_(generator), answers_(generator.questions.size())
-{
-}
+Answers::Answers(const Generator& generator) : answers_(generator.questions.size()) {}
 
 std::optional<std::size_t> question_answering(const Generator& generator, const std::string& answer)
 {
@@ -124,23 +121,6 @@ std::optional<std::size_t> question_answering(const Generator& generator, const 
         if (generator.questions[index].answer == answer)
             return index;
     return std::nullopt;
-}
-
-const Answer& Answers::named(const std::string& answer) const
-{
-    static const Answer none{};
-    std::optional<std::size_t> question = question_answering(generator_, answer);
-    return question ? answers_[*question] : none;
-}
-
-int Answers::number(const std::string& answer) const
-{
-    return named(answer).number;
-}
-
-const std::string& Answers::name(const std::string& answer) const
-{
-    return named(answer).name;
 }
 
 bool is_asked(const Generator& generator, const Question& question, const Answers& answers)

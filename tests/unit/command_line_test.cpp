@@ -9,6 +9,12 @@
 
 namespace {
 
+// The model name a command's answers hold.
+std::string model_of(const Command& command)
+{
+    return command.answers->at(*question_answering(*command.generator, "MODEL")).name;
+}
+
 using Words = std::vector<std::string>;
 
 struct Asked {
@@ -141,7 +147,7 @@ TEST(CommandLine, WhatEachAsksFor)
             EXPECT_EQ(answers.at(index).number, asked.numbers[index]) << index;
         }
         if (asked.model != nullptr) {
-            EXPECT_EQ(command.answers->name("MODEL"), asked.model);
+            EXPECT_EQ(model_of(command), asked.model);
         }
     }
 }
@@ -259,7 +265,7 @@ TEST(CommandLine, AModelNameOfFifteenBytesIsTaken)
     std::variant<Command, Refusal> read =
         read_command_line({"actor", "66", "67", "ABCDEFGHIJKLMNO", "2"});
     ASSERT_TRUE(std::holds_alternative<Command>(read));
-    EXPECT_EQ(std::get<Command>(read).answers->name("MODEL"), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(model_of(std::get<Command>(read)), "ABCDEFGHIJKLMNO");
 }
 
 // The help's question column stands where users and the completion find it.

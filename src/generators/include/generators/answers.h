@@ -13,21 +13,15 @@
 std::optional<std::size_t> question_answering(const Generator& generator,
                                               const std::string& answer);
 
-// One answer for each of the generator's questions, found by the answer's
-// name.
+// One answer for each of the generator's questions, by the question's place.
 class Answers {
 public:
     explicit Answers(const Generator& generator);
 
     Answer& at(std::size_t question) { return answers_[question]; }
     const Answer& at(std::size_t question) const { return answers_[question]; }
-    int number(const std::string& answer) const;
-    const std::string& name(const std::string& answer) const;
 
 private:
-    const Answer& named(const std::string& answer) const;
-
-    const Generator& generator_;
     std::vector<Answer> answers_;
 };
 

@@ -97,13 +97,13 @@ int menu_entries()
     return FIXED_ENTRIES + static_cast<int>(user_generators().size());
 }
 
-// Draws into the output buffer; the frame goes out in one write when the
-// program next waits for input.
 int entries_per_screen()
 {
     return entries_that_fit();
 }
 
+// Draws into the output buffer; the frame goes out in one write when the
+// program next waits for input.
 void inter()
 {
     clear_console();

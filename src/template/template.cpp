@@ -13,8 +13,8 @@ namespace {
 // One token of the template, as a Mustache parser reads it: the text of one
 // line between tags (its line end included), or a tag.
 struct Token {
-    char type;  // 't' text, 'n' variable, '#' section, '/' its end, '!' comment, or the
-                // refused '^', '>' and '='
+    char type;  // 't' text, 'n' variable, '#' section, '^' inverted one, '/' a section's
+                // end, '!' comment, or the refused '>' and '='
     std::string_view value;  // into the template's text, which outlives the tokens
     std::size_t offset;
     bool removed = false;

@@ -1,6 +1,7 @@
 // A script template, the built-in generators' and those of generator files
-// alike: Mustache's tags for answers, counters, repeated sections and
-// comments, and nothing else. Compiled once, then rendered straight into the
+// alike: Mustache's tags for answers, counters, sections (repeated over a
+// count or over picks, written or not on a yes-no, inverted) and comments,
+// and nothing else. Compiled once, then rendered straight into the
 // script's stream, so that memory stays flat whatever the count, and sized
 // ahead without writing it.
 #pragma once

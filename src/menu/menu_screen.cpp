@@ -26,7 +26,6 @@ const char* const ENTRY_TEXTS[6] = {
 };
 
 constexpr std::size_t MARK_COLUMN = 25;  // the blank column before an entry's "[+]"
-constexpr int FIXED_ENTRIES = 6;
 // The rows of a frame besides its entries: the banner and its empty line,
 // the last rule, and the line the cursor rests on.
 constexpr int FRAME_ROWS = 8;
@@ -83,12 +82,17 @@ void write_entry(int number)
 
 }  // namespace
 
+// Listed again only when generators have been added since.
 const std::vector<const Generator*>& user_generators()
 {
     static std::vector<const Generator*> users;
-    users.clear();
-    std::copy_if(generators().begin(), generators().end(), std::back_inserter(users),
-                 [](const Generator* generator) { return !generator->source.empty(); });
+    static std::size_t listed_from = SIZE_MAX;
+    if (listed_from != generators().size()) {
+        users.clear();
+        std::copy_if(generators().begin(), generators().end(), std::back_inserter(users),
+                     [](const Generator* generator) { return !generator->source.empty(); });
+        listed_from = generators().size();
+    }
     return users;
 }
 

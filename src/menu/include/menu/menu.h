@@ -10,6 +10,9 @@
 extern int item;  // highlighted entry, 1 to 6, then the users' generators
 extern int cath;  // arrow latch: 1 from an acted-on arrow until both are released
 
+// The menu's own entries, 1 to 6; the users' generators follow them.
+constexpr int FIXED_ENTRIES = 6;
+
 // The generators read from files, entries 7, 8, ... of the menu.
 const std::vector<const Generator*>& user_generators();
 

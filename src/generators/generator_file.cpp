@@ -277,14 +277,23 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
     }
 }
 
+// The node as a list of one text or more, or nullptr when it is none.
+const toml::array* list_of_texts(const toml::node& node)
+{
+    const toml::array* texts = node.as_array();
+    if (texts == nullptr || texts->empty() ||
+        !std::all_of(texts->begin(), texts->end(),
+                     [](const toml::node& one) { return one.is_string(); }))
+        return nullptr;
+    return texts;
+}
+
 // A multiple choice's default: a list of its choices' names, checked as an
 // answer is (written as one, with commas).
 void read_picks_default(Reader& reader, const toml::node& node, Question& question)
 {
-    const toml::array* names = node.as_array();
-    if (names == nullptr || names->empty() ||
-        !std::all_of(names->begin(), names->end(),
-                     [](const toml::node& one) { return one.is_string(); })) {
+    const toml::array* names = list_of_texts(node);
+    if (names == nullptr) {
         reader.fail(node.source().begin, "'default' must be a list of its choices' names");
         return;
     }
@@ -534,10 +543,8 @@ std::optional<Condition> read_condition(Reader& reader, const toml::node& value,
         reader.fail(value.source().begin, "'" + name + "' in 'when' must be true or false");
         return std::nullopt;
     }
-    const toml::array* names = value.as_array();
-    if (names == nullptr || names->empty() ||
-        !std::all_of(names->begin(), names->end(),
-                     [](const toml::node& one) { return one.is_string(); })) {
+    const toml::array* names = list_of_texts(value);
+    if (names == nullptr) {
         reader.fail(value.source().begin,
                     "'" + name + "' in 'when' must be a list of the names of its choices");
         return std::nullopt;

@@ -8,8 +8,8 @@ import signal
 import subprocess
 import unittest
 
-from harness import (MENU, PROGRAM, dialogue, golden, run_program, read_until,
-                     temporary_directory)
+from harness import (LONG_LINE_GENERATOR, MENU, PROGRAM, dialogue, golden, run_program,
+                     read_until, temporary_directory, write_generator)
 from screens import PAUSE_PROMPT, TerminalTestCase, cyan_lines, menu_with, plain, showing
 
 ACTOR_CHOICE = b"\x7f\n"
@@ -216,28 +216,19 @@ class StandardInputAndOutputTest(unittest.TestCase):
         return shown
 
     def test_a_character_across_two_blocks_of_the_echo_is_shown_whole(self):
-        # Read back 64 KiB at a time: 65535 bytes of x, then an e with an
-        # accent whose two bytes fall in two blocks.
         directory = temporary_directory(self)
-        folder = os.path.join(directory, "generators")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "long.toml"), "w", encoding="utf-8") as file:
-            file.write('name = "long"\ntitle = "t"\nsummary = "s"\n'
-                       'template = "{{#N}}x{{/N}}\u00e9!\\n"\n'
-                       '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n?"\n')
+        folder = write_generator(os.path.join(directory, "generators"), "long.toml",
+                                 LONG_LINE_GENERATOR)
         shown = self.on_a_terminal(["--generators", folder, "long"], directory, b"65535\n")
         self.assertIn(b"x\xc3\xa9!\r\n", shown)
         self.assertNotIn(b"<", shown)
 
     def test_show_makes_a_files_controls_visible_on_a_terminal_only(self):
         directory = temporary_directory(self)
-        folder = os.path.join(directory, "generators")
-        os.mkdir(folder)
         # TOML takes C1 controls and bidirectional marks in comments as they stand.
         text = ('# a \u009b31m comment \u202e here\r\nname = "sh"\r\ntitle = "t"\r\n'
                 'summary = "s"\r\ntemplate = "x"\r\n').encode()
-        with open(os.path.join(folder, "sh.toml"), "wb") as file:
-            file.write(text)
+        folder = write_generator(os.path.join(directory, "generators"), "sh.toml", text)
         arguments = ["--generators", folder, "--show", "sh"]
         shown = self.on_a_terminal(arguments, directory)
         # The terminal turns each line feed into CR LF itself.

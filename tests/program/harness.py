@@ -166,6 +166,23 @@ def write_text(path, text):
         written.write(text)
 
 
+def write_generator(folder, name, text):
+    """Writes the generator file `name` (text in UTF-8, or bytes as they
+    are) into `folder`, made if need be; returns the folder."""
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as file:
+        file.write(text if isinstance(text, bytes) else text.encode())
+    return folder
+
+
+# A generator whose script, answered 65535, is 65535 bytes of x and then an
+# e with an accent: read back 64 KiB at a time, its two bytes fall in two
+# blocks.
+LONG_LINE_GENERATOR = ('name = "long"\ntitle = "t"\nsummary = "s"\n'
+                       'template = "{{#N}}x{{/N}}\u00e9!\\n"\n'
+                       '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n?"\n')
+
+
 def limited_file_size(limit):
     """For preexec_fn: files may grow to `limit` bytes; SIGXFSZ ignored."""
     def apply():

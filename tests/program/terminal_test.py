@@ -6,7 +6,7 @@ import signal
 import time
 import unittest
 
-from harness import GENERATORS, SAMPLES, golden
+from harness import GENERATORS, SAMPLES, golden, write_generator
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
                      kill_if_alive, menu_lines, menu_with, plain, process_cpu_seconds,
                      showing)
@@ -223,18 +223,16 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
 
     def test_a_slip_is_asked_again_with_its_reason(self):
-        folder = self.terminal.path("generators")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "squad.toml"), "w") as file:
-            file.write('name = "squad"\ntitle = "for squad"\nsummary = "s"\n'
-                       'template = "{{KEY}} {{N}} {{WEAPON}}\\n"\n'
-                       '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
-                       'default = "F6"\n'
-                       '[[question]]\nanswer = "N"\nkind = "number"\nmin = 1\nmax = 9\n'
-                       'text = "how many?"\n'
-                       '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
-                       'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
-                       'value = 25 }]\nfailure = "a gun by its name or number"\n')
+        write_generator(self.terminal.path("generators"), "squad.toml",
+                        'name = "squad"\ntitle = "for squad"\nsummary = "s"\n'
+                        'template = "{{KEY}} {{N}} {{WEAPON}}\\n"\n'
+                        '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
+                        'default = "F6"\n'
+                        '[[question]]\nanswer = "N"\nkind = "number"\nmin = 1\nmax = 9\n'
+                        'text = "how many?"\n'
+                        '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
+                        'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                        'value = 25 }]\nfailure = "a gun by its name or number"\n')
         self.terminal.start_program(arguments="--generators generators squad")
         self.terminal.wait_for(showing("which key? [F6]"))
         # (typed, what is said of it, the question asked again)
@@ -428,14 +426,16 @@ class UserEntriesInTerminalTest(TerminalTestCase):
                     and lines[0].strip().startswith("-----"))
         return shown
 
-    def test_the_highlighted_entry_stays_on_the_screen(self):
+    def start_with_twenty_generators(self):
+        """Starts the menu with 20 generators of the user's, entries 7 to 26."""
         folder = self.terminal.path("generators")
-        os.mkdir(folder)
         for number in range(1, 21):
-            with open(os.path.join(folder, f"g{number:02}.toml"), "w") as file:
-                file.write(small_generator(number))
+            write_generator(folder, f"g{number:02}.toml", small_generator(number))
         self.terminal.start_program(arguments=f"--generators {folder}")
         self.terminal.wait_for(self.highlighted("[+] for actor create"))
+
+    def test_the_highlighted_entry_stays_on_the_screen(self):
+        self.start_with_twenty_generators()
         # Up wraps to the last entry, far below the rows there are.
         self.terminal.keys("Up")
         screen = self.terminal.wait_for(self.highlighted("[+] for g20 create"))
@@ -459,13 +459,7 @@ class UserEntriesInTerminalTest(TerminalTestCase):
             self.assertEqual(script.read(), "{$cleo .cs}\n")
 
     def test_a_page_is_the_entries_the_screen_shows(self):
-        folder = self.terminal.path("generators")
-        os.mkdir(folder)
-        for number in range(1, 21):
-            with open(os.path.join(folder, f"g{number:02}.toml"), "w") as file:
-                file.write(small_generator(number))
-        self.terminal.start_program(arguments=f"--generators {folder}")
-        self.terminal.wait_for(self.highlighted("[+] for actor create"))
+        self.start_with_twenty_generators()
         # 24 rows show 8 of the 26 entries (g01 is entry 7): a page is 8 of
         # them, from the middle too, and stops at either end.
         for key, shown in [("End", "g20"), ("PPage", "g12"), ("PPage", "g04"),

@@ -92,6 +92,13 @@ class FolderTestCase(unittest.TestCase):
     def run_here(self, *arguments, data=b""):
         return run(["--generators", self.folder, *arguments], self.directory, data)
 
+    def assert_check_refuses(self, name, text, said):
+        """--check refuses the file `name` holding `text`, saying `said`."""
+        with self.subTest(file=name, said=said):
+            status, _, errors = run(["--check", self.add(name, text)], self.directory)
+            self.assertEqual(status, 2)
+            self.assertIn(said, errors)
+
 
 class GeneratorFilesTest(FolderTestCase):
     def test_examples_write_the_very_bytes_of_their_twins(self):
@@ -650,11 +657,7 @@ when = { WEAPON = ["Pistol", "shotgun"] }
                  ":27:8: 'when' must be a table of earlier answers and what they must be"),
                 ("when = { ARMOUR = true }", "when = 5",
                  ":27:8: 'when' must be a table of earlier answers and what they must be")]:
-            with self.subTest(new=new):
-                path = self.add("squad.toml", self.SQUAD.replace(old, new, 1))
-                status, _, errors = run(["--check", path], self.directory)
-                self.assertEqual(status, 2)
-                self.assertIn(said, errors)
+            self.assert_check_refuses("squad.toml", self.SQUAD.replace(old, new, 1), said)
         # Inverted, on a no: allowed where the section holds it.
         path = self.add("squad.toml", self.SQUAD.replace("ARMOUR = true", "ARMOUR = false")
                         .replace("{{#ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}{{^ARMOUR}}none\n",
@@ -751,11 +754,7 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                  ":1:1: the counter 'name' takes the name of a pick's name"),
                 ('kind = "key"', 'kind = "key"\nmultiple = true',
                  ":16:1: unknown key 'multiple' for a question of kind 'key'")]:
-            with self.subTest(new=new):
-                path = self.add("extras.toml", self.EXTRAS.replace(old, new, 1))
-                status, _, errors = run(["--check", path], self.directory)
-                self.assertEqual(status, 2)
-                self.assertIn(said, errors)
+            self.assert_check_refuses("extras.toml", self.EXTRAS.replace(old, new, 1), said)
 
     def test_the_end_of_input_is_no_answer(self):
         # Every question of this one has a default; only lines take them.

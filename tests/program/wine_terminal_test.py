@@ -7,8 +7,8 @@ import subprocess
 import time
 import unittest
 
-from harness import (ACCESS_DENIED, EARLIER, GENERATORS, SAMPLES, WINDOWS, golden, read_script,
-                     wait_for_temporary_file, write_text)
+from harness import (ACCESS_DENIED, EARLIER, GENERATORS, LONG_LINE_GENERATOR, SAMPLES, WINDOWS,
+                     golden, read_script, wait_for_temporary_file, write_generator, write_text)
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines, plain,
                      background_lines, foreground_lines, process_cpu_seconds, showing)
 from screens import menu_with as menu_with_spaces
@@ -190,15 +190,8 @@ class WineTerminalTest(TerminalTestCase):
         self.assertIn(f"model.load(#{name})", echoed)
 
     def test_character_split_between_two_blocks_of_the_echo(self):
-        # The script is read back 64 KiB at a time: 65535 bytes of x, then an
-        # e with an accent whose two bytes fall in two blocks.
         self.fresh_terminal(60)
-        folder = self.terminal.path("generators")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "long.toml"), "w", encoding="utf-8") as file:
-            file.write('name = "long"\ntitle = "t"\nsummary = "s"\n'
-                       'template = "{{#N}}x{{/N}}\u00e9!\\n"\n'
-                       '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n?"\n')
+        write_generator(self.terminal.path("generators"), "long.toml", LONG_LINE_GENERATOR)
         self.terminal.start_program(env="LANG=C.UTF-8", launcher="wine",
                                     arguments="--generators generators long")
         self.terminal.wait_for(showing("n?"))
@@ -209,11 +202,9 @@ class WineTerminalTest(TerminalTestCase):
 
     def test_show_makes_a_files_controls_visible_in_the_console(self):
         self.fresh_terminal(30)
-        folder = self.terminal.path("generators")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "sh.toml"), "w", encoding="utf-8") as file:
-            file.write('# a \u009b31m comment \u202e here\nname = "sh"\ntitle = "t"\n'
-                       'summary = "s"\ntemplate = "x"\n')
+        write_generator(self.terminal.path("generators"), "sh.toml",
+                        '# a \u009b31m comment \u202e here\nname = "sh"\ntitle = "t"\n'
+                        'summary = "s"\ntemplate = "x"\n')
         self.terminal.start_program(env="LANG=C.UTF-8", launcher="wine",
                                     arguments="--generators generators --show sh")
         status, _ = self.terminal.wait_for_end(timeout=30)
@@ -223,16 +214,14 @@ class WineTerminalTest(TerminalTestCase):
 
     def test_a_slip_is_asked_again_in_the_console(self):
         self.fresh_terminal(40)
-        folder = self.terminal.path("generators")
-        os.mkdir(folder)
-        with open(os.path.join(folder, "pick.toml"), "w") as file:
-            file.write('name = "pick"\ntitle = "for pick"\nsummary = "s"\n'
-                       'template = "{{KEY}} {{WEAPON}}\\n"\n'
-                       '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
-                       'default = "F6"\n'
-                       '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
-                       'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
-                       'value = 25 }]\n')
+        write_generator(self.terminal.path("generators"), "pick.toml",
+                        'name = "pick"\ntitle = "for pick"\nsummary = "s"\n'
+                        'template = "{{KEY}} {{WEAPON}}\\n"\n'
+                        '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
+                        'default = "F6"\n'
+                        '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
+                        'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                        'value = 25 }]\n')
         self.terminal.start_program(launcher="wine", arguments="--generators generators pick")
         self.terminal.wait_for(showing("which key? [F6]"), timeout=30)
         # Each answer is typed once the console shows it, then Enter: keys typed

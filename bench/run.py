@@ -305,6 +305,19 @@ def instruction_counts():
             checks[count] = instructions([PROGRAM, "--check", questions], empty, b"", no_files)
         row("--check of a file with 15,000 questions", checks[15000], checks[7500],
             "7,500 questions")
+        # The menu's keys: 1,000 Down keys, and one frame as one key's cost.
+        downs = {}
+        for keys in (0, 1, 1000):
+            downs[keys] = instructions([PROGRAM], empty, b"\x1b[B" * keys, no_files)
+        reference = instructions([reference_program(REFERENCE)], empty, b"\x1b[B" * 1000,
+                                 no_files) if REFERENCE else None
+        row("1,000 Down keys in the menu (stream mode)", downs[1000], reference,
+            REFERENCE or "")
+        reference = (instructions([reference_program(REFERENCE)], empty, b"\x1b[B", no_files) -
+                     instructions([reference_program(REFERENCE)], empty, b"", no_files)) \
+            if REFERENCE else None
+        row("one menu frame (one Down key, beside none)", downs[1] - downs[0], reference,
+            REFERENCE or "")
         million = b"\x7f\n66 67 ABCD 1000000\n"
         count = instructions([PROGRAM], empty, million, no_files)
         reference = instructions([reference_program(REFERENCE)], empty, million, no_files) \

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/output_buffer.h"
+#include "base/output_buffer.h"
 #include "generators/answers.h"
 #include "generators/built_ins.h"
 #include "generators/generator_script.h"

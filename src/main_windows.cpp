@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/utf16_windows.h"
 #include "cli/cli.h"
-#include "console/utf16_windows.h"
 
 int wmain(int argc, wchar_t* argv[])
 {

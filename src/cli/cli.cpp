@@ -4,10 +4,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "base/error_report.h"
+#include "base/plain_output.h"
+#include "base/process.h"
+#include "base/visible_text.h"
 #include "command_line.h"
 #include "completion.h"
-#include "console/console.h"
-#include "console/visible_text.h"
 #include "dialogue/dialogue.h"
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"

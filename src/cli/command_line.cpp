@@ -5,8 +5,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "console/console.h"
-#include "console/visible_text.h"
+#include "base/process.h"
+#include "base/visible_text.h"
 
 namespace {
 

@@ -1,22 +1,18 @@
 #include "console_common.h"
 
-#include <atomic>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 
-#include "console/visible_text.h"
+#include "base/error_report.h"
+#include "base/plain_output.h"
 
 ConsoleHandle Hstd = nullptr;
 
 namespace {
 
-// Read by the signal handlers (the control handler's thread on Windows).
-std::atomic<const char*> cleanup_path{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free,
-              "a signal handler may read only a lock-free value");
+bool input_terminal = false;  // standard input is a terminal (a console)
 
 struct ColourState {
     Display display = DISPLAY_PLAIN;
@@ -28,10 +24,13 @@ ColourState colours;
 // What a line read shows again after a resume.
 std::string question_shown;
 
-// The key of the current menu pass, if any.
+// The menu's keys, from the bytes of the terminal, the console or the pipe.
+KeyDecoder menu_decoder;
+
+// The key of the current menu pass, if it has not been queried yet.
 struct Pass {
     MenuKey key = MENU_KEY_UP;
-    bool has_key = false;
+    bool unread = false;
 };
 Pass pass;
 
@@ -58,17 +57,6 @@ std::optional<MenuKey> menu_key_of(Key key)
     }
 }
 
-}  // namespace
-
-void InputBuffer::end(int error)
-{
-    ended_ = true;
-    if (error_ == 0)
-        error_ = error;
-}
-
-namespace {
-
 // Makes each carriage return directly before a line feed part of the line
 // end, as a text stream reads it; returns the new size.
 std::size_t join_line_ends(char* data, std::size_t size)
@@ -82,7 +70,70 @@ std::size_t join_line_ends(char* data, std::size_t size)
     return kept;
 }
 
+bool clearing_on()
+{
+    return colours.display >= DISPLAY_REVERSE;
+}
+
+// The colour the console shows is not known any more (after a stop): the
+// next set_colour() applies its attribute whatever it is.
+void forget_colour()
+{
+    colours.shown = false;
+}
+
+// Calls that act on the console at once come after the text before them.
+void flush_before_console_call()
+{
+    if (!ATTRIBUTES_IN_TEXT)
+        console_flush();
+}
+
+// Drops input left over from an earlier typed line; never what was typed
+// since.
+void discard_input()
+{
+    if (input_terminal && input_buffer().filled_in() == MODE_LINES) {
+        input_buffer().drop();
+        drop_rest_of_line();
+    }
+}
+
+// The next key of `decoder`: KEY_NONE stands for the end of input, and
+// `result` tells a resume or a resize from a key.
+Key next_key(KeyDecoder& decoder, ReadResult& result)
+{
+    for (;;) {
+        if (input_buffer().empty()) {
+            result = input_buffer().fill(MODE_KEYS, decode_wait_ms(decoder, key_clock_ms()));
+            if (result == READ_TIMEOUT) {
+                Key key = decode_timeout(decoder, key_clock_ms());
+                if (key != KEY_NONE) {
+                    result = READ_DATA;
+                    return key;
+                }
+                continue;
+            }
+            if (result != READ_DATA)
+                return KEY_NONE;
+        }
+        Key key = decode_key(decoder, static_cast<unsigned char>(input_buffer().sbumpc()),
+                             key_clock_ms());
+        if (key != KEY_NONE) {
+            result = READ_DATA;
+            return key;
+        }
+    }
+}
+
 }  // namespace
+
+void InputBuffer::end(int error)
+{
+    ended_ = true;
+    if (error_ == 0)
+        error_ = error;
+}
 
 ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
 {
@@ -94,9 +145,16 @@ ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
         data_[0] = held_return_ ? '\r' : data_[0];
         held_return_ = false;
         std::size_t count = 0;
-        ReadResult result =
-            ended_ ? READ_END
-                   : read_input(data_ + start, sizeof data_ - start, count, mode, timeout_ms);
+        int failure = 0;
+        ReadResult result = ended_ ? READ_END
+                                   : read_input(data_ + start, sizeof data_ - start, count, mode,
+                                                timeout_ms, failure);
+        if (result == READ_CLOSED) {
+            end(failure);
+            result = READ_END;
+        }
+        if (result == READ_RESUMED)
+            forget_colour();  // the shell may have reset it
         if (result == READ_RESUMED && mode == MODE_LINES) {
             // Back from a stop while a line is asked for: show the question
             // again, so that the user sees where they are.
@@ -109,7 +167,7 @@ ReadResult InputBuffer::fill(Mode mode, long long timeout_ms)
         std::size_t size = start + (result == READ_DATA ? count : 0);
         // A typed line ends as the terminal (the console) ends it; the bytes
         // of a pipe or a file end lines as text does.
-        if (result == READ_DATA && !input_is_interactive()) {
+        if (result == READ_DATA && !input_terminal) {
             size = join_line_ends(data_, size);
             held_return_ = data_[size - 1] == '\r';
             size -= held_return_ ? 1 : 0;
@@ -135,10 +193,14 @@ InputBuffer& input_buffer()
     return buffer;
 }
 
-void attach_streams()
+void console_start()
 {
-    std::cout.rdbuf(&output_buffer());
+    std::cout.rdbuf(&standard_output());
     std::cin.rdbuf(&input_buffer());
+    ConsoleFacts facts = start_platform_console();
+    Hstd = facts.output;
+    input_terminal = facts.input_is_terminal;
+    set_display(display_for(facts.screen));
 }
 
 void set_display(Display display)
@@ -148,16 +210,21 @@ void set_display(Display display)
     colours.shown = true;
 }
 
-Display current_display()
+Display display_for(Screen screen)
 {
-    return colours.display;
-}
-
-Display terminal_display(bool takes_control_sequences)
-{
-    if (!takes_control_sequences)
+    const char* no_color = std::getenv("NO_COLOR");
+    bool colour_refused = no_color != nullptr && no_color[0] != '\0';
+    switch (screen) {
+    case SCREEN_NONE:
+        return DISPLAY_PLAIN;
+    case SCREEN_TEXT:
         return DISPLAY_MARKED;
-    return no_color_asked() ? DISPLAY_REVERSE : DISPLAY_COLOUR;
+    case SCREEN_REVERSE:
+        return DISPLAY_REVERSE;
+    case SCREEN_COLOUR:
+        break;
+    }
+    return colour_refused ? DISPLAY_REVERSE : DISPLAY_COLOUR;
 }
 
 void set_colour(ConsoleHandle console, int attribute)
@@ -168,8 +235,10 @@ void set_colour(ConsoleHandle console, int attribute)
         return;
     colours.current_attribute = attribute;
     colours.shown = true;
-    if (colours.display >= DISPLAY_REVERSE)
-        apply_colour(console, attribute);
+    if (clearing_on()) {
+        flush_before_console_call();  // the text so far keeps the colour it was written in
+        apply_colour(console, attribute, colours.display == DISPLAY_COLOUR);
+    }
 }
 
 void set_highlight(ConsoleHandle console, bool on)
@@ -183,9 +252,14 @@ bool highlight_marked()
     return colours.display == DISPLAY_MARKED;
 }
 
+bool output_is_terminal()
+{
+    return colours.display != DISPLAY_PLAIN;
+}
+
 bool input_is_terminal()
 {
-    return input_is_interactive();
+    return input_terminal;
 }
 
 void drop_typed_line()
@@ -193,51 +267,77 @@ void drop_typed_line()
     discard_input();
 }
 
-bool output_is_terminal()
+int console_rows()
 {
-    return colours.display != DISPLAY_PLAIN;
+    return clearing_on() ? screen_rows() : 0;
 }
 
-bool clearing_on()
+void clear_console()
 {
-    return colours.display >= DISPLAY_REVERSE;
+    if (!clearing_on())
+        return;
+    flush_before_console_call();
+    wipe_screen(colours.display == DISPLAY_COLOUR);
 }
 
-void forget_colour()
+void pause_console()
 {
-    colours.shown = false;
-}
-
-int current_colour()
-{
-    return colours.current_attribute;
+    if (!input_terminal) {
+        std::cout << PAUSE_PROMPT << '\n';
+        return;
+    }
+    // Only a key pressed after the prompt counts: drop what came before, the
+    // rest of a typed line too.
+    discard_input();
+    input_buffer().drop();
+    menu_decoder = KeyDecoder{};
+    set_mode(MODE_KEYS);
+    drop_typed_ahead();
+    std::cout << PAUSE_PROMPT;
+    KeyDecoder decoder;
+    for (;;) {
+        ReadResult result = READ_DATA;
+        Key key = next_key(decoder, result);
+        if (result == READ_RESUMED) {  // back from a stop: show the prompt again, as it was
+            std::cout << '\r';
+            set_colour(Hstd, colours.current_attribute);
+            std::cout << PAUSE_PROMPT;
+            continue;
+        }
+        if (key != KEY_NONE || result == READ_END)
+            break;  // a resize is neither: the prompt stays as it is
+    }
+    std::cout << '\n';
 }
 
 ConsoleEvent wait_for_key()
 {
-    if (pass.has_key) {  // the release pass after a press
-        pass.has_key = false;
-        return EVENT_PASS;
-    }
     for (;;) {
         console_flush();
-        if (output_buffer().error() != 0)
+        if (standard_output().error() != 0)
             return EVENT_END;
-        Key key = KEY_NONE;
-        ConsoleEvent event = next_menu_key(key);
-        if (event != EVENT_PASS)
-            return event;
+        discard_input();  // the rest of a typed line is no key
+        ReadResult result = READ_DATA;
+        Key key = next_key(menu_decoder, result);
+        if (result == READ_RESUMED || result == READ_RESIZED)
+            return EVENT_REDRAW;
+        if (result == READ_END)
+            return EVENT_END;
         if (std::optional<MenuKey> menu_key = menu_key_of(key)) {
-            pass.key = *menu_key;
-            pass.has_key = true;
+            pass = Pass{*menu_key, true};
             return EVENT_PASS;
         }
     }
 }
 
+// A terminal reports presses and no releases: a key reads as pressed at the
+// first query after it came, and as released from then on.
 bool key_pressed(MenuKey key)
 {
-    return pass.has_key && pass.key == key;
+    if (!pass.unread || pass.key != key)
+        return false;
+    pass.unread = false;
+    return true;
 }
 
 void set_question_shown(const std::string& text)
@@ -250,69 +350,12 @@ void console_flush()
     std::cout.flush();
 }
 
-void discard_input()
-{
-    if (input_is_interactive() && input_buffer().filled_in() == MODE_LINES) {
-        input_buffer().drop();
-        drop_rest_of_line();
-    }
-}
-
-void set_cleanup_file(const char* path)
-{
-    cleanup_path.store(path);
-}
-
-const char* cleanup_file()
-{
-    return cleanup_path.load();
-}
-
-bool term_is_dumb()
-{
-    const char* term = std::getenv("TERM");
-    return term != nullptr && std::strcmp(term, "dumb") == 0;
-}
-
-bool no_color_asked()
-{
-    const char* no_color = std::getenv("NO_COLOR");
-    return no_color != nullptr && no_color[0] != '\0';
-}
-
-std::streambuf& plain_output()
-{
-    prepare_plain_output();
-    return output_buffer();
-}
-
-int finish_plain_output()
-{
-    OutputBuffer& out = output_buffer();
-    out.pubsync();
-    if (out.error() == 0)
-        return 0;
-    report_error("write error: " + error_text(out.error()));
-    return 1;
-}
-
-void report_error(const std::string& message)
-{
-    std::cerr << "script-generator: " << visible_text(message) << '\n';
-}
-
-int print_text(const std::string& text)
-{
-    plain_output().sputn(text.data(), static_cast<std::streamsize>(text.size()));
-    return finish_plain_output();
-}
-
 int console_finish()
 {
     console_flush();
     restore_console();
     int input_error = input_buffer().error();
-    int output_error = output_buffer().error();
+    int output_error = standard_output().error();
     // The buffers are statics: detach the streams before the destructors run.
     std::cout.rdbuf(nullptr);
     std::cin.rdbuf(nullptr);

@@ -14,10 +14,9 @@
 #include <streambuf>
 #include <string>
 
+#include "base/signals_posix.h"
 #include "console/console.h"
-#include "console/output_buffer.h"
-#include "console_common.h"
-#include "key_decoder.h"
+#include "console_platform.h"
 #include "terminfo_posix.h"
 
 namespace {
@@ -32,12 +31,13 @@ struct SignalShared {
     volatile sig_atomic_t resized = 0;
 };
 SignalShared shared;
+// What the ending signals did before the program gave them its handler.
+struct sigaction previous_actions[NSIG];
 
 struct TerminalState {
     bool input_is_terminal = false;
     Mode mode = MODE_UNSET;  // the mode the terminal is known to be in
-    KeyDecoder menu_decoder;
-    sigset_t wait_mask{};  // the signal mask while the program waits for input
+    sigset_t wait_mask{};    // the signal mask while the program waits for input
 };
 TerminalState terminal;
 
@@ -46,13 +46,6 @@ long long now_ms()
     struct timespec now {};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-// The time the key decoder is fed: bytes from a pipe or a file belong
-// together however they arrive, so only a terminal's bytes are timed.
-long long input_clock()
-{
-    return terminal.input_is_terminal ? now_ms() : 0;
 }
 
 void write_raw(const char* text)
@@ -96,14 +89,13 @@ void set_mode(Mode mode)
 
 namespace {
 
-// After a stop the shell may have changed the modes, and the colour was reset.
+// After a stop the shell may have changed the modes.
 void handle_resume()
 {
     shared.resumed = 0;
     Mode wanted = terminal.mode;
     terminal.mode = MODE_UNSET;
     set_mode(wanted == MODE_UNSET ? MODE_KEYS : wanted);
-    forget_colour();
 }
 
 // Waits until standard input can be read (however its descriptor is set) or
@@ -124,7 +116,7 @@ int wait_readable(long long timeout_ms)
     return errno == EINTR ? 0 : 1;  // any other failure shows in the read
 }
 
-ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode mode)
+ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode mode, int& error)
 {
     ssize_t size = ::read(STDIN_FILENO, data, capacity);
     if (size > 0) {
@@ -136,8 +128,10 @@ ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode 
     // A typed end of input (Ctrl+D) answers one line read only; in key mode a
     // terminal reads nothing only once it has hung up (EIO, which is no
     // failure to report).
-    if (size < 0 || !terminal.input_is_terminal || mode == MODE_KEYS)
-        input_buffer().end(size < 0 && errno != EIO ? errno : 0);
+    if (size < 0 || !terminal.input_is_terminal || mode == MODE_KEYS) {
+        error = size < 0 && errno != EIO ? errno : 0;
+        return READ_CLOSED;
+    }
     return READ_END;
 }
 
@@ -147,11 +141,9 @@ ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode 
 void drop_rest_of_line() {}
 
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
-                      long long timeout_ms)
+                      long long timeout_ms, int& error)
 {
     for (;;) {
-        if (input_buffer().ended())
-            return READ_END;
         if (shared.resumed != 0) {
             handle_resume();
             return READ_RESUMED;
@@ -167,47 +159,13 @@ ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode
             return READ_TIMEOUT;
         if (ready == 0)
             continue;
-        ReadResult result = read_once(data, capacity, count, mode);
+        ReadResult result = read_once(data, capacity, count, mode, error);
         if (result != READ_AGAIN)
             return result;
     }
 }
 
 namespace {
-
-// The next key of `decoder`: KEY_NONE stands for the end of input, and
-// `result` tells a resume from a key.
-Key next_key(KeyDecoder& decoder, ReadResult& result)
-{
-    for (;;) {
-        if (input_buffer().empty()) {
-            result = input_buffer().fill(MODE_KEYS, decode_wait_ms(decoder, input_clock()));
-            if (result == READ_TIMEOUT) {
-                Key key = decode_timeout(decoder, input_clock());
-                if (key != KEY_NONE) {
-                    result = READ_DATA;
-                    return key;
-                }
-                continue;
-            }
-            if (result != READ_DATA)
-                return KEY_NONE;
-        }
-        Key key =
-            decode_key(decoder, static_cast<unsigned char>(input_buffer().sbumpc()), input_clock());
-        if (key != KEY_NONE) {
-            result = READ_DATA;
-            return key;
-        }
-    }
-}
-
-void remove_cleanup_file()
-{
-    const char* path = cleanup_file();
-    if (path != nullptr)
-        (void)unlink(path);
-}
 
 // Gives the terminal back. Async-signal-safe, and safe to call twice.
 void restore_terminal()
@@ -222,13 +180,11 @@ void restore_terminal()
         write_raw("\x1b[0m");
 }
 
+// Gives the terminal back, then lets the signal do what it did before.
 extern "C" void on_fatal_signal(int signal_number)
 {
     restore_terminal();
-    remove_cleanup_file();
-    // The handler was reset on entry: raised again, the signal takes its
-    // default action once this handler returns.
-    (void)raise(signal_number);
+    pass_signal_on(signal_number, previous_actions[signal_number]);
 }
 
 // sigaction rather than signal(), which would turn SA_RESTART on.
@@ -281,24 +237,20 @@ void install_handler(int signal_number, void (*handler)(int), int flags)
         set_handler(signal_number, handler, flags);
 }
 
+// A restore that races with the shell taking the terminal back must not stop
+// the process halfway through its handler: SIGTTOU waits meanwhile.
+void install_fatal_handler(int signal_number)
+{
+    if (signal_number > 0 && signal_number < NSIG)
+        (void)chain_handler(signal_number, on_fatal_signal, SIGTTOU,
+                            previous_actions[signal_number]);
+}
+
 // Every signal whose default action ends the process gives the terminal back
 // first.
 void install_signal_handlers()
 {
-    const int ending_signals[] = {
-        SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
-        SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,  SIGSYS,
-#ifdef SIGSTKFLT
-        SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-        SIGPWR,
-#endif
-    };
-    for (int signal_number : ending_signals)
-        install_handler(signal_number, on_fatal_signal, SA_RESETHAND);
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        install_handler(signal_number, on_fatal_signal, SA_RESETHAND);
+    for_each_ending_signal(install_fatal_handler);
     install_handler(SIGTSTP, on_stop_signal, 0);
     install_handler(SIGCONT, on_continue_signal, 0);
     install_handler(SIGWINCH, on_resize_signal, 0);
@@ -315,35 +267,17 @@ void install_signal_handlers()
 
 }  // namespace
 
-OutputBuffer& output_buffer()
+// Bytes from a pipe or a file belong together however they arrive: only a
+// terminal's bytes are timed.
+long long key_clock_ms()
 {
-    static OutputBuffer buffer(STDOUT_FILENO);
-    return buffer;
+    return terminal.input_is_terminal ? now_ms() : 0;
 }
 
-const char* native_help_switch()
+void drop_typed_ahead()
 {
-    return nullptr;
-}
-
-void prepare_plain_output()
-{
-    (void)signal(SIGPIPE, SIG_IGN);
-}
-
-bool plain_output_is_terminal()
-{
-    return isatty(STDOUT_FILENO) == 1;
-}
-
-void prepare_process()
-{
-    (void)signal(SIGXFSZ, SIG_IGN);
-}
-
-bool input_is_interactive()
-{
-    return terminal.input_is_terminal;
+    if (terminal.input_is_terminal)
+        tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 void restore_console()
@@ -351,18 +285,22 @@ void restore_console()
     restore_terminal();
 }
 
-void console_start()
+ConsoleFacts start_platform_console()
 {
-    Hstd = &std::cout;
-    attach_streams();
+    ConsoleFacts facts;
+    facts.output = &std::cout;
     terminal.input_is_terminal =
         isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &shared.saved_modes) == 0;
-    bool output_terminal = isatty(STDOUT_FILENO) == 1;
-    set_display(output_terminal ? terminfo_display(STDOUT_FILENO) : DISPLAY_PLAIN);
+    facts.input_is_terminal = terminal.input_is_terminal;
+    facts.screen = isatty(STDOUT_FILENO) == 1 ? terminfo_screen(STDOUT_FILENO) : SCREEN_NONE;
     install_signal_handlers();
+    return facts;
 }
 
-void apply_colour(ConsoleHandle, int attribute)
+// Control sequences: colour and clearing go out with the text.
+const bool ATTRIBUTES_IN_TEXT = true;
+
+void apply_colour(ConsoleHandle, int attribute, bool)
 {
     shared.colour_written = 1;
     const char* sequence = attribute == ATTR_CYAN      ? "\x1b[36m"
@@ -371,59 +309,15 @@ void apply_colour(ConsoleHandle, int attribute)
     std::cout << sequence;
 }
 
-int console_rows()
+int screen_rows()
 {
     struct winsize size {};
-    if (!clearing_on() || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
         return 0;
     return size.ws_row;
 }
 
-void clear_console()
+void wipe_screen(bool)
 {
-    if (clearing_on())
-        std::cout << "\x1b[H\x1b[2J\x1b[3J";
-}
-
-void pause_console()
-{
-    if (!terminal.input_is_terminal) {
-        std::cout << PAUSE_PROMPT << '\n';
-        return;
-    }
-    // Only a key pressed after the prompt counts: drop what came before.
-    input_buffer().drop();
-    terminal.menu_decoder = KeyDecoder{};
-    set_mode(MODE_KEYS);
-    tcflush(STDIN_FILENO, TCIFLUSH);
-    std::cout << PAUSE_PROMPT;
-    KeyDecoder decoder;
-    for (;;) {
-        ReadResult result = READ_DATA;
-        Key key = next_key(decoder, result);
-        if (result == READ_RESUMED) {  // back from a stop: show the prompt again, as it was
-            std::cout << '\r';
-            set_colour(Hstd, current_colour());
-            std::cout << PAUSE_PROMPT;
-            continue;
-        }
-        if (key != KEY_NONE || result == READ_END)
-            break;  // a resize is neither: the prompt stays as it is
-    }
-    std::cout << '\n';
-}
-
-ConsoleEvent next_menu_key(Key& key)
-{
-    discard_input();  // the rest of a typed line is no key
-    ReadResult result = READ_DATA;
-    key = next_key(terminal.menu_decoder, result);
-    if (result == READ_RESUMED || result == READ_RESIZED)
-        return EVENT_REDRAW;
-    return result == READ_END ? EVENT_END : EVENT_PASS;
-}
-
-std::string error_text(int code)
-{
-    return std::strerror(code);
+    std::cout << "\x1b[H\x1b[2J\x1b[3J";
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <iostream>
@@ -10,9 +11,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/output_buffer.h"
-#include "console_common.h"
-#include "key_decoder.h"
+#include "console_platform.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ struct ConsoleState {
     Mode mode = MODE_UNSET;
     bool line_open = false;  // the console holds more of the line last read
     wchar_t held_surrogate = 0;
-    KeyDecoder menu_decoder;  // for the bytes of a pipe or a file
+    bool colour_on = false;  // the menu's colours are shown, not the console's own
 };
 ConsoleState console;
 
@@ -87,14 +86,14 @@ DWORD read_console_units(wchar_t* units, DWORD room, DWORD& size)
 
 // A typed line, in UTF-8, with the console's line end made a line feed.
 // Ctrl+Z at the start of a line is the end of input for that read only.
-ReadResult read_console_line(char* data, std::size_t capacity, std::size_t& count)
+ReadResult read_console_line(char* data, std::size_t capacity, std::size_t& count, int& error)
 {
     wchar_t units[CONSOLE_READ_UNITS];
     bool at_line_start = !console.line_open;
     DWORD size = 0;
-    if (DWORD error = read_console_units(units, CONSOLE_READ_UNITS, size); error != 0) {
-        input_buffer().end(static_cast<int>(error));
-        return READ_END;
+    if (DWORD failure = read_console_units(units, CONSOLE_READ_UNITS, size); failure != 0) {
+        error = static_cast<int>(failure);
+        return READ_CLOSED;
     }
     if (size == 0 || (at_line_start && units[0] == CTRL_Z))
         return READ_END;
@@ -111,19 +110,17 @@ ReadResult read_console_line(char* data, std::size_t capacity, std::size_t& coun
 }
 
 // The bytes of a pipe or a file, untranslated.
-ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count)
+ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count, int& error)
 {
     DWORD size = 0;
     if (!ReadFile(shared.input, data, static_cast<DWORD>(capacity), &size, nullptr)) {
-        DWORD error = GetLastError();
-        bool at_end = error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF;
-        input_buffer().end(at_end ? 0 : static_cast<int>(error));
-        return READ_END;
+        DWORD failure = GetLastError();
+        bool at_end = failure == ERROR_BROKEN_PIPE || failure == ERROR_HANDLE_EOF;
+        error = at_end ? 0 : static_cast<int>(failure);
+        return READ_CLOSED;
     }
-    if (size == 0) {
-        input_buffer().end();
-        return READ_END;
-    }
+    if (size == 0)
+        return READ_CLOSED;
     count = size;
     return READ_DATA;
 }
@@ -143,14 +140,6 @@ void drop_rest_of_line()
     console.held_surrogate = 0;
 }
 
-ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode, long long)
-{
-    if (!shared.input_is_console)
-        return read_bytes(data, capacity, count);
-    set_mode(mode);
-    return read_console_line(data, capacity, count);
-}
-
 namespace {
 
 bool is_modifier(WORD key)
@@ -159,59 +148,50 @@ bool is_modifier(WORD key)
            key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL;
 }
 
-enum ConsoleInput { INPUT_KEY_DOWN, INPUT_RESIZED, INPUT_FAILED };
-
-// Blocks until a key goes down at the console or its buffer is resized;
-// key-ups, mouse, focus and menu events are dropped.
-ConsoleInput next_key_down(WORD& key)
+// The bytes a terminal sends for the key, as the key decoder reads them; a
+// key the menu has no use for is one byte that stands for no menu key.
+const char* key_bytes(WORD virtual_key)
 {
-    set_mode(MODE_KEYS);
-    console_flush();
-    for (;;) {
-        INPUT_RECORD record;
-        DWORD count = 0;
-        if (!ReadConsoleInputW(shared.input, &record, 1, &count)) {
-            input_buffer().end(static_cast<int>(GetLastError()));
-            return INPUT_FAILED;
-        }
-        if (count == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown) {
-            key = record.Event.KeyEvent.wVirtualKeyCode;
-            return INPUT_KEY_DOWN;
-        }
-        if (count == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT)
-            return INPUT_RESIZED;
+    switch (virtual_key) {
+    case VK_UP:
+        return "\x1b[A";
+    case VK_DOWN:
+        return "\x1b[B";
+    case VK_BACK:
+        return "\x7f";
+    case VK_HOME:
+        return "\x1b[H";
+    case VK_END:
+        return "\x1b[F";
+    case VK_PRIOR:
+        return "\x1b[5~";
+    case VK_NEXT:
+        return "\x1b[6~";
+    default:
+        return "x";
     }
 }
 
-Key key_of(WORD virtual_key)
+// Blocks until a key goes down at the console (a modifier alone is none) or
+// its buffer is resized; key-ups, mouse, focus and menu events are dropped.
+ReadResult read_console_key(char* data, std::size_t capacity, std::size_t& count, int& error)
 {
-    if (virtual_key == VK_UP)
-        return KEY_UP;
-    if (virtual_key == VK_DOWN)
-        return KEY_DOWN;
-    if (virtual_key == VK_BACK)
-        return KEY_BACK;
-    if (virtual_key == VK_HOME)
-        return KEY_HOME;
-    if (virtual_key == VK_END)
-        return KEY_END;
-    if (virtual_key == VK_PRIOR)
-        return KEY_PAGE_UP;
-    if (virtual_key == VK_NEXT)
-        return KEY_PAGE_DOWN;
-    return KEY_OTHER;
-}
-
-// The next key from the bytes of a pipe or a file; KEY_NONE at their end.
-Key next_byte_key()
-{
-    while (true) {
-        if (input_buffer().empty() && input_buffer().fill(MODE_KEYS) != READ_DATA)
-            return KEY_NONE;
-        Key key = decode_key(console.menu_decoder,
-                             static_cast<unsigned char>(input_buffer().sbumpc()), 0);
-        if (key != KEY_NONE)
-            return key;
+    for (;;) {
+        INPUT_RECORD record;
+        DWORD read = 0;
+        if (!ReadConsoleInputW(shared.input, &record, 1, &read)) {
+            error = static_cast<int>(GetLastError());
+            return READ_CLOSED;
+        }
+        if (read == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT)
+            return READ_RESIZED;
+        if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown ||
+            is_modifier(record.Event.KeyEvent.wVirtualKeyCode))
+            continue;
+        const char* bytes = key_bytes(record.Event.KeyEvent.wVirtualKeyCode);
+        count = std::min(std::strlen(bytes), capacity);
+        std::memcpy(data, bytes, count);
+        return READ_DATA;
     }
 }
 
@@ -231,7 +211,7 @@ BOOL WINAPI on_console_event(DWORD event)
 // is on, else the console's own colours, which the program then leaves alone.
 WORD normal_attribute()
 {
-    return current_display() == DISPLAY_COLOUR ? ATTR_NORMAL : shared.saved_attribute;
+    return console.colour_on ? ATTR_NORMAL : shared.saved_attribute;
 }
 
 // Reverse video as the normal colours swapped: not every console draws
@@ -260,33 +240,27 @@ void fill_screen(const CONSOLE_SCREEN_BUFFER_INFO& screen)
 
 }  // namespace
 
-// Text ends its lines with carriage return and line feed, as a Windows
-// console program's text does.
-OutputBuffer& output_buffer()
+ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode, long long,
+                      int& error)
 {
-    static OutputBuffer buffer(reinterpret_cast<NativeFile>(GetStdHandle(STD_OUTPUT_HANDLE)),
-                               1 << 16, true);
-    return buffer;
+    if (!shared.input_is_console)
+        return read_bytes(data, capacity, count, error);
+    set_mode(mode);
+    if (mode == MODE_KEYS)
+        return read_console_key(data, capacity, count, error);
+    return read_console_line(data, capacity, count, error);
 }
 
-const char* native_help_switch()
+// A key's bytes come in one read.
+long long key_clock_ms()
 {
-    return "/?";
+    return 0;
 }
 
-void prepare_plain_output() {}
-
-void prepare_process() {}
-
-bool plain_output_is_terminal()
+void drop_typed_ahead()
 {
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
-}
-
-bool input_is_interactive()
-{
-    return shared.input_is_console;
+    if (shared.input_is_console)
+        FlushConsoleInputBuffer(shared.input);
 }
 
 // Gives the console back: its modes and its colours. Safe to call twice,
@@ -303,11 +277,10 @@ void restore_console()
     }
 }
 
-void console_start()
+ConsoleFacts start_platform_console()
 {
     shared.input = GetStdHandle(STD_INPUT_HANDLE);
     shared.output = GetStdHandle(STD_OUTPUT_HANDLE);
-    attach_streams();
     shared.input_is_console = GetConsoleMode(shared.input, &shared.saved_input_mode) != 0;
     shared.output_is_console = GetConsoleMode(shared.output, &shared.saved_output_mode) != 0;
     if (shared.output_is_console)
@@ -317,83 +290,37 @@ void console_start()
     if (shared.output_is_console && GetConsoleScreenBufferInfo(shared.output, &screen))
         shared.saved_attribute = screen.wAttributes;
     console_saved = true;
-    set_display(shared.output_is_console ? terminal_display(true) : DISPLAY_PLAIN);
-    Hstd = shared.output;
+    ConsoleFacts facts;
+    facts.output = shared.output;
+    facts.input_is_terminal = shared.input_is_console;
+    facts.screen = shared.output_is_console ? SCREEN_COLOUR : SCREEN_NONE;
+    return facts;
 }
 
-void apply_colour(ConsoleHandle handle, int attribute)
+// Attributes and clearing are calls on the console.
+const bool ATTRIBUTES_IN_TEXT = false;
+
+void apply_colour(ConsoleHandle handle, int attribute, bool colour_on)
 {
-    console_flush();  // the text so far keeps the colour it was written in
+    console.colour_on = colour_on;
     WORD shown = attribute == ATTR_REVERSE  ? reversed(normal_attribute())
                  : attribute == ATTR_NORMAL ? normal_attribute()
                                             : static_cast<WORD>(attribute);
     SetConsoleTextAttribute(static_cast<HANDLE>(handle), shown);
 }
 
-int console_rows()
+int screen_rows()
 {
     CONSOLE_SCREEN_BUFFER_INFO screen;
-    if (!clearing_on() || !GetConsoleScreenBufferInfo(shared.output, &screen))
+    if (!GetConsoleScreenBufferInfo(shared.output, &screen))
         return 0;
     return screen.srWindow.Bottom - screen.srWindow.Top + 1;
 }
 
-void clear_console()
+void wipe_screen(bool colour_on)
 {
-    if (!clearing_on())
-        return;
-    console_flush();
+    console.colour_on = colour_on;
     CONSOLE_SCREEN_BUFFER_INFO screen;
     if (GetConsoleScreenBufferInfo(shared.output, &screen))
         fill_screen(screen);
-}
-
-void pause_console()
-{
-    std::cout << PAUSE_PROMPT;
-    if (!shared.input_is_console) {
-        std::cout << '\n';
-        return;
-    }
-    // Only a key pressed after the prompt counts: drop what came before.
-    input_buffer().drop();
-    set_mode(MODE_KEYS);
-    FlushConsoleInputBuffer(shared.input);
-    // A modifier alone is no key, and a resize leaves the prompt as it is.
-    WORD key = 0;
-    ConsoleInput input = INPUT_RESIZED;
-    while (input == INPUT_RESIZED || (input == INPUT_KEY_DOWN && is_modifier(key)))
-        input = next_key_down(key);
-    std::cout << '\n';
-}
-
-ConsoleEvent next_menu_key(Key& key)
-{
-    discard_input();  // the rest of a typed line is no key
-    if (!shared.input_is_console) {
-        key = next_byte_key();
-        return key == KEY_NONE ? EVENT_END : EVENT_PASS;
-    }
-    WORD virtual_key = 0;
-    ConsoleInput input = input_buffer().ended() ? INPUT_FAILED : next_key_down(virtual_key);
-    if (input == INPUT_FAILED)
-        return EVENT_END;
-    if (input == INPUT_RESIZED)
-        return EVENT_REDRAW;
-    key = key_of(virtual_key);
-    return EVENT_PASS;
-}
-
-std::string error_text(int code)
-{
-    char* text = nullptr;
-    DWORD size = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = size > 0 ? std::string(text, size) : "error " + std::to_string(code);
-    LocalFree(text);
-    while (!message.empty() &&
-           (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
 }

@@ -28,18 +28,19 @@ bool is_ansi(const char* name)
 
 }  // namespace
 
-Display terminfo_display(int fd)
+Screen terminfo_screen(int fd)
 {
     const char* term = std::getenv("TERM");
     int error = 0;
-    if (term == nullptr || term[0] == '\0' || term_is_dumb() || setupterm(term, fd, &error) != 0)
-        return DISPLAY_MARKED;  // no TERM, or one the database does not know
+    if (term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0 ||
+        setupterm(term, fd, &error) != 0)
+        return SCREEN_TEXT;  // no TERM, or one the database does not know
     int colours = tigetnum(const_cast<char*>("colors"));
-    Display display = DISPLAY_MARKED;
+    Screen screen = SCREEN_TEXT;
     if (colours >= 8)
-        display = terminal_display(true);
+        screen = SCREEN_COLOUR;
     else if (has_string("rev") && is_ansi("clear"))
-        display = DISPLAY_REVERSE;
+        screen = SCREEN_REVERSE;
     del_curterm(cur_term);
-    return display;
+    return screen;
 }

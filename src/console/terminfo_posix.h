@@ -1,10 +1,9 @@
 // The terminal database's word on the terminal TERM names.
 #pragma once
 
-#include "console_common.h"
+#include "console_platform.h"
 
-// The display the database allows for the terminal on `fd`: marked for no
-// TERM or one it does not know; for a terminal without colour, what
-// NO_COLOR gives where it has reverse video and ANSI clearing, else marked;
-// terminal_display() for one with colour.
-Display terminfo_display(int fd);
+// What the database allows for the terminal on `fd`: no control sequences
+// for no TERM, "dumb" or one it does not know; colour where it has eight
+// colours or more; reverse video where it has that and ANSI clearing.
+Screen terminfo_screen(int fd);

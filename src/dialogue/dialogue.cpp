@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/error_report.h"
+#include "base/visible_text.h"
 #include "console/console.h"
-#include "console/visible_text.h"
 #include "generators/answer_reader.h"
 #include "script_file/script_file.h"
 

@@ -3,8 +3,10 @@
 
 #include <string>
 
+#include "base/error_report.h"
+#include "base/output_buffer.h"
+#include "base/plain_output.h"
 #include "console/console.h"
-#include "console/output_buffer.h"
 #include "dialogue/dialogue.h"
 #include "generators/built_ins.h"
 #include "script_file/script_file.h"

@@ -1,6 +1,6 @@
 #include "generators/answer_reader.h"
 
-#include "console/visible_text.h"
+#include "base/visible_text.h"
 
 namespace {
 

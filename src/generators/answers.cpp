@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-#include "console/visible_text.h"
+#include "base/visible_text.h"
 #include "generators/answer_reader.h"
 #include "generators/key_codes.h"
 

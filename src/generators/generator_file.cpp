@@ -14,8 +14,8 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
-#include "console/console.h"
-#include "console/visible_text.h"
+#include "base/error_report.h"
+#include "base/visible_text.h"
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/generator_script.h"

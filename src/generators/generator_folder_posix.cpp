@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
+#include "base/error_report.h"
 #include "generator_file.h"
 #include "generators/catalogue.h"
 

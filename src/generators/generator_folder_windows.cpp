@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "console/console.h"
-#include "console/utf16_windows.h"
+#include "base/error_report.h"
+#include "base/utf16_windows.h"
 #include "generator_file.h"
 #include "generators/answers.h"
 #include "generators/catalogue.h"

@@ -33,17 +33,15 @@ void move_up()
 // screen's worth of entries up or down (no further than the ends).
 void jump()
 {
-    int count = menu_entries();
-    int page = entries_per_screen();
     int was = item;
     if (key_pressed(MENU_KEY_HOME))
         item = 1;
     else if (key_pressed(MENU_KEY_END))
-        item = count;
+        item = menu_entries();
     else if (key_pressed(MENU_KEY_PAGE_UP))
-        item = std::max(1, item - page);
+        item = std::max(1, item - entries_per_screen());
     else if (key_pressed(MENU_KEY_PAGE_DOWN))
-        item = std::min(count, item + page);
+        item = std::min(menu_entries(), item + entries_per_screen());
     if (item != was)
         inter();
 }

@@ -1,17 +1,16 @@
 #include "script_file/script_file.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "script_file_steps.h"
 
-char* read_back_block()
-{
-    static std::array<char, READ_BACK_BLOCK> block{};
-    return block.data();
-}
-
 namespace {
+
+// The block the new file is read back in: one for the program's life, so
+// that no write allocates it.
+std::array<char, std::size_t{1} << 16> read_back_block{};
 
 // The bytes the file takes with the platform's line ends. A count past what
 // 64 bits hold stays at the most they hold, which every file is too small for.
@@ -43,7 +42,7 @@ FileError write_script_file_with(FileSteps& steps, const char* path, const Conte
     if (!error)
         error = steps.put_in_place();
     if (!error)
-        steps.read_back(read_back);
+        steps.read_back(read_back, read_back_block.data(), read_back_block.size());
     steps.finish();
     return error;
 }

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/output_buffer.h"
+#include "base/output_buffer.h"
+#include "base/temporary_file_posix.h"
 #include "script_file_steps.h"
 #include "script_target_posix.h"
 
@@ -382,12 +382,11 @@ public:
 
     // Reads the new file back through its own descriptor: another program
     // writing the same name meanwhile cannot change what this run shows.
-    void read_back(const BlockSink& read_back) override
+    void read_back(const BlockSink& read_back, char* block, std::size_t block_size) override
     {
-        char* block = read_back_block();
         off_t at = 0;
         for (;;) {
-            ssize_t size = pread(file_.fd, block, READ_BACK_BLOCK, at);
+            ssize_t size = pread(file_.fd, block, block_size, at);
             if (size < 0 && errno == EINTR)
                 continue;
             if (size <= 0)

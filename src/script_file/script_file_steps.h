@@ -3,10 +3,11 @@
 // once for both platforms.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "script_file/script_file.h"
+#include "script_file/file_content.h"
 
 class FileSteps {
 public:
@@ -29,8 +30,9 @@ public:
     virtual FileError make_durable() = 0;
     // The new file takes the target's place in one step.
     virtual FileError put_in_place() = 0;
-    // Hands the new file's content to `read_back`, through the new file itself.
-    virtual void read_back(const BlockSink& read_back) = 0;
+    // Hands the new file's content to `read_back`, through the new file
+    // itself, read in `block` of `block_size` bytes.
+    virtual void read_back(const BlockSink& read_back, char* block, std::size_t block_size) = 0;
     // Lets go of the new file; one that is not in place is removed.
     virtual void finish() = 0;
 };

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "console/output_buffer.h"
-#include "console/utf16_windows.h"
+#include "base/error_report.h"
+#include "base/output_buffer.h"
+#include "base/utf16_windows.h"
 #include "script_file_steps.h"
 
 namespace {
@@ -250,14 +250,14 @@ public:
     // Reads the script back from the start through its own handle: another
     // program writing the same name meanwhile cannot change what this run
     // shows.
-    void read_back(const BlockSink& read_back) override
+    void read_back(const BlockSink& read_back, char* block, std::size_t block_size) override
     {
         LARGE_INTEGER start = {};
         if (!SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN))
             return;
-        char* block = read_back_block();
         DWORD size = 0;
-        while (ReadFile(handle_, block, READ_BACK_BLOCK, &size, nullptr) && size > 0)
+        DWORD piece = static_cast<DWORD>(block_size);
+        while (ReadFile(handle_, block, piece, &size, nullptr) && size > 0)
             read_back(block, size);
     }
 

@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "console/console.h"
+#include "base/error_report.h"
 
 namespace {
 

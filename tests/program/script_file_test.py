@@ -3,6 +3,7 @@ directories, full disks and size limits, with its owner, mode, access list
 and attributes kept, on both platforms where they apply."""
 
 import fcntl
+import itertools
 import os
 import random
 import re
@@ -723,13 +724,18 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         self.env = {"LD_PRELOAD": FAKE_SYSTEM, "ASAN_OPTIONS": asan_options, "SG_NO_TMPFILE": "1"}
 
     def test_killed_while_writing(self):
-        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-            with self.subTest(signal=number.name):
+        # From the menu, and from the command line, where no console is set up.
+        runs = {"menu": ([PROGRAM], ACTOR_CHOICE + b"66 67 ABCD 20000000\n"),
+                "command line": ([PROGRAM, "actor", "66", "67", "ABCD", "20000000"], b"")}
+        for (run, (command, typed)), number in itertools.product(
+                runs.items(), (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)):
+            with self.subTest(run=run, signal=number.name):
                 env = dict(os.environ, **self.env)
-                process = subprocess.Popen([PROGRAM], stdin=subprocess.PIPE,
+                process = subprocess.Popen(command, stdin=subprocess.PIPE,
                                            stdout=subprocess.DEVNULL, cwd=self.directory, env=env)
+                self.addCleanup(process.stdin.close)
                 self.addCleanup(process.kill)
-                process.stdin.write(ACTOR_CHOICE + b"66 67 ABCD 20000000\n")
+                process.stdin.write(typed)
                 process.stdin.flush()
                 wait_for_temporary_file(self.directory)
                 process.send_signal(number)

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "console/output_buffer.h"
+#include "base/output_buffer.h"
 #include "menu_fixture.h"
 
 namespace {

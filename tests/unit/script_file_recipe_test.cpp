@@ -58,7 +58,7 @@ public:
         folder.erase(NEW_FILE);
         return {};
     }
-    void read_back(const BlockSink& read_back) override
+    void read_back(const BlockSink& read_back, char*, std::size_t) override
     {
         steps.emplace_back("read_back");
         const std::string& content = folder[target_];

@@ -62,15 +62,14 @@ void clear_console();
 void pause_console();
 
 enum ConsoleEvent {
-    EVENT_PASS,    // a menu pass: see key_pressed()
+    EVENT_PASS,    // a menu pass, for one key: see key_pressed()
     EVENT_REDRAW,  // resumed after a stop, or the terminal resized: draw the screen again
     EVENT_END,     // the input (or the output) has ended or failed: no pass will come
 };
 
-// Blocks until the next menu pass. A key press gives one pass in which that
-// key reads as pressed, then one in which nothing does (a terminal reports no
-// releases). Input left over from a typed line is dropped before a key is
-// read; what was typed since is kept.
+// Blocks until the next menu pass: one for each key pressed. Input left
+// over from a typed line is dropped before a key is read; what was typed
+// since is kept.
 ConsoleEvent wait_for_key();
 
 enum MenuKey {
@@ -83,7 +82,9 @@ enum MenuKey {
     MENU_KEY_PAGE_DOWN,
 };
 
-// True when `key` reads as pressed in the current pass.
+// True when `key` reads as pressed: the key of the current pass, at its
+// first query. A terminal reports no releases, so the key reads as released
+// at every later query, as a key tapped and let go does.
 bool key_pressed(MenuKey key);
 
 // The question that the lines read next answer, shown again should the
@@ -92,43 +93,6 @@ void set_question_shown(const std::string& text);
 
 // Writes out what is buffered for the console.
 void console_flush();
-
-// A file to remove should the program be ended by a signal (or Ctrl+C) while
-// it exists; nullptr when there is none. The text must stay valid meanwhile.
-void set_cleanup_file(const char* path);
-
-// The platform's message for one of its error codes (errno, or a Windows
-// error).
-std::string error_text(int code);
-
-// Standard output for a program that writes text and ends (help, version,
-// a script), with the platform's line ends and without the console's modes;
-// finish_plain_output() then returns the exit status: 0, or 1 after a failed
-// write, which it reports on standard error.
-std::streambuf& plain_output();
-int finish_plain_output();
-
-// Standard output is a terminal (a console), for a program that writes
-// text and ends: what it did not write itself must then be made visible.
-bool plain_output_is_terminal();
-
-// Writes to a closed pipe fail rather than end the program (plain_output()
-// asks for it too).
-void prepare_plain_output();
-
-// The program's first step, on every path: a write past the file size limit
-// fails, to be reported, rather than ending the program.
-void prepare_process();
-
-// The platform's own way of asking a program for help besides --help ("/?"
-// on Windows), or nullptr.
-const char* native_help_switch();
-
-// Writes "script-generator: ", the message and a line end to standard error.
-void report_error(const std::string& message);
-
-// Writes `text` to plain_output() and finishes it.
-int print_text(const std::string& text);
 
 // Flushes the output and gives the console back. Reports a failed read of
 // standard input or a failed write of standard output on standard error, and

@@ -3,33 +3,9 @@
 // and knows nothing of what they are. One source file per platform.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <streambuf>
 #include <string>
 
-// The size of what is to be written, known before it is written: its bytes
-// with line feeds for line ends, and its lines (a platform may end each line
-// with more than a line feed).
-struct ContentSize {
-    std::uint64_t bytes = 0;
-    std::uint64_t lines = 0;
-};
-
-// Writes the content into the stream buffer it is given.
-using ContentWriter = std::function<void(std::streambuf& sink)>;
-
-// Why the script file could not be written: the system's code and its
-// message. A code of 0 is no failure.
-struct FileError {
-    int code = 0;
-    std::string message;
-    explicit operator bool() const { return code != 0; }
-};
-
-// Receives the written file back, block by block.
-using BlockSink = std::function<void(const char* data, std::size_t size)>;
+#include "script_file/file_content.h"
 
 // Writes the content to a new file beside `path` (with the platform's text
 // line ends) and puts it in place of `path` only when it is complete and on
@@ -49,7 +25,3 @@ int own_descriptor(const std::string& path);
 // on Windows, where they are never taken for leftovers): a script of that
 // name could be removed as a killed run's leftover, and is refused.
 bool is_temporary_name(const std::string& path);
-
-// The block the new file is read back in, shared by both platforms' writers.
-constexpr std::size_t READ_BACK_BLOCK = 1 << 16;
-char* read_back_block();

@@ -1,4 +1,4 @@
-#include "console/output_buffer.h"
+#include "base/output_buffer.h"
 
 #include <cstring>
 

@@ -2,8 +2,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
-#include "console/output_buffer.h"
+#include "base/output_buffer.h"
+#include "base/plain_output.h"
 
 namespace {
 
@@ -37,4 +39,20 @@ bool write_native(NativeFile file, const char* data, std::size_t size, int& erro
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+OutputBuffer& standard_output()
+{
+    static OutputBuffer buffer(STDOUT_FILENO);
+    return buffer;
+}
+
+bool plain_output_is_terminal()
+{
+    return isatty(STDOUT_FILENO) == 1;
+}
+
+void prepare_plain_output()
+{
+    (void)signal(SIGPIPE, SIG_IGN);
 }

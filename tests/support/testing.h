@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "console/output_buffer.h"
+#include "base/output_buffer.h"
 #include "console_common.h"
 
 // How the screen is drawn (clearing, colour, the highlight), whatever

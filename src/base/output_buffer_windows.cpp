@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "console/output_buffer.h"
-#include "console/visible_text.h"
+#include "base/output_buffer.h"
+#include "base/plain_output.h"
+#include "base/visible_text.h"
 
 namespace {
 
@@ -60,3 +61,20 @@ bool write_native(NativeFile file, const char* data, std::size_t size, int& erro
         error = static_cast<int>(result);
     return result == ERROR_SUCCESS;
 }
+
+// Text ends its lines with carriage return and line feed, as a Windows
+// console program's text does.
+OutputBuffer& standard_output()
+{
+    static OutputBuffer buffer(reinterpret_cast<NativeFile>(GetStdHandle(STD_OUTPUT_HANDLE)),
+                               1 << 16, true);
+    return buffer;
+}
+
+bool plain_output_is_terminal()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+void prepare_plain_output() {}

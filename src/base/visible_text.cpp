@@ -1,4 +1,4 @@
-#include "console/visible_text.h"
+#include "base/visible_text.h"
 
 #include <string>
 

@@ -1,0 +1,32 @@
+// What the script file's writer takes and gives: the content, its size, the
+// blocks read back, and the failure. The recipe and the platforms' steps
+// share these.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <streambuf>
+#include <string>
+
+// The size of what is to be written, known before it is written: its bytes
+// with line feeds for line ends, and its lines (a platform may end each line
+// with more than a line feed).
+struct ContentSize {
+    std::uint64_t bytes = 0;
+    std::uint64_t lines = 0;
+};
+
+// Writes the content into the stream buffer it is given.
+using ContentWriter = std::function<void(std::streambuf& sink)>;
+
+// Why the script file could not be written: the system's code and its
+// message. A code of 0 is no failure.
+struct FileError {
+    int code = 0;
+    std::string message;
+    explicit operator bool() const { return code != 0; }
+};
+
+// Receives the written file back, block by block.
+using BlockSink = std::function<void(const char* data, std::size_t size)>;

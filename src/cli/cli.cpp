@@ -12,7 +12,9 @@
 #include "completion.h"
 #include "dialogue/dialogue.h"
 #include "generators/catalogue.h"
+#include "generators/generator_files.h"
 #include "generators/key_codes.h"
+#include "help_texts.h"
 #include "menu/menu.h"
 #include "script_file/script_file.h"
 

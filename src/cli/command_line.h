@@ -59,10 +59,3 @@ using GeneratorLoader = std::function<std::variant<std::vector<std::string>, Ref
 // split, unless they ask for something that needs none.
 std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments,
                                                  const GeneratorLoader& load = {});
-
-// The help of the whole program, and of one generator.
-std::string program_help();
-std::string generator_help(const Generator& generator);
-
-// One line per generator: its name and what it writes.
-std::string generator_list();

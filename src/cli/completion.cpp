@@ -5,12 +5,9 @@
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"
+#include "options.h"
 
 namespace {
-
-const std::vector<std::string> OPTIONS = {"-o",     "--output",     "--output=", "--",
-                                          "--help", "--keys",       "--list",    "--version",
-                                          "--show", "--generators", "--check",   "--defaults"};
 
 bool starts_with(const std::string& word, const std::string& start)
 {
@@ -22,12 +19,13 @@ bool starts_with(const std::string& word, const std::string& start)
 std::string value_wanted(const std::vector<std::string>& before)
 {
     std::size_t size = before.size();
-    std::string option = size > 0 ? before[size - 1] : "";
-    if (option == "=" && size > 1)
-        option = before[size - 2];
-    if (option == "-o" || option == "--output")
+    std::string word = size > 0 ? before[size - 1] : "";
+    if (word == "=" && size > 1)
+        word = before[size - 2];
+    const Option* option = option_spelt(word);
+    if (option != nullptr && option->kind == OPTION_FILE && word.find('=') == std::string::npos)
         return "<files>";
-    if (option == "--generators")
+    if (option != nullptr && option->kind == OPTION_FOLDER && word.find('=') == std::string::npos)
         return "<folders>";
     if (std::find(before.begin(), before.end(), "--check") != before.end())
         return "<files>";
@@ -48,15 +46,19 @@ void split_typed(const std::vector<std::string>& before, std::vector<std::string
             plain.push_back(word);
             continue;
         }
-        options_ended = word == "--";
-        if (word == "-o" || word == "--output" || word == "--generators") {
+        const Option* known = option_spelt(word);
+        OptionKind kind = known == nullptr ? OPTION_SWITCH : known->kind;
+        options_ended = kind == OPTION_END;
+        bool takes_value = kind == OPTION_FILE || kind == OPTION_FOLDER;
+        std::size_t equals = word.find('=');
+        if (takes_value && equals == std::string::npos) {
             if (index + 1 < before.size() && before[index + 1] == "=")
                 ++index;
-            if (index + 1 < before.size() && word == "--generators")
+            if (index + 1 < before.size() && kind == OPTION_FOLDER)
                 folders.push_back(before[index + 1]);
             ++index;
-        } else if (starts_with(word, "--generators=")) {
-            folders.push_back(word.substr(13));
+        } else if (kind == OPTION_FOLDER) {
+            folders.push_back(word.substr(equals + 1));
         }
     }
 }
@@ -215,7 +217,7 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
         return {value};
     if (!typed.empty() && typed[0] == '-' &&
         !(typed.size() > 1 && typed[1] >= '0' && typed[1] <= '9'))
-        return starting_with(OPTIONS, typed);
+        return starting_with(option_spellings(), typed);
     std::vector<std::string> plain;
     std::vector<std::string> folders;
     split_typed(before, plain, folders);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
+#include "base/error_report.h"
+#include "generator_file.h"
 #include "generators/built_ins.h"
 
 namespace {
@@ -11,6 +14,14 @@ std::vector<const Generator*>& catalogue()
 {
     static std::vector<const Generator*> all = built_in_generators();
     return all;
+}
+
+// The generator file of `text` may be the one named `wanted`: its name can
+// stand in it only as written, or through an escape, or it is named for it.
+bool may_name(const std::string& text, const std::string& path, const std::string& wanted)
+{
+    return text.find(wanted) != std::string::npos || text.find('\\') != std::string::npos ||
+           file_stem(path) == wanted;
 }
 
 }  // namespace
@@ -44,4 +55,46 @@ void add_user_generator(std::unique_ptr<Generator> generator)
     static std::vector<std::unique_ptr<Generator>> read_from_files;
     catalogue().push_back(generator.get());
     read_from_files.push_back(std::move(generator));
+}
+
+std::vector<std::string> generator_names(const std::vector<const Generator*>& generators)
+{
+    std::vector<std::string> names(generators.size());
+    std::transform(generators.begin(), generators.end(), names.begin(),
+                   [](const Generator* generator) { return generator->name; });
+    return names;
+}
+
+std::vector<std::string> load_user_generators(const std::vector<std::string>& folders,
+                                              const std::string& wanted)
+{
+    std::vector<std::string> broken;
+    if (!wanted.empty() && find_generator(wanted) != nullptr)
+        return broken;  // a built-in
+    std::vector<std::string> taken = generator_names(generators());
+    for (const std::string& folder : distinct_files(folders)) {
+        for (const std::string& path : generator_files_in(folder)) {
+            std::string text;
+            std::optional<FileProblem> problem;
+            if (std::optional<std::string> unread = read_generator_bytes(path, text))
+                problem = FileProblem{path, 0, 0, *unread};
+            else if (!wanted.empty() && !may_name(text, path, wanted))
+                continue;
+            std::unique_ptr<Generator> generator;
+            if (!problem)
+                problem = read_generator_text(std::move(text), path, taken, generator);
+            if (problem) {
+                report_error(problem->text());
+                broken.push_back(file_stem(path));
+                broken.push_back(problem->generator);
+                continue;
+            }
+            taken.push_back(generator->name);
+            bool found = generator->name == wanted;
+            add_user_generator(std::move(generator));
+            if (found)
+                return broken;
+        }
+    }
+    return broken;
 }

@@ -1,5 +1,6 @@
 // Generator files: a user's generator written as TOML, its questions and its
 // script template, read into the same description as a built-in generator.
+// What the library's own files share of them.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,13 @@ std::optional<FileProblem> read_generator_file(const std::string& path,
 std::optional<FileProblem> read_generator_text(std::string text, const std::string& path,
                                                const std::vector<std::string>& taken,
                                                std::unique_ptr<Generator>& generator);
+
+// The paths less those that name a file named before (one file given twice
+// is one file).
+std::vector<std::string> distinct_files(const std::vector<std::string>& paths);
+
+// The last part of `path` without its extension.
+std::string file_stem(const std::string& path);
 
 // The generator files (ending in .toml) of `folder`, in file-name order;
 // none when the folder does not exist.

@@ -18,6 +18,7 @@
 #include "base/error_report.h"
 #include "generator_file.h"
 #include "generators/catalogue.h"
+#include "generators/generator_files.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "generator_file.h"
 #include "generators/answers.h"
 #include "generators/catalogue.h"
+#include "generators/generator_files.h"
 
 namespace {
 

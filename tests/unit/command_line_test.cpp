@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "help_texts.h"
 
 namespace {
 

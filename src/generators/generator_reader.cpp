@@ -1,12 +1,10 @@
-#include "generator_file.h"
+// Reading a generator file: its TOML, checked part by part, into the same
+// description as a built-in generator.
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string_view>
 #include <unordered_set>
 
@@ -14,27 +12,15 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
-#include "base/error_report.h"
 #include "base/visible_text.h"
+#include "generator_file.h"
 #include "generators/answers.h"
-#include "generators/catalogue.h"
 #include "generators/generator_script.h"
 #include "template/template.h"
 
 namespace {
 
 using Position = toml::source_position;
-
-std::filesystem::path path_of(const std::string& utf8)
-{
-    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8_of(const std::filesystem::path& path)
-{
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // Reads the file's own text in the file: line ends are LF, and a byte-order
 // mark is no text.
@@ -650,109 +636,6 @@ void read_counters(Reader& reader, const toml::table& file, const std::vector<Qu
     }
 }
 
-// The paths less those that name a file named before (one file given twice
-// is one file).
-std::vector<std::string> distinct_files(const std::vector<std::string>& paths)
-{
-    std::vector<std::string> distinct;
-    for (const std::string& path : paths) {
-        bool again = std::any_of(distinct.begin(), distinct.end(), [&](const std::string& earlier) {
-            return same_file(earlier, path);
-        });
-        if (!again)
-            distinct.push_back(path);
-    }
-    return distinct;
-}
-
-// The generator file of `text` may be the one named `wanted`: its name can
-// stand in it only as written, or through an escape, or it is named for it.
-bool may_name(const std::string& text, const std::string& path, const std::string& wanted)
-{
-    return text.find(wanted) != std::string::npos || text.find('\\') != std::string::npos ||
-           utf8_of(path_of(path).stem()) == wanted;
-}
-
-// A TOML basic string holding `text`.
-std::string toml_string(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-const char* kind_name(AnswerKind kind)
-{
-    switch (kind) {
-    case ANSWER_KEY:
-        return "key";
-    case ANSWER_NAME:
-        return "name";
-    case ANSWER_NUMBER:
-        return "number";
-    case ANSWER_CHOICE:
-        return "choice";
-    case ANSWER_YES_NO:
-        return "yes-no";
-    case ANSWER_COUNT:
-        break;
-    }
-    return "count";
-}
-
-void write_question(std::ostringstream& file, const Question& question)
-{
-    file << "\n[[question]]\n"
-         << "answer = " << toml_string(question.answer) << '\n'
-         << "kind = \"" << kind_name(question.kind) << "\"\n";
-    if (question.kind == ANSWER_NUMBER && question.min != INT_MIN)
-        file << "min = " << question.min << '\n';
-    if (question.kind == ANSWER_NUMBER && question.max != INT_MAX)
-        file << "max = " << question.max << '\n';
-    if (question.kind == ANSWER_NAME && question.max_bytes != 15)
-        file << "max = " << question.max_bytes << '\n';
-    file << "text = " << toml_string(question.text) << '\n';
-}
-
-// A built-in generator's description as a generator file. Its template is a
-// literal string (the built-ins hold no ''' and no control character), so
-// it stands as the template language has it.
-std::string built_in_as_file(const Generator& generator)
-{
-    std::ostringstream file;
-    file << "# A built-in generator written as a generator file: saved under another\n"
-            "# name, with its name line changed, it writes the very bytes of the\n"
-            "# built-in for the same answers.\n"
-         << "name = " << toml_string(generator.name) << '\n'
-         << "title = " << toml_string(generator.menu_text) << '\n'
-         << "summary = " << toml_string(generator.summary) << '\n';
-    if (!generator.questions.empty() && generator.questions[0].failure != "fatal error")
-        file << "failure = " << toml_string(generator.questions[0].failure) << '\n';
-    if (!generator.counters.empty()) {
-        file << "counters = {";
-        for (std::size_t index = 0; index < generator.counters.size(); ++index)
-            file << (index == 0 ? " " : ", ") << generator.counters[index].name << " = "
-                 << generator.counters[index].first;
-        file << " }\n";
-    }
-    file << "template = '''\n" << generator.template_text << "'''\n";
-    for (const Question& question : generator.questions)
-        write_question(file, question);
-    return file.str();
-}
-
-std::vector<std::string> names_of(const std::vector<const Generator*>& generators)
-{
-    std::vector<std::string> names(generators.size());
-    std::transform(generators.begin(), generators.end(), names.begin(),
-                   [](const Generator* generator) { return generator->name; });
-    return names;
-}
-
 }  // namespace
 
 std::string FileProblem::text() const
@@ -836,76 +719,4 @@ std::optional<FileProblem> read_generator_file(const std::string& path,
     if (std::optional<std::string> problem = read_generator_bytes(path, text))
         return FileProblem{path, 0, 0, *problem};
     return read_generator_text(std::move(text), path, taken, generator);
-}
-
-std::optional<std::string> generator_file_of(const Generator& generator, std::string& text)
-{
-    if (generator.source.empty()) {
-        text = built_in_as_file(generator);
-        return std::nullopt;
-    }
-    return read_generator_bytes(generator.source, text);
-}
-
-std::optional<std::string> generator_folder_problem(const std::string& folder)
-{
-    std::error_code error;
-    std::filesystem::file_status status = std::filesystem::status(path_of(folder), error);
-    if (error)
-        return "'" + folder + "' cannot be read: " + error.message();
-    if (!std::filesystem::is_directory(status))
-        return "'" + folder + "' is not a folder";
-    return std::nullopt;
-}
-
-std::vector<std::string> load_user_generators(const std::vector<std::string>& folders,
-                                              const std::string& wanted)
-{
-    std::vector<std::string> broken;
-    if (!wanted.empty() && find_generator(wanted) != nullptr)
-        return broken;  // a built-in
-    std::vector<std::string> taken = names_of(generators());
-    for (const std::string& folder : distinct_files(folders)) {
-        for (const std::string& path : generator_files_in(folder)) {
-            std::string text;
-            std::optional<FileProblem> problem;
-            if (std::optional<std::string> unread = read_generator_bytes(path, text))
-                problem = FileProblem{path, 0, 0, *unread};
-            else if (!wanted.empty() && !may_name(text, path, wanted))
-                continue;
-            std::unique_ptr<Generator> generator;
-            if (!problem)
-                problem = read_generator_text(std::move(text), path, taken, generator);
-            if (problem) {
-                report_error(problem->text());
-                broken.push_back(utf8_of(path_of(path).stem()));
-                broken.push_back(problem->generator);
-                continue;
-            }
-            taken.push_back(generator->name);
-            bool found = generator->name == wanted;
-            add_user_generator(std::move(generator));
-            if (found)
-                return broken;
-        }
-    }
-    return broken;
-}
-
-int check_generator_files(const std::vector<std::string>& paths)
-{
-    std::vector<std::string> taken = names_of(built_in_generators());
-    int status = 0;
-    for (const std::string& path : distinct_files(paths)) {
-        std::unique_ptr<Generator> generator;
-        if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
-            report_error(problem->text());
-            for (const std::string& other : problem->more)
-                report_error(other);
-            status = 2;
-            continue;
-        }
-        taken.push_back(generator->name);
-    }
-    return status;
 }

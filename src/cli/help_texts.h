@@ -1,0 +1,14 @@
+// The texts the command line shows besides a script: the help of the whole
+// program and of one generator, and the list of generators.
+#pragma once
+
+#include <string>
+
+#include "generators/generator.h"
+
+// The help of the whole program, and of one generator.
+std::string program_help();
+std::string generator_help(const Generator& generator);
+
+// One line per generator: its name and what it writes.
+std::string generator_list();

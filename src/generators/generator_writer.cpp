@@ -1,0 +1,93 @@
+// A generator written as a generator file, for --show: a user's own file as
+// it is, a built-in's description as the file that would make it.
+
+#include <climits>
+#include <sstream>
+
+#include "generator_file.h"
+#include "generators/generator_files.h"
+
+namespace {
+
+// A TOML basic string holding `text`.
+std::string toml_string(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+const char* kind_name(AnswerKind kind)
+{
+    switch (kind) {
+    case ANSWER_KEY:
+        return "key";
+    case ANSWER_NAME:
+        return "name";
+    case ANSWER_NUMBER:
+        return "number";
+    case ANSWER_CHOICE:
+        return "choice";
+    case ANSWER_YES_NO:
+        return "yes-no";
+    case ANSWER_COUNT:
+        break;
+    }
+    return "count";
+}
+
+void write_question(std::ostringstream& file, const Question& question)
+{
+    file << "\n[[question]]\n"
+         << "answer = " << toml_string(question.answer) << '\n'
+         << "kind = \"" << kind_name(question.kind) << "\"\n";
+    if (question.kind == ANSWER_NUMBER && question.min != INT_MIN)
+        file << "min = " << question.min << '\n';
+    if (question.kind == ANSWER_NUMBER && question.max != INT_MAX)
+        file << "max = " << question.max << '\n';
+    if (question.kind == ANSWER_NAME && question.max_bytes != 15)
+        file << "max = " << question.max_bytes << '\n';
+    file << "text = " << toml_string(question.text) << '\n';
+}
+
+// A built-in generator's description as a generator file. Its template is a
+// literal string (the built-ins hold no ''' and no control character), so
+// it stands as the template language has it.
+std::string built_in_as_file(const Generator& generator)
+{
+    std::ostringstream file;
+    file << "# A built-in generator written as a generator file: saved under another\n"
+            "# name, with its name line changed, it writes the very bytes of the\n"
+            "# built-in for the same answers.\n"
+         << "name = " << toml_string(generator.name) << '\n'
+         << "title = " << toml_string(generator.menu_text) << '\n'
+         << "summary = " << toml_string(generator.summary) << '\n';
+    if (!generator.questions.empty() && generator.questions[0].failure != "fatal error")
+        file << "failure = " << toml_string(generator.questions[0].failure) << '\n';
+    if (!generator.counters.empty()) {
+        file << "counters = {";
+        for (std::size_t index = 0; index < generator.counters.size(); ++index)
+            file << (index == 0 ? " " : ", ") << generator.counters[index].name << " = "
+                 << generator.counters[index].first;
+        file << " }\n";
+    }
+    file << "template = '''\n" << generator.template_text << "'''\n";
+    for (const Question& question : generator.questions)
+        write_question(file, question);
+    return file.str();
+}
+
+}  // namespace
+
+std::optional<std::string> generator_file_of(const Generator& generator, std::string& text)
+{
+    if (generator.source.empty()) {
+        text = built_in_as_file(generator);
+        return std::nullopt;
+    }
+    return read_generator_bytes(generator.source, text);
+}

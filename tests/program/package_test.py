@@ -78,7 +78,7 @@ class WindowsPackageTest(unittest.TestCase):
                       if "DLL Name:" in line)
         self.assertEqual(dlls, ["KERNEL32.dll", "msvcrt.dll"])
 
-    def test_zip_holds_program_readme_and_licence(self):
+    def test_zip_holds_the_stripped_program_readme_guide_and_licence(self):
         output = temporary_directory(self, "sg-zip-")
         subprocess.run(["cpack", "-G", "ZIP", "-B", output], cwd=BUILD, check=True,
                        capture_output=True)
@@ -87,7 +87,15 @@ class WindowsPackageTest(unittest.TestCase):
         with zipfile.ZipFile(os.path.join(output, name)) as zipped:
             examples = ["examples/" + name for name in os.listdir(EXAMPLES)]
             self.assertEqual(sorted(name for name in zipped.namelist() if not name.endswith("/")),
-                             sorted(["LICENSE", "README.md", "script-generator.exe", *examples]))
+                             sorted(["LICENSE", "README.md", "docs/GUIDE.md",
+                                     "script-generator.exe", *examples]))
+            zipped.extract("script-generator.exe", output)
+        # The program a user downloads has no debug sections; the build's own has.
+        for program, debug_sections in ((PROGRAM, True),
+                                        (os.path.join(output, "script-generator.exe"), False)):
+            sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", program],
+                                      capture_output=True, text=True, check=True).stdout
+            self.assertEqual(".debug_info" in sections, debug_sections, program)
 
 
 if __name__ == "__main__":

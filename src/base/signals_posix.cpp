@@ -1,8 +1,44 @@
 #include "base/signals_posix.h"
 
+#include <csignal>
 #include <cstring>
 
-void for_each_ending_signal(void (*each)(int signal_number))
+namespace {
+
+constexpr int MOST_CLEAN_UPS = 4;
+
+// Read by the handler: each clean-up is set before the count says it is there.
+void (*clean_ups[MOST_CLEAN_UPS])() = {};
+volatile sig_atomic_t clean_up_count = 0;
+struct sigaction previous_actions[NSIG];
+
+extern "C" void on_ending_signal(int signal_number)
+{
+    for (int index = clean_up_count - 1; index >= 0; --index)
+        clean_ups[index]();
+    // The signal is blocked while its handler runs: raised now, it arrives
+    // with the earlier action put back once the handler returns.
+    (void)sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    (void)raise(signal_number);
+}
+
+// sigaction rather than signal(), which would turn SA_RESTART on.
+void install(int signal_number)
+{
+    struct sigaction& previous = previous_actions[signal_number];
+    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+        return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = on_ending_signal;
+    sigemptyset(&action.sa_mask);
+    // A terminal given back while the shell takes it must not stop the
+    // process halfway through its handler.
+    sigaddset(&action.sa_mask, SIGTTOU);
+    (void)sigaction(signal_number, &action, nullptr);
+}
+
+void install_handlers()
 {
     const int ending_signals[] = {
         SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE, SIGUSR1, SIGSEGV,
@@ -15,30 +51,20 @@ void for_each_ending_signal(void (*each)(int signal_number))
 #endif
     };
     for (int signal_number : ending_signals)
-        each(signal_number);
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-        each(signal_number);
+        install(signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX && signal_number < NSIG;
+         ++signal_number)
+        install(signal_number);
 }
 
-// sigaction rather than signal(), which would turn SA_RESTART on.
-bool chain_handler(int signal_number, void (*handler)(int), int also_blocked,
-                   struct sigaction& previous)
-{
-    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-        return false;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    if (also_blocked != 0)
-        sigaddset(&action.sa_mask, also_blocked);
-    return sigaction(signal_number, &action, nullptr) == 0;
-}
+}  // namespace
 
-void pass_signal_on(int signal_number, const struct sigaction& previous)
+void add_ending_clean_up(void (*clean_up)())
 {
-    // The signal is blocked while its handler runs: raised now, it arrives
-    // with the action put back once the handler returns.
-    (void)sigaction(signal_number, &previous, nullptr);
-    (void)raise(signal_number);
+    if (clean_up_count == MOST_CLEAN_UPS)
+        return;
+    clean_ups[clean_up_count] = clean_up;
+    clean_up_count = clean_up_count + 1;
+    if (clean_up_count == 1)
+        install_handlers();
 }

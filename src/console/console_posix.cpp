@@ -31,8 +31,6 @@ struct SignalShared {
     volatile sig_atomic_t resized = 0;
 };
 SignalShared shared;
-// What the ending signals did before the program gave them its handler.
-struct sigaction previous_actions[NSIG];
 
 struct TerminalState {
     bool input_is_terminal = false;
@@ -180,13 +178,6 @@ void restore_terminal()
         write_raw("\x1b[0m");
 }
 
-// Gives the terminal back, then lets the signal do what it did before.
-extern "C" void on_fatal_signal(int signal_number)
-{
-    restore_terminal();
-    pass_signal_on(signal_number, previous_actions[signal_number]);
-}
-
 // sigaction rather than signal(), which would turn SA_RESTART on.
 void set_handler(int signal_number, void (*handler)(int), int flags)
 {
@@ -237,20 +228,11 @@ void install_handler(int signal_number, void (*handler)(int), int flags)
         set_handler(signal_number, handler, flags);
 }
 
-// A restore that races with the shell taking the terminal back must not stop
-// the process halfway through its handler: SIGTTOU waits meanwhile.
-void install_fatal_handler(int signal_number)
-{
-    if (signal_number > 0 && signal_number < NSIG)
-        (void)chain_handler(signal_number, on_fatal_signal, SIGTTOU,
-                            previous_actions[signal_number]);
-}
-
 // Every signal whose default action ends the process gives the terminal back
 // first.
 void install_signal_handlers()
 {
-    for_each_ending_signal(install_fatal_handler);
+    add_ending_clean_up(restore_terminal);
     install_handler(SIGTSTP, on_stop_signal, 0);
     install_handler(SIGCONT, on_continue_signal, 0);
     install_handler(SIGWINCH, on_resize_signal, 0);

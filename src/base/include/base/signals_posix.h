@@ -1,20 +1,11 @@
-// Handlers for the signals that end the process, each run before whatever
-// was there before it, so that several parts of the program can each clean
-// up their own.
+// Clean-ups for the signals that end the process: each part of the program
+// that must undo something (give the terminal back, remove a temporary file)
+// adds its own, and all of them run before the signal does what it did
+// before.
 #pragma once
 
-#include <csignal>
-
-// Calls `each` with every signal whose default action ends the process.
-void for_each_ending_signal(void (*each)(int signal_number));
-
-// Installs `handler` for `signal_number` (without SA_RESTART, with
-// `also_blocked` blocked while it runs, 0 for none) and keeps what was
-// there in `previous`; a signal that is ignored (nohup) stays so, and
-// false comes back.
-bool chain_handler(int signal_number, void (*handler)(int), int also_blocked,
-                   struct sigaction& previous);
-
-// From a handler: puts `previous` back and raises the signal again, so that
-// it takes that action once the handler returns. Async-signal-safe.
-void pass_signal_on(int signal_number, const struct sigaction& previous);
+// Runs `clean_up`, which must be async-signal-safe and safe to run twice,
+// when a signal whose default action ends the process comes; the first one
+// added installs the handlers (a signal that is ignored, by nohup say, stays
+// ignored). The last added runs first.
+void add_ending_clean_up(void (*clean_up)());

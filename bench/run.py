@@ -5,6 +5,7 @@ figures. Usage: python3 bench/run.py [BUILD_DIR] [--reference REV]
 beside those of the program built from commit REV (2ccaa46, say), which is
 built once into BUILD_DIR/reference-REV."""
 
+import atexit
 import json
 import os
 import shutil
@@ -27,6 +28,11 @@ MINIMAL = os.path.join(BUILD, "bench", "minimal_writer")
 SAMPLE = os.path.join(HERE, "..", "tests", "golden", "actor_spawner.txt")
 EXAMPLES = os.path.join(HERE, "..", "docs", "examples")
 GENERATORS = {"0": "actor", "1": "vehicle", "2": "weapon", "3": "guard"}
+# The answers the runs keep go to a folder of the benchmark's own, never the
+# user's; removed at the end.
+STATE = tempfile.mkdtemp(prefix="sg-bench-state-")
+atexit.register(shutil.rmtree, STATE, True)
+os.environ["XDG_STATE_HOME"] = STATE
 
 
 def micro_benchmarks():

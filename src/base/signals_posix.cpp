@@ -10,22 +10,21 @@ constexpr int MOST_CLEAN_UPS = 4;
 // Read by the handler: each clean-up is set before the count says it is there.
 void (*clean_ups[MOST_CLEAN_UPS])() = {};
 volatile sig_atomic_t clean_up_count = 0;
-struct sigaction previous_actions[NSIG];
 
 extern "C" void on_ending_signal(int signal_number)
 {
     for (int index = clean_up_count - 1; index >= 0; --index)
         clean_ups[index]();
-    // The signal is blocked while its handler runs: raised now, it arrives
-    // with the earlier action put back once the handler returns.
-    (void)sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    // The signal is blocked while its handler runs: raised now, it takes its
+    // default action once the handler returns.
+    (void)signal(signal_number, SIG_DFL);
     (void)raise(signal_number);
 }
 
 // sigaction rather than signal(), which would turn SA_RESTART on.
 void install(int signal_number)
 {
-    struct sigaction& previous = previous_actions[signal_number];
+    struct sigaction previous {};
     if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
         return;
     struct sigaction action;
@@ -52,8 +51,7 @@ void install_handlers()
     };
     for (int signal_number : ending_signals)
         install(signal_number);
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX && signal_number < NSIG;
-         ++signal_number)
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         install(signal_number);
 }
 

@@ -13,6 +13,7 @@
 #include "dialogue/dialogue.h"
 #include "generators/catalogue.h"
 #include "generators/generator_files.h"
+#include "generators/kept_answers.h"
 #include "generators/key_codes.h"
 #include "help_texts.h"
 #include "menu/menu.h"
@@ -76,6 +77,14 @@ std::optional<Refusal> temporary_name_refusal(const Command& command)
                    "' has the form of the program's temporary files (.NAME.N.tmp)"};
 }
 
+Session session_of(const Command& command, bool from_menu)
+{
+    Session session{from_menu, command.output};
+    session.backup = command.backup;
+    session.verbose = command.verbose;
+    return session;
+}
+
 int run(const Command& command)
 {
     if (std::optional<Refusal> refusal = temporary_name_refusal(command)) {
@@ -97,9 +106,10 @@ int run(const Command& command)
         if (names_own_descriptor(command.output))
             return refuse_descriptor(command.output,
                                      std::string(command.generator->name) + ": the questions need");
-        return run_generator_dialogue(*command.generator, command.output);
+        return run_generator_dialogue(*command.generator, session_of(command, false));
     case GENERATOR_SCRIPT:
-        return write_generator_script(*command.generator, *command.answers, command.output);
+        return write_generator_script(*command.generator, *command.answers,
+                                      session_of(command, false));
     case SHOW_GENERATOR:
         return show_generator_file(*command.generator);
     case CHECK_FILES:
@@ -109,7 +119,7 @@ int run(const Command& command)
     }
     if (names_own_descriptor(command.output))
         return refuse_descriptor(command.output, "the menu needs");
-    Session session{true, command.output};
+    Session session = session_of(command, true);
     return run_menu(session);
 }
 
@@ -152,7 +162,8 @@ int run_command_line(int argc, const char* const argv[])
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (!arguments.empty() && arguments[0] == "--complete")
         return print_completions({arguments.begin() + 1, arguments.end()});
-    std::variant<Command, Refusal> read = read_command_line(arguments, load_generators);
+    std::variant<Command, Refusal> read =
+        read_command_line(arguments, load_generators, read_kept_answers);
     if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
         if (!refusal->message.empty())
             report_error(refusal->text());

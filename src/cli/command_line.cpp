@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -20,6 +21,10 @@ struct Words {
     std::string option;                // --help, --keys, --list, --version or --check, when given
     std::vector<std::string> folders;  // --generators DIR
     bool defaults = false;             // --defaults
+    bool again = false;                // --again
+    std::string verbose_option;        // -v or --verbose, when given
+    std::string backup_option;         // -b or --backup, when given
+    std::string backup_control;        // what --backup=CONTROL names
 };
 
 // The text in quotes, its control bytes shown as cat -v shows them (^[), so
@@ -99,9 +104,23 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
                 return refusal;
             words.folders.push_back(folder);
         } else if (kind == OPTION_SWITCH) {
-            if (words.defaults)
-                return Refusal{"option '--defaults' is given twice"};
-            words.defaults = true;
+            std::string name = option->name;
+            if (name == "--verbose" && words.verbose_option.empty()) {
+                words.verbose_option = word;
+                continue;
+            }
+            bool& flag = name == "--defaults" ? words.defaults : words.again;
+            if (flag || name == "--verbose")
+                return Refusal{"option '" + name + "' is given twice"};
+            flag = true;
+        } else if (kind == OPTION_BACKUP) {
+            if (!words.backup_option.empty())
+                return Refusal{"option '--backup' is given twice"};
+            std::size_t equals = word.find('=');
+            words.backup_option = equals == std::string::npos ? word : option->name;
+            words.backup_control = equals == std::string::npos ? "" : word.substr(equals + 1);
+            if (equals != std::string::npos && words.backup_control.empty())
+                return Refusal{"option " + quoted(word) + " needs a backup control"};
         } else {
             if (std::optional<Refusal> refusal = take_option(words, word))
                 return refusal;
@@ -174,12 +193,87 @@ Refusal too_many_answers(const std::vector<Question>& questions, const std::vect
     return Refusal{context.message + "unexpected argument " + quoted(left_over), context.help};
 }
 
+// The control `name` spells (in full, or cut short where only one begins
+// so), as GNU tools read --backup=CONTROL and VERSION_CONTROL.
+std::optional<BackupControl> backup_control_named(const std::string& name)
+{
+    const std::vector<std::string>& names = backup_controls();
+    const BackupControl controls[] = {BACKUP_NONE,     BACKUP_NONE,     BACKUP_SIMPLE,
+                                      BACKUP_SIMPLE,   BACKUP_EXISTING, BACKUP_EXISTING,
+                                      BACKUP_NUMBERED, BACKUP_NUMBERED};
+    std::optional<BackupControl> found;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (names[index] == name)
+            return controls[index];
+        if (!name.empty() && names[index].rfind(name, 0) == 0) {
+            if (found && *found != controls[index])
+                return std::nullopt;  // more than one begins so
+            found = controls[index];
+        }
+    }
+    return found;
+}
+
+std::string backup_control_list()
+{
+    std::string list;
+    for (const std::string& name : backup_controls())
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// The suffix of a simple backup: SIMPLE_BACKUP_SUFFIX where it is one that
+// stays in the file's folder and shows as it is, else "~".
+std::string simple_backup_suffix()
+{
+    const char* suffix = std::getenv("SIMPLE_BACKUP_SUFFIX");
+    if (suffix == nullptr || suffix[0] == '\0' || std::strpbrk(suffix, "/\\") != nullptr ||
+        has_unsafe_text(suffix))
+        return "~";
+    return suffix;
+}
+
+// The backup -b or --backup[=CONTROL] asks for: the control given, else
+// VERSION_CONTROL's, else existing.
+std::optional<Refusal> backup_asked(const Words& words, Backup& backup)
+{
+    backup = Backup{};
+    if (words.backup_option.empty())
+        return std::nullopt;
+    std::string control = words.backup_control;
+    std::string from = "option '--backup='";
+    if (control.empty()) {
+        const char* variable = std::getenv("VERSION_CONTROL");
+        control = variable != nullptr && variable[0] != '\0' ? variable : "existing";
+        from = "VERSION_CONTROL";
+    }
+    std::optional<BackupControl> named = backup_control_named(control);
+    if (!named)
+        return Refusal{from + ": " + quoted(control) + " is not a backup control (" +
+                       backup_control_list() + ")"};
+    backup = Backup{*named, simple_backup_suffix()};
+    return std::nullopt;
+}
+
+// The first option given that shapes a run, as it was spelt; "" for none.
+std::string run_option(const Words& words)
+{
+    if (words.defaults)
+        return "--defaults";
+    if (words.again)
+        return "--again";
+    if (!words.backup_option.empty())
+        return words.backup_option;
+    return words.verbose_option;
+}
+
 // Which text answers each question: ANSWER=VALUE by name, anywhere; each
 // other argument the first question not answered yet; a default for those
 // left out. Texts stay empty for none.
 std::optional<Refusal> texts_of_answers(const Generator& generator, const Words& words,
-                                        const Refusal& context, std::vector<std::string>& texts,
-                                        std::vector<bool>& given)
+                                        const Refusal& context, const KeptAnswers* kept,
+                                        std::vector<std::string>& texts, std::vector<bool>& given,
+                                        std::vector<bool>& from_kept)
 {
     const std::vector<Question>& questions = generator.questions;
     texts.assign(questions.size(), "");
@@ -216,6 +310,15 @@ std::optional<Refusal> texts_of_answers(const Generator& generator, const Words&
         texts[next] = word;
         given[next] = true;
     }
+    from_kept.assign(questions.size(), false);
+    for (std::size_t index = 0; kept != nullptr && index < questions.size(); ++index) {
+        const std::string* text = kept_text(*kept, questions[index].answer);
+        if (!given[index] && text != nullptr) {
+            texts[index] = *text;
+            given[index] = true;
+            from_kept[index] = true;
+        }
+    }
     for (std::size_t index = 0; index < questions.size(); ++index) {
         if (given[index] || !questions[index].when.empty())
             continue;  // one asked only when... is known missing only once the others are read
@@ -228,17 +331,21 @@ std::optional<Refusal> texts_of_answers(const Generator& generator, const Words&
 
 // Checks each answer given after the generator's name.
 std::variant<Command, Refusal> check_answers(const Generator& generator, const Words& words,
-                                             const Refusal& context)
+                                             const Refusal& context, const KeptAnswers* kept)
 {
     std::vector<std::string> texts;
     std::vector<bool> given;
-    if (std::optional<Refusal> refusal = texts_of_answers(generator, words, context, texts, given))
+    std::vector<bool> from_kept;
+    if (std::optional<Refusal> refusal =
+            texts_of_answers(generator, words, context, kept, texts, given, from_kept))
         return *refusal;
     Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
     const std::vector<Question>& questions = generator.questions;
     for (std::size_t index = 0; index < questions.size(); ++index) {
         const Question& question = questions[index];
         bool asked = is_asked(generator, question, *command.answers);
+        if (!asked && from_kept[index])
+            given[index] = false;  // kept for a question not asked now: left out
         if (!asked && given[index])
             return Refusal{context.message + question.answer + " is asked only when " +
                                condition_text(generator, question),
@@ -253,19 +360,22 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
         std::optional<std::string> refused =
             check_answer(questions[index], texts[index], command.answers->at(index));
         if (refused)
-            return Refusal{context.message + questions[index].answer + " " + quoted(texts[index]) +
-                               " " + *refused,
+            return Refusal{context.message + (from_kept[index] ? "the kept answer " : "") +
+                               questions[index].answer + " " + quoted(texts[index]) + " " +
+                               *refused + (from_kept[index] ? "; give it anew" : ""),
                            context.help};
     }
     return command;
 }
 
-std::variant<Command, Refusal> for_generator(const Generator& generator, const Words& words)
+std::variant<Command, Refusal> for_generator(const Generator& generator, const Words& words,
+                                             const KeptReader& read_kept)
 {
     Refusal context{std::string(generator.name) + ": ",
                     std::string("script-generator ") + generator.name + " --help"};
-    if (words.defaults && !words.option.empty() && !is_help(words.option))
-        return Refusal{"option '--defaults' does not go with " + quoted(words.option)};
+    std::string shaping = run_option(words);
+    if (!shaping.empty() && !words.option.empty() && !is_help(words.option))
+        return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.option)};
     if (words.option == "--show") {
         if (words.words.size() > 1)
             return Refusal{"unexpected argument " + quoted(words.words[1])};
@@ -280,12 +390,30 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
                            " does not go with a generator",
                        context.help};
     }
-    if (words.words.size() > 1 || words.defaults)
-        return check_answers(generator, words, context);
+    std::optional<KeptAnswers> kept;
+    if (words.again && read_kept)
+        kept = read_kept(generator);
+    if (words.again && !kept)
+        return Refusal{"no answers kept for " + generator.name + " yet", context.help};
+    if (words.words.size() > 1 || words.defaults || words.again)
+        return check_answers(generator, words, context, kept ? &*kept : nullptr);
     if (words.output == "-")
         return Refusal{context.message + "the questions need a file to write, not '-'",
                        context.help};
     return Command{GENERATOR_DIALOGUE, words.output, &generator, std::nullopt, {}};
+}
+
+// The run's backup and its telling, on a command that runs.
+std::variant<Command, Refusal> with_run_options(std::variant<Command, Refusal> read,
+                                                const Words& words)
+{
+    Command* command = std::get_if<Command>(&read);
+    if (command == nullptr)
+        return read;
+    if (std::optional<Refusal> refusal = backup_asked(words, command->backup))
+        return *refusal;
+    command->verbose = !words.verbose_option.empty();
+    return read;
 }
 
 Action showing(const std::string& option)
@@ -299,14 +427,16 @@ Action showing(const std::string& option)
 }  // namespace
 
 std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments,
-                                                 const GeneratorLoader& load)
+                                                 const GeneratorLoader& load,
+                                                 const KeptReader& read_kept)
 {
     Words words;
     if (std::optional<Refusal> refusal = split(arguments, words))
         return *refusal;
+    std::string shaping = run_option(words);
     if (words.option == "--check") {
-        if (words.defaults)
-            return Refusal{"option '--defaults' does not go with '--check'"};
+        if (!shaping.empty())
+            return Refusal{"option " + quoted(shaping) + " does not go with '--check'"};
         if (words.words.empty())
             return Refusal{"option '--check' needs a generator file"};
         if (!words.output_option.empty())
@@ -328,12 +458,18 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
             return Refusal{"", "", USAGE_ERROR};  // the file's problem is reported already
         if (generator == nullptr)
             return Refusal{"unknown argument " + quoted(words.words[0])};
-        return for_generator(*generator, words);
+        return with_run_options(for_generator(*generator, words, read_kept), words);
     }
     if (words.option == "--show")
         return Refusal{"option '--show' needs a generator"};
-    if (words.defaults)
-        return Refusal{"option '--defaults' needs a generator"};
+    if (!words.option.empty() && !shaping.empty())
+        return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.option)};
+    if (words.defaults || words.again || !words.verbose_option.empty())
+        return Refusal{"option " +
+                       quoted(words.defaults ? "--defaults"
+                              : words.again  ? "--again"
+                                             : words.verbose_option) +
+                       " needs a generator"};
     if (!words.option.empty()) {
         if (!words.output_option.empty())
             return Refusal{"option " + quoted(words.output_option) + " does not go with " +
@@ -342,5 +478,5 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     }
     if (words.output == "-")
         return Refusal{"the menu needs a file to write, not '-'"};
-    return Command{RUN_MENU, words.output, nullptr, std::nullopt, {}};
+    return with_run_options(Command{RUN_MENU, words.output, nullptr, std::nullopt, {}}, words);
 }

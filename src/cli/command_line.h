@@ -12,6 +12,8 @@
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/generator.h"
+#include "generators/kept_answers.h"
+#include "script_file/file_content.h"
 
 constexpr int USAGE_ERROR = 2;
 
@@ -34,6 +36,8 @@ struct Command {
     const Generator* generator = nullptr;
     std::optional<Answers> answers;  // for GENERATOR_SCRIPT, checked
     std::vector<std::string> files;  // for CHECK_FILES
+    Backup backup = {};              // how a write keeps the script it replaces
+    bool verbose = false;            // a write says where the script went
 };
 
 // Why the arguments are refused: the message, and the help it points to.
@@ -54,8 +58,13 @@ struct Refusal {
 using GeneratorLoader = std::function<std::variant<std::vector<std::string>, Refusal>(
     const std::vector<std::string>& folders, const std::string& wanted)>;
 
+// The answers kept for a generator (--again), or nothing when none are.
+using KeptReader = std::function<std::optional<KeptAnswers>(const Generator& generator)>;
+
 // What the arguments (the program's name left out) ask for, or why they are
 // refused. The generators are loaded with `load` once the arguments are
-// split, unless they ask for something that needs none.
+// split, unless they ask for something that needs none; the answers kept
+// are read with `read_kept` for --again.
 std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments,
-                                                 const GeneratorLoader& load = {});
+                                                 const GeneratorLoader& load = {},
+                                                 const KeptReader& read_kept = {});

@@ -215,6 +215,17 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     std::vector<std::string> before(words.begin(), words.end() - 1);
     if (std::string value = value_wanted(before); !value.empty())
         return {value};
+    // --backup=CONTROL: bash hands over "--backup", "=" and the control;
+    // other shells the word whole.
+    std::size_t size = before.size();
+    if (size > 1 && before[size - 1] == "=" && before[size - 2] == "--backup")
+        return starting_with(backup_controls(), typed);
+    if (typed.rfind("--backup=", 0) == 0) {
+        std::vector<std::string> spelt;
+        for (const std::string& control : backup_controls())
+            spelt.push_back("--backup=" + control);
+        return starting_with(spelt, typed);
+    }
     if (!typed.empty() && typed[0] == '-' &&
         !(typed.size() > 1 && typed[1] >= '0' && typed[1] <= '9'))
         return starting_with(option_spellings(), typed);

@@ -11,6 +11,7 @@
 #include "base/visible_text.h"
 #include "console/console.h"
 #include "generators/answer_reader.h"
+#include "keeping.h"
 #include "script_file/script_file.h"
 
 namespace {
@@ -171,9 +172,16 @@ bool run_dialogue(const Generator& generator, Session& session)
         startup_discard(std::cin);
     if (!generator.title.empty())
         write_header(std::cout, generator.title);
-    Answers answers(generator);
-    bool written = ask_questions(generator, answers) &&
-                   deliver_script(std::cout, session, GeneratorScript(generator, answers));
+    // A generator file's questions offer the answers kept from its last run.
+    std::optional<Generator> offered;
+    if (!generator.source.empty())
+        offered = with_kept_defaults(generator);
+    const Generator& asked = offered ? *offered : generator;
+    Answers answers(asked);
+    bool accepted = ask_questions(asked, answers);
+    if (accepted)
+        keep_answers(asked, answers);
+    bool written = accepted && deliver_script(std::cout, session, GeneratorScript(asked, answers));
     if (session.from_menu)
         pause_console();
     return written;
@@ -226,6 +234,7 @@ bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& 
     out << "now generate your script...\n\n" << '\n';
     Echo echo;
     ScriptSize size = script.size();
+    std::string kept_as;
     FileError failure = write_script_file(
         session.path.c_str(),
         [&](std::streambuf& sink) {
@@ -233,7 +242,8 @@ bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& 
             script.write(rows);
         },
         ContentSize{size.bytes, size.lines},
-        [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); });
+        [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); },
+        WriteOptions{true, session.backup, &kept_as});
     if (!echo.cut.empty())
         out << visible_text(echo.cut);  // cut at the end of the file: no character
     if (failure && session.from_menu)
@@ -243,5 +253,9 @@ bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& 
     else if (echo.last != '\n')  // a last line without its line end
         out << '\n';
     session.write_failed = session.write_failed || failure;
+    if (!failure && !session.from_menu) {
+        out.flush();  // the echo first, then where it went
+        tell_written(session, session.path, kept_as);
+    }
     return !failure;
 }

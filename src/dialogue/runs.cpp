@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "dialogue/dialogue.h"
 #include "generators/built_ins.h"
+#include "keeping.h"
 #include "script_file/script_file.h"
 
 namespace {
@@ -38,31 +39,40 @@ int write_to_descriptor(int descriptor, const std::string& path, const Generator
 }  // namespace
 
 int write_generator_script(const Generator& generator, const Answers& answers,
-                           const std::string& path)
+                           const Session& session)
 {
+    keep_answers(generator, answers);
     GeneratorScript script(generator, answers);
+    const std::string& path = session.path;
     int descriptor = own_descriptor(path);
-    if (path == "-" || descriptor == 1)
-        return write_to_standard_output(script);
-    if (descriptor >= 0)
-        return write_to_descriptor(descriptor, path, script);
-    ScriptSize size = script.size();
-    FileError failure = write_script_file(
-        path.c_str(),
-        [&](std::streambuf& sink) {
-            ScriptOut out(sink);
-            script.write(out);
-        },
-        ContentSize{size.bytes, size.lines}, [](const char*, std::size_t) {});
-    if (!failure)
-        return 0;
-    report_error("cannot write " + path + ": " + failure.message);
-    return 1;
+    int status = 0;
+    std::string kept_as;
+    if (path == "-" || descriptor == 1) {
+        status = write_to_standard_output(script);
+    } else if (descriptor >= 0) {
+        status = write_to_descriptor(descriptor, path, script);
+    } else {
+        ScriptSize size = script.size();
+        FileError failure = write_script_file(
+            path.c_str(),
+            [&](std::streambuf& sink) {
+                ScriptOut out(sink);
+                script.write(out);
+            },
+            ContentSize{size.bytes, size.lines}, [](const char*, std::size_t) {},
+            WriteOptions{true, session.backup, &kept_as});
+        if (failure)
+            report_error("cannot write " + path + ": " + failure.message);
+        status = failure ? 1 : 0;
+    }
+    if (status == 0)
+        tell_written(session, path == "-" ? "standard output" : path, kept_as);
+    return status;
 }
 
-int run_generator_dialogue(const Generator& generator, const std::string& path)
+int run_generator_dialogue(const Generator& generator, Session session)
 {
-    Session session{false, path};
+    session.from_menu = false;
     console_start();
     bool written = run_dialogue(generator, session);
     set_colour(Hstd, ATTR_NORMAL);

@@ -153,6 +153,8 @@ std::string condition_text(const Generator& generator, const Question& question)
     return text;
 }
 
+constexpr const char* KEY_REFUSED = "is not a key id or key name";
+
 std::optional<std::string> check_answer(const Question& question, const std::string& text,
                                         Answer& answer)
 {
@@ -161,9 +163,14 @@ std::optional<std::string> check_answer(const Question& question, const std::str
     };
     switch (question.kind) {
     case ANSWER_KEY:
-        if ((whole_number(text, answer.number) || is_key_name(text, answer.number)) && in_range())
+        answer.name.clear();
+        if (whole_number(text, answer.number))  // a number is always an id
+            return in_range() ? std::nullopt : std::optional<std::string>(KEY_REFUSED);
+        if (is_key_name(text, answer.number) && in_range()) {
+            answer.name = text;  // kept as it was given
             return std::nullopt;
-        return "is not a key id or key name";
+        }
+        return KEY_REFUSED;
     case ANSWER_NUMBER:
     case ANSWER_COUNT:
         if (whole_number(text, answer.number) && in_range())

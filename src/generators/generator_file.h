@@ -53,13 +53,30 @@ bool same_file(const std::string& one, const std::string& other);
 // COM1, ...), which are in every folder.
 bool names_a_device(const std::string& path);
 
-// No generator needs a larger file; a larger one is refused before it is read.
-constexpr std::size_t GENERATOR_FILE_LIMIT = 1 << 20;
-constexpr const char* GENERATOR_FILE_TOO_LARGE =
-    "is larger than 1 MiB, more than a generator needs";
+// A file's own text: line ends are LF, and a byte-order mark is no text.
+std::string normalised(std::string text);
 
-// Reads the file at `path` (UTF-8) into `text` if it is a regular file of at
-// most GENERATOR_FILE_LIMIT bytes, opened so that nothing else (a FIFO, a
-// device) can hold the program up; otherwise says why it is not read ("is
-// a folder, not a generator file"). The platform's.
-std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text);
+// What a file read whole may be: at most `limit` bytes, and what is said of
+// a larger one or of a folder ("is a folder, not a generator file").
+struct FileBounds {
+    std::size_t limit;
+    const char* too_large;
+    const char* what;
+};
+
+// No generator needs a larger file; a larger one is refused before it is read.
+constexpr FileBounds GENERATOR_FILE = {1 << 20, "is larger than 1 MiB, more than a generator needs",
+                                       "a generator file"};
+
+// Reads the file at `path` (UTF-8) into `text` if it is a regular file
+// within `bounds`, opened so that nothing else (a FIFO, a device) can hold
+// the program up; otherwise says why it is not read, and sets `*missing`
+// (when given) if there is no such file. The platform's.
+std::optional<std::string> read_bounded_file(const std::string& path, std::string& text,
+                                             const FileBounds& bounds, bool* missing = nullptr);
+
+// The same for a generator file.
+inline std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
+{
+    return read_bounded_file(path, text, GENERATOR_FILE);
+}

@@ -24,7 +24,7 @@ namespace {
 
 // Reads what `fd` holds, up to the limit; a file that grew past it since it
 // was measured is refused all the same.
-std::optional<std::string> read_all(int fd, std::string& text)
+std::optional<std::string> read_all(int fd, std::string& text, const FileBounds& bounds)
 {
     text.clear();
     char block[1 << 14];
@@ -36,8 +36,8 @@ std::optional<std::string> read_all(int fd, std::string& text)
             return "cannot be read: " + error_text(errno);
         if (size == 0)
             return std::nullopt;
-        if (text.size() + static_cast<std::size_t>(size) > GENERATOR_FILE_LIMIT)
-            return GENERATOR_FILE_TOO_LARGE;
+        if (text.size() + static_cast<std::size_t>(size) > bounds.limit)
+            return bounds.too_large;
         text.append(block, static_cast<std::size_t>(size));
     }
 }
@@ -64,10 +64,13 @@ std::string missing_generator_folder()
     return "neither XDG_CONFIG_HOME nor HOME names an absolute folder";
 }
 
-std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
+std::optional<std::string> read_bounded_file(const std::string& path, std::string& text,
+                                             const FileBounds& bounds, bool* missing)
 {
     // O_NONBLOCK: a FIFO put in the folder must not hold the program up.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && missing != nullptr)
+        *missing = errno == ENOENT;
     if (fd < 0)
         return "cannot be read: " + error_text(errno);
     std::optional<std::string> problem;
@@ -75,13 +78,13 @@ std::optional<std::string> read_generator_bytes(const std::string& path, std::st
     if (fstat(fd, &file) != 0)
         problem = "cannot be read: " + error_text(errno);
     else if (S_ISDIR(file.st_mode))
-        problem = "is a folder, not a generator file";
+        problem = std::string("is a folder, not ") + bounds.what;
     else if (!S_ISREG(file.st_mode))
         problem = "is not a regular file";
-    else if (static_cast<std::uintmax_t>(file.st_size) > GENERATOR_FILE_LIMIT)
-        problem = GENERATOR_FILE_TOO_LARGE;
+    else if (static_cast<std::uintmax_t>(file.st_size) > bounds.limit)
+        problem = bounds.too_large;
     else
-        problem = read_all(fd, text);
+        problem = read_all(fd, text, bounds);
     close(fd);
     return problem;
 }

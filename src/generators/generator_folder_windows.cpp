@@ -26,7 +26,7 @@ std::string unreadable()
 
 // Reads what `file` holds, up to the limit; a file that grew past it since
 // it was measured is refused all the same.
-std::optional<std::string> read_all(HANDLE file, std::string& text)
+std::optional<std::string> read_all(HANDLE file, std::string& text, const FileBounds& bounds)
 {
     text.clear();
     char block[1 << 14];
@@ -36,8 +36,8 @@ std::optional<std::string> read_all(HANDLE file, std::string& text)
             return unreadable();
         if (size == 0)
             return std::nullopt;
-        if (text.size() + size > GENERATOR_FILE_LIMIT)
-            return GENERATOR_FILE_TOO_LARGE;
+        if (text.size() + size > bounds.limit)
+            return bounds.too_large;
         text.append(block, size);
     }
 }
@@ -61,8 +61,8 @@ bool identity_of(const std::string& path, BY_HANDLE_FILE_INFORMATION& informatio
     return known;
 }
 
-// What the open `file` is, when it is not a generator file to read.
-std::optional<std::string> not_a_file(HANDLE file)
+// What the open `file` is, when it is not a file to read.
+std::optional<std::string> not_a_file(HANDLE file, const FileBounds& bounds)
 {
     if (GetFileType(file) != FILE_TYPE_DISK)
         return "names a device of the system, not a file";
@@ -70,9 +70,9 @@ std::optional<std::string> not_a_file(HANDLE file)
     if (!GetFileInformationByHandle(file, &information))
         return unreadable();
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        return "is a folder, not a generator file";
-    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > GENERATOR_FILE_LIMIT)
-        return GENERATOR_FILE_TOO_LARGE;
+        return std::string("is a folder, not ") + bounds.what;
+    if (information.nFileSizeHigh != 0 || information.nFileSizeLow > bounds.limit)
+        return bounds.too_large;
     return std::nullopt;
 }
 
@@ -114,16 +114,19 @@ std::string missing_generator_folder()
     return "APPDATA is not set";
 }
 
-std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
+std::optional<std::string> read_bounded_file(const std::string& path, std::string& text,
+                                             const FileBounds& bounds, bool* missing)
 {
     if (names_a_device(path))
         return "names a device of the system, not a file";
     HANDLE file = open_to_read(path);
+    if (file == INVALID_HANDLE_VALUE && missing != nullptr)
+        *missing = GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
     if (file == INVALID_HANDLE_VALUE)
         return unreadable();
-    std::optional<std::string> problem = not_a_file(file);
+    std::optional<std::string> problem = not_a_file(file, bounds);
     if (!problem)
-        problem = read_all(file, text);
+        problem = read_all(file, text, bounds);
     CloseHandle(file);
     return problem;
 }

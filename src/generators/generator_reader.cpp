@@ -22,23 +22,6 @@ namespace {
 
 using Position = toml::source_position;
 
-// Reads the file's own text in the file: line ends are LF, and a byte-order
-// mark is no text.
-std::string normalised(std::string text)
-{
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    std::size_t cr = text.find("\r\n");
-    if (cr == std::string::npos)
-        return text;
-    std::size_t kept = cr;
-    for (std::size_t at = cr; at < text.size(); ++at)
-        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'))
-            text[kept++] = text[at];
-    text.resize(kept);
-    return text;
-}
-
 bool is_generator_name(const std::string& name)
 {
     return !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
@@ -719,4 +702,19 @@ std::optional<FileProblem> read_generator_file(const std::string& path,
     if (std::optional<std::string> problem = read_generator_bytes(path, text))
         return FileProblem{path, 0, 0, *problem};
     return read_generator_text(std::move(text), path, taken, generator);
+}
+
+std::string normalised(std::string text)
+{
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    std::size_t cr = text.find("\r\n");
+    if (cr == std::string::npos)
+        return text;
+    std::size_t kept = cr;
+    for (std::size_t at = cr; at < text.size(); ++at)
+        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'))
+            text[kept++] = text[at];
+    text.resize(kept);
+    return text;
 }

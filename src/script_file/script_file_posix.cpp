@@ -2,6 +2,7 @@
 // a file of its own in the same directory, and only a complete script that is
 // on disk is renamed over the old one.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
@@ -329,14 +330,72 @@ void sync_directory(const std::string& directory)
     }
 }
 
+// The names in `directory` that begin with `prefix`.
+std::vector<std::string> names_in(const std::string& directory, const std::string& prefix)
+{
+    std::vector<std::string> names;
+    DIR* entries = opendir(directory.c_str());
+    if (entries == nullptr)
+        return names;
+    while (const dirent* entry = readdir(entries))
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+            names.emplace_back(entry->d_name);
+    closedir(entries);
+    return names;
+}
+
+// Another name for the file at `target`, at `backup`: a link, so that the
+// file is whole under one name or the other at every moment. A backup there
+// already is replaced, by a rename of a link made beside it.
+int link_backup(const std::string& target, const std::string& backup)
+{
+    if (link(target.c_str(), backup.c_str()) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno;
+    std::string beside = temporary_prefix(backup) + "link.tmp";
+    (void)unlink(beside.c_str());
+    if (link(target.c_str(), beside.c_str()) != 0)
+        return errno;
+    if (rename(beside.c_str(), backup.c_str()) != 0) {
+        int error = errno;
+        (void)unlink(beside.c_str());
+        return error;
+    }
+    return 0;
+}
+
 class PosixFileSteps : public FileSteps {
 public:
+    explicit PosixFileSteps(bool durable) : durable_(durable) {}
+
     FileError resolve_target(const char* path) override
     {
         FileError error = ::resolve_target(path, target_, earlier_, exists_);
         if (!error && is_temporary_name(target_))
             return FileError{EINVAL, "its name has the form of the program's temporary files"};
         return error;
+    }
+
+    const std::string& target() const override { return target_; }
+    bool replaces_earlier() const override { return exists_; }
+    std::string target_name() const override { return base_of(target_); }
+
+    std::vector<std::string> names_beginning(const std::string& prefix) override
+    {
+        return names_in(directory_of(target_), prefix);
+    }
+
+    FileError check_name(const std::string& path) override
+    {
+        long most = pathconf(directory_of(path).c_str(), _PC_NAME_MAX);
+        std::size_t limit = most > 0 ? static_cast<std::size_t>(most) : 255;
+        return result(base_of(path).size() > limit ? ENAMETOOLONG : 0);
+    }
+
+    FileError keep_earlier_as(const std::string& path) override
+    {
+        return result(link_backup(target_, path));
     }
 
     unsigned extra_bytes_per_line() const override { return 0; }
@@ -376,7 +435,8 @@ public:
             return failure(error);
         placed_ = true;
         set_cleanup_file(nullptr);
-        sync_directory(directory_of(target_));
+        if (durable_)
+            sync_directory(directory_of(target_));
         return FileError{};
     }
 
@@ -408,6 +468,7 @@ public:
 private:
     static FileError result(int error) { return error == 0 ? FileError{} : failure(error); }
 
+    bool durable_;
     std::string target_;
     struct stat earlier_ {};
     bool exists_ = false;
@@ -417,7 +478,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FileSteps> platform_file_steps()
+std::unique_ptr<FileSteps> platform_file_steps(bool durable)
 {
-    return std::make_unique<PosixFileSteps>();
+    return std::make_unique<PosixFileSteps>(durable);
 }

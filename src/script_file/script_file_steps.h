@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "script_file/file_content.h"
 
@@ -16,6 +18,19 @@ public:
     // Finds the file `path` names (through links), and refuses one that may
     // not be replaced; notes the earlier file, if there is one.
     virtual FileError resolve_target(const char* path) = 0;
+    // The file the target names, through links; it exists when the write
+    // replaces an earlier file.
+    virtual const std::string& target() const = 0;
+    virtual bool replaces_earlier() const = 0;
+    // The last part of target().
+    virtual std::string target_name() const = 0;
+    // The names in the target's folder that begin with `prefix`.
+    virtual std::vector<std::string> names_beginning(const std::string& prefix) = 0;
+    // Refuses a backup name the file system cannot hold.
+    virtual FileError check_name(const std::string& path) = 0;
+    // The earlier file also under `path` (replacing what was there), before
+    // the new one takes its place.
+    virtual FileError keep_earlier_as(const std::string& path) = 0;
     // The bytes each line end takes beyond its line feed.
     virtual unsigned extra_bytes_per_line() const = 0;
     // Refuses a script of `bytes` that no file can hold or that the target's
@@ -37,9 +52,11 @@ public:
     virtual void finish() = 0;
 };
 
-// The steps of this platform.
-std::unique_ptr<FileSteps> platform_file_steps();
+// The steps of this platform; a file that need not be durable is not
+// flushed to disk.
+std::unique_ptr<FileSteps> platform_file_steps(bool durable);
 
 // The recipe, run with `steps`.
 FileError write_script_file_with(FileSteps& steps, const char* path, const ContentWriter& write,
-                                 const ContentSize& size, const BlockSink& read_back);
+                                 const ContentSize& size, const BlockSink& read_back,
+                                 const WriteOptions& options = {});

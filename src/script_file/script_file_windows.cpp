@@ -207,12 +207,72 @@ DWORD put_in_place(HANDLE handle, const std::wstring& target)
     return error;
 }
 
+// The last part of `path`.
+std::wstring last_part(const std::wstring& path)
+{
+    std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+// Another name for the file at `target`, at `backup`: a hard link, so that
+// the file is whole under one name or the other at every moment. A backup
+// there already is replaced, by a link made beside it and moved over it.
+DWORD link_backup(const std::wstring& target, const std::wstring& backup)
+{
+    if (CreateHardLinkW(backup.c_str(), target.c_str(), nullptr))
+        return ERROR_SUCCESS;
+    DWORD error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS)
+        return error;
+    std::wstring beside = backup + L".link.tmp";
+    DeleteFileW(beside.c_str());
+    if (!CreateHardLinkW(beside.c_str(), target.c_str(), nullptr))
+        return GetLastError();
+    if (!MoveFileExW(beside.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        error = GetLastError();
+        DeleteFileW(beside.c_str());
+        return error;
+    }
+    return ERROR_SUCCESS;
+}
+
 class WindowsFileSteps : public FileSteps {
 public:
     FileError resolve_target(const char* path) override
     {
         target_ = full_path(path);
+        target_text_ = path;  // a backup beside it is named as the user named the file
         return result(check_target(target_, attributes_));
+    }
+
+    const std::string& target() const override { return target_text_; }
+    bool replaces_earlier() const override { return attributes_ != INVALID_FILE_ATTRIBUTES; }
+    std::string target_name() const override { return utf8_from_utf16(last_part(target_).c_str()); }
+
+    std::vector<std::string> names_beginning(const std::string& prefix) override
+    {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAW found;
+        std::wstring pattern = folder_of(target_) + L"\\" + utf16_from_utf8(prefix) + L"*";
+        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(utf8_from_utf16(found.cFileName));
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
+    }
+
+    FileError check_name(const std::string& path) override
+    {
+        bool too_long = last_part(full_path(path.c_str())).size() > 255;
+        return result(too_long ? ERROR_FILENAME_EXCED_RANGE : ERROR_SUCCESS);
+    }
+
+    FileError keep_earlier_as(const std::string& path) override
+    {
+        return result(link_backup(target_, full_path(path.c_str())));
     }
 
     // Each line end takes two bytes here.
@@ -275,13 +335,15 @@ private:
     }
 
     std::wstring target_;
+    std::string target_text_;
     DWORD attributes_ = INVALID_FILE_ATTRIBUTES;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
 }  // namespace
 
-std::unique_ptr<FileSteps> platform_file_steps()
+// Whether the file is flushed to disk is the recipe's to say.
+std::unique_ptr<FileSteps> platform_file_steps(bool)
 {
     return std::make_unique<WindowsFileSteps>();
 }

@@ -11,11 +11,15 @@
 //                          a thousand times more kept for root
 //   SG_FAIL_ACL            setting an access ACL fails with EOPNOTSUPP, as on
 //                          a file system that keeps none
-//   SG_LOSE_FIRST_NAME     the first temporary file made under its name loses
-//                          that name at once, as when another run's clean-up
-//                          removes it before the file is locked
+//   SG_LOSE_FIRST_NAME=S   the first temporary file made under a name holding
+//                          S loses that name at once, as when another run's
+//                          clean-up removes it before the file is locked
 //   SG_FILES_SEEM_EMPTY    fstat says every regular file is empty, as if each
 //                          grew after it was measured
+//   SG_KILL_AT=WHEN-CALL   the process is killed (SIGKILL) before or after a
+//                          link or rename to a path ending in SG_KILL_PATH:
+//                          before-link, after-link, before-rename,
+//                          after-rename
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -51,9 +56,10 @@ int open_faked(const char* path, int flags, mode_t mode)
     int fd = real(path, flags, mode);
     static bool name_lost = false;
     std::size_t length = std::strlen(path);
-    if (fd >= 0 && asked("SG_LOSE_FIRST_NAME") && !name_lost &&
+    const char* losing = std::getenv("SG_LOSE_FIRST_NAME");
+    if (fd >= 0 && losing != nullptr && !name_lost &&
         (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL) && length > 4 &&
-        std::strcmp(path + length - 4, ".tmp") == 0) {
+        std::strcmp(path + length - 4, ".tmp") == 0 && std::strstr(path, losing) != nullptr) {
         name_lost = true;
         unlink(path);
     }
@@ -143,4 +149,42 @@ extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t siz
     using SetFunction = int (*)(int, const char*, const void*, size_t, int);
     return reinterpret_cast<SetFunction>(dlsym(RTLD_NEXT, "fsetxattr"))(fd, name, value, size,
                                                                         flags);
+}
+
+namespace {
+
+// Killed here, as SG_KILL_AT and SG_KILL_PATH ask, for `call` to `to`.
+void kill_if_asked(const char* when, const char* call, const char* to)
+{
+    const char* at = std::getenv("SG_KILL_AT");
+    const char* path = std::getenv("SG_KILL_PATH");
+    if (at == nullptr || path == nullptr)
+        return;
+    std::size_t length = std::strlen(to);
+    std::size_t ending = std::strlen(path);
+    bool named = length >= ending && std::strcmp(to + length - ending, path) == 0;
+    std::size_t when_length = std::strlen(when);
+    if (named && std::strncmp(at, when, when_length) == 0 && at[when_length] == '-' &&
+        std::strcmp(at + when_length + 1, call) == 0)
+        kill(getpid(), SIGKILL);
+}
+
+}  // namespace
+
+extern "C" int link(const char* from, const char* to)
+{
+    kill_if_asked("before", "link", to);
+    using LinkFunction = int (*)(const char*, const char*);
+    int result = reinterpret_cast<LinkFunction>(dlsym(RTLD_NEXT, "link"))(from, to);
+    kill_if_asked("after", "link", to);
+    return result;
+}
+
+extern "C" int rename(const char* from, const char* to)
+{
+    kill_if_asked("before", "rename", to);
+    using RenameFunction = int (*)(const char*, const char*);
+    int result = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"))(from, to);
+    kill_if_asked("after", "rename", to);
+    return result;
 }

@@ -5,14 +5,15 @@ import os
 import re
 import shlex
 import shutil
+import stat
 import subprocess
 import tempfile
 import unittest
 
-from harness import (ACCESS_DENIED, COMMAND, COMPLETION, EARLIER, GENERATORS, MENU, PAUSE,
-                     PROGRAM, SAMPLES, WINDOWS, complete, dialogue, failure_output, golden,
-                     posix_only, read_script, run_program, temporary_directory, text_of,
-                     write_text)
+from harness import (ACCESS_DENIED, COMMAND, COMPLETION, EARLIER, GENERATORS, MENU,
+                     PAUSE, PROGRAM, SAMPLES, WINDOWS, complete, dialogue, failure_output, golden,
+                     kept_answers_file, posix_only, read_script, run_program,
+                     temporary_directory, text_of, write_generator, write_text)
 from screens import TerminalTestCase, plain, showing
 
 
@@ -321,6 +322,188 @@ class GeneratorsFromTheCommandLineTest(unittest.TestCase):
         self.assertEqual(status, 0)
 
 
+# A generator of one's own whose file a test changes between runs.
+OWN_GENERATOR = """name = "armed"
+title = "armed"
+summary = "s"
+template = "{{KEY}} {{WEAPON}} {{#ARMOUR}}a{{/ARMOUR}}%s"
+
+[[question]]
+answer = "KEY"
+kind = "key"
+text = "key?"
+
+[[question]]
+answer = "WEAPON"
+kind = "choice"
+text = "weapon?"
+choices = [{ name = "pistol", value = 22 }, { name = "sniper", value = 34 }]
+
+[[question]]
+answer = "ARMOUR"
+kind = "yes-no"
+text = "armour?"
+%s"""
+
+
+class KeptAnswersTest(unittest.TestCase):
+    """The answers of each run are kept for the next: NAME --again takes
+    them, and a generator file's dialogue offers them as its defaults."""
+
+    def setUp(self):
+        self.directory = temporary_directory(self, "sg-kept-")
+        self.state = os.path.join(self.directory, "state")
+        self.generators = os.path.join(self.directory, "generators")
+        os.mkdir(self.generators)
+        self.env = {"XDG_STATE_HOME": self.state}
+
+    def run_with(self, *arguments, data=b""):
+        return run_program(data, arguments=["--generators", self.generators, *arguments],
+                           cwd=self.directory, env=self.env)
+
+    def script(self, *arguments, data=b""):
+        result = self.run_with(*arguments, "-o", "-", data=data)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return text_of(result.stdout)
+
+    def own_generator(self, more_template="", more_questions=""):
+        write_generator(self.generators, "armed.toml",
+                        OWN_GENERATOR % (more_template, more_questions))
+
+    def kept(self, name):
+        with open(kept_answers_file(self.state, name), "rb") as kept:
+            return text_of(kept.read())
+
+    def test_the_last_answers_are_kept_and_taken_again(self):
+        self.assertEqual(self.script("actor", "B", "67", "ABCD", "2"), golden("actor_spawner"))
+        self.assertEqual(self.kept("actor"), "# The last answers given to actor, kept by "
+                         "script-generator\n# for --again and as the questions' defaults.\n"
+                         'CREATE-KEY = "B"\nDELETE-KEY = 67\nMODEL = "ABCD"\nCOUNT = 2\n')
+        self.assertEqual(self.script("actor", "--again"), golden("actor_spawner"))
+        # An answer given replaces the kept one, and is kept in its place.
+        three = self.script("actor", "66", "67", "ABCD", "3")
+        self.assertEqual(self.script("actor", "--again", "COUNT=3"), three)
+        self.assertEqual(self.script("actor", "--again"), three)
+        self.assertEqual(self.script("actor", "--again", "77"),
+                         self.script("actor", "77", "67", "ABCD", "3"))
+        # The menu (stream mode) keeps its answers too; a failed dialogue none.
+        self.run_with(data=b"\x7f\n66 67 XY 2\n\n")
+        self.run_with(data=b"\x7f\n66 67 ZZ 0\n\n")
+        self.assertEqual(self.script("actor", "--again"),
+                         self.script("actor", "66", "67", "XY", "2"))
+
+    def test_a_generator_files_answers_are_kept_by_their_names(self):
+        self.own_generator()
+        self.assertEqual(self.script("armed", "f5", "Pistol", "yes"), "116 22 a")
+        self.assertTrue(self.kept("armed").endswith(
+            'KEY = "f5"\nWEAPON = "pistol"\nARMOUR = true\n'), self.kept("armed"))
+        self.assertEqual(self.script("armed", "--again", "ARMOUR=no"), "116 22 ")
+
+    def test_nothing_kept_yet(self):
+        result = self.run_with("weapon", "--again")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("no answers kept for weapon yet", text_of(result.stderr))
+        self.assertEqual(os.listdir(self.directory), ["generators"])
+
+    def test_a_broken_kept_file_is_named_and_taken_for_none(self):
+        # (what the kept file holds, what is said of it)
+        cases = [(b"KEY = [1\n", "is not TOML"),
+                 (b'KEY = "\\u001b[31m"\n', "KEY holds a control character"),
+                 (b"KEY = 1.5\n", "KEY is not a value an answer has"),
+                 (b"KEY = 66\nWEAPON = \"\xff\"\n", "is not UTF-8"),
+                 (b"# " + b"x" * (1 << 16) + b"\n", "is larger than 64 KiB")]
+        path = kept_answers_file(self.state, "weapon")
+        for content, said in cases:
+            with self.subTest(said=said):
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as kept:
+                    kept.write(content)
+                result = self.run_with("weapon", "--again")
+                self.assertEqual(result.returncode, 2)
+                errors = text_of(result.stderr).splitlines()
+                self.assertEqual(len(errors), 2, errors)
+                self.assertIn("weapon.toml: ", errors[0])
+                self.assertIn(said, errors[0])
+                self.assertIn("no answers kept for weapon yet", errors[1])
+        os.remove(path)
+        os.mkdir(path)
+        result = self.run_with("weapon", "--again")
+        self.assertIn("is a folder, not a file of kept answers", text_of(result.stderr))
+        os.rmdir(path)
+
+    @posix_only
+    def test_a_kept_file_that_is_no_regular_file_is_never_waited_for(self):
+        path = kept_answers_file(self.state, "weapon")
+        os.makedirs(os.path.dirname(path))
+        os.mkfifo(path)
+        result = self.run_with("weapon", "--again")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("weapon.toml: is not a regular file", text_of(result.stderr))
+
+    def test_kept_answers_the_generator_no_longer_takes(self):
+        self.own_generator()
+        self.script("armed", "66", "sniper", "no")
+        # A choice removed: the kept one is refused, naming it, unless given anew.
+        write_generator(self.generators, "armed.toml", (OWN_GENERATOR % ("", "")).replace(
+            ', { name = "sniper", value = 34 }', ""))
+        result = self.run_with("armed", "--again")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("armed: the kept answer WEAPON 'sniper' is not one of the choices",
+                      text_of(result.stderr))
+        self.assertEqual(self.script("armed", "--again", "WEAPON=pistol"), "66 22 ")
+        # A question removed is left out; one added takes its default, or is missing.
+        self.own_generator("{{NUMBER}}", '\n[[question]]\nanswer = "NUMBER"\nkind = "number"\n'
+                           'text = "how many?"\ndefault = 4\n')
+        self.assertEqual(self.script("armed", "--again"), "66 22 4")
+        self.own_generator("{{MODEL}}", '\n[[question]]\nanswer = "MODEL"\nkind = "name"\n'
+                           'text = "model?"\n')
+        result = self.run_with("armed", "--again")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("armed: MODEL is missing", text_of(result.stderr))
+        self.assertEqual(self.script("armed", "--again", "--defaults", "MODEL=M"), "66 22 M")
+
+    def test_keeping_can_fail_and_the_script_is_written_all_the_same(self):
+        # A file where the program's folder of kept answers would be.
+        obstacle = os.path.dirname(os.path.dirname(kept_answers_file(self.state, "weapon")))
+        os.makedirs(os.path.dirname(obstacle), exist_ok=True)
+        write_text(obstacle, "a file where the folder would be\n")
+        self.addCleanup(os.remove, obstacle)
+        result = self.run_with("weapon", "66", "24")
+        self.assertEqual(result.returncode, 0)
+        errors = text_of(result.stderr).splitlines()
+        self.assertEqual(len(errors), 1, errors)
+        self.assertTrue(errors[0].startswith("script-generator: the answers were not kept: "),
+                        errors)
+        self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
+                         golden("weapon_giver"))
+
+    def test_again_goes_with_what_runs(self):
+        for arguments, said in [(["--again"], "option '--again' needs a generator"),
+                                (["weapon", "--again", "--show"],
+                                 "option '--again' does not go with '--show'"),
+                                (["--check", "x.toml", "--again"],
+                                 "option '--again' does not go with '--check'"),
+                                (["weapon", "--again", "--again"],
+                                 "option '--again' is given twice")]:
+            with self.subTest(arguments=arguments):
+                result = self.run_with(*arguments)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(said, text_of(result.stderr))
+
+    @posix_only
+    def test_two_runs_at_once_leave_one_whole_file(self):
+        runs = [subprocess.Popen([PROGRAM, "actor", "66", "67", "M" * 15, str(count), "-o", "-"],
+                                 stdout=subprocess.DEVNULL, cwd=self.directory,
+                                 env=dict(os.environ, **self.env)) for count in range(1, 21)]
+        for run in runs:
+            self.assertEqual(run.wait(timeout=60), 0)
+        kept = self.kept("actor")
+        self.assertTrue(any(kept.endswith(f"COUNT = {count}\n") for count in range(1, 21)), kept)
+        folder = os.path.dirname(kept_answers_file(self.state, "actor"))
+        self.assertEqual(os.listdir(folder), ["actor.toml"])
+        self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), 0o700)
+
+
 class KeysTest(unittest.TestCase):
     def test_keys_lists_the_key_codes(self):
         result, files = run("--keys")
@@ -374,6 +557,10 @@ EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
 FISH_COMPLETION = os.path.join(os.path.dirname(COMPLETION), "script-generator.fish")
 
 
+# The controls --backup takes, as GNU tools name them.
+backup_controls = ["none", "off", "simple", "never", "existing", "nil", "numbered", "t"]
+
+
 @posix_only
 class CompletionTest(unittest.TestCase):
     def test_what_bash_completes(self):
@@ -396,7 +583,13 @@ class CompletionTest(unittest.TestCase):
                  ("script-generator actor -7 67 ", ["MODEL=", "COUNT="]),
                  ("script-generator --output x.txt guard 66 num1", ["num1"]),
                  ("script-generator --output = x.txt a", ["actor"]),
-                 ("script-generator --list --v", ["--version"])]
+                 ("script-generator --list --v", ["--version", "--verbose"]),
+                 ("script-generator actor --b", ["--backup", "--backup="]),
+                 # As bash splits --backup=CONTROL, and as the other shells hand it on.
+                 ("script-generator actor --backup = ", backup_controls),
+                 ("script-generator actor --backup = nu", ["numbered"]),
+                 ("script-generator actor --backup=nu", ["--backup=numbered"]),
+                 ("script-generator weapon --ag", ["--again"])]
         for line, offered in cases:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)

@@ -1,6 +1,8 @@
 """Helpers for running the built script-generator: in stream mode through
 pipes, what it writes, and the files it leaves."""
 
+import atexit
+import glob
 import os
 import re
 import select
@@ -22,6 +24,45 @@ windows_only = unittest.skipUnless(WINDOWS, "the Windows build's behaviour")
 # Files given to other users and runs as another user need root.
 needs_root = unittest.skipUnless(hasattr(os, "geteuid") and os.geteuid() == 0,
                                  "needs root: it gives files to other users or runs as one")
+# The suite's own home, and each test's own state folder, so that no run
+# keeps answers (or anything else) in the user's folders, and no test sees
+# the answers another kept; removed when the test (the suite) ends, however
+# it ends.
+SUITE_FOLDER = tempfile.mkdtemp(prefix="sg-suite-")
+atexit.register(shutil.rmtree, SUITE_FOLDER, True)
+os.environ["HOME"] = os.path.join(SUITE_FOLDER, "home")
+os.mkdir(os.environ["HOME"])
+_run_test = unittest.TestCase.run
+
+
+def _run_in_own_state_folder(test, result=None):
+    state = tempfile.mkdtemp(prefix="state-", dir=SUITE_FOLDER)
+    os.environ["XDG_STATE_HOME"] = state
+    if WINDOWS:
+        forget_kept_answers_under_wine()
+    try:
+        return _run_test(test, result)
+    finally:
+        shutil.rmtree(state, ignore_errors=True)
+
+
+unittest.TestCase.run = _run_in_own_state_folder
+os.environ["XDG_STATE_HOME"] = os.path.join(SUITE_FOLDER, "state")
+os.mkdir(os.environ["XDG_STATE_HOME"])
+
+
+def forget_kept_answers_under_wine():
+    """Wine sets LOCALAPPDATA itself, to a folder in the test's own prefix:
+    the answers kept there go before each run, as XDG_STATE_HOME's do."""
+    pattern = os.path.join(os.environ.get("WINEPREFIX", ""), "drive_c", "users", "*", "AppData",
+                           "Local", "script-generator")
+    for folder in glob.glob(pattern):
+        if os.path.isdir(folder):
+            shutil.rmtree(folder, ignore_errors=True)
+        else:
+            os.remove(folder)
+
+
 # The system's message for ERROR_ACCESS_DENIED as Wine words it (Windows
 # itself says "Access is denied.").
 ACCESS_DENIED = "Access denied."
@@ -62,9 +103,15 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
                 stdout=subprocess.PIPE, prefix=(), arguments=()):
     """Runs the program (after the command words `prefix`, if any, and with
     `arguments`) with `data` or the file `stdin` as its standard input;
-    returns the CompletedProcess."""
+    returns the CompletedProcess. Answers kept by an earlier run are seen
+    only where `env` names the same XDG_STATE_HOME."""
     full_env = dict(os.environ)
     full_env.pop("NO_COLOR", None)
+    # Each run as a user who has kept no answers yet, unless the test says
+    # where they are kept.
+    full_env["XDG_STATE_HOME"] = tempfile.mkdtemp(prefix="run-", dir=os.environ["XDG_STATE_HOME"])
+    if WINDOWS and not (env and "XDG_STATE_HOME" in env):
+        forget_kept_answers_under_wine()
     if env:
         full_env.update(env)
     result = subprocess.run([*prefix, *COMMAND, *arguments],
@@ -73,6 +120,24 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
                             timeout=timeout, preexec_fn=preexec_fn)
     check_wine_started(result)
     return result
+
+
+def kept_answers_file(state, name):
+    """Where the answers kept for the generator `name` are, for runs given
+    XDG_STATE_HOME=`state` (under Wine, in the prefix's LOCALAPPDATA)."""
+    if not WINDOWS:
+        return os.path.join(state, "script-generator", "answers", name + ".toml")
+    local = glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*", "AppData",
+                                   "Local"))
+    return os.path.join(local[0], "script-generator", "answers", name + ".toml")
+
+
+def beside_the_script(calls):
+    """The traced calls less those on the kept answers' folder (its path as
+    it is, or as strace -xx writes it): the calls on the script's files."""
+    state = os.environ["XDG_STATE_HOME"]
+    hexed = "".join(f"\\x{byte:02x}" for byte in state.encode())
+    return [line for line in calls if state not in line and hexed not in line]
 
 
 def check_wine_started(result):

@@ -9,15 +9,16 @@ import random
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import time
 import unittest
 
 from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WINDOWS, PeakUsage,
-                     failure_output, golden, limited_file_size, needs_root, posix_only,
-                     reachable_directory, read_script, read_until, run_program, run_stream,
-                     run_traced, small_file_system, status_after, temporary_directory, text_of,
+                     beside_the_script, failure_output, golden, limited_file_size, needs_root,
+                     posix_only, reachable_directory, read_script, read_until, run_program,
+                     run_stream, run_traced, small_file_system, status_after, temporary_directory, text_of,
                      wait_for_temporary_file, wait_until, windows_only, write_text)
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
@@ -677,7 +678,8 @@ class ScriptFileHardeningTest(unittest.TestCase):
                                    self.directory, preexec_fn=limited_file_size(4096))
         self.assertEqual(result.stdout.decode(), failure_output("File too large"))
         # Refused before a new file was even made, so nothing can have been written.
-        new_files = [line for line in calls if "O_TMPFILE" in line or ".tmp" in line]
+        new_files = [line for line in beside_the_script(calls)
+                     if "O_TMPFILE" in line or ".tmp" in line]
         self.assertEqual(new_files, [], "the program made a new file before refusing")
         self.assertEqual(self.read(self.path), EARLIER)
         calls, _ = run_traced(self, "openat,open", ACTOR_CHOICE + b"66 67 ABCD 1\n",
@@ -711,6 +713,172 @@ class ScriptFileHardeningTest(unittest.TestCase):
             self.run_actor()
             self.assertEqual(self.read(os.path.join(self.directory, names[hops], "script.txt")),
                              golden("actor_spawner"))
+
+
+def file_bytes(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+class BackupTest(unittest.TestCase):
+    """--backup[=CONTROL] and -b keep the file a write replaces, as GNU cp
+    and mv do; -v says where the script went."""
+
+    def setUp(self):
+        self.directory = temporary_directory(self, "sg-backup-")
+        self.path = os.path.join(self.directory, "gen_script-1.txt")
+
+    def write(self, *options, env=None, count="2"):
+        return run_program(arguments=[*options, "actor", "66", "67", "ABCD", count],
+                           cwd=self.directory, env=env)
+
+    def folder(self):
+        return sorted(os.listdir(self.directory))
+
+    def test_each_control_names_the_backup_as_gnu_tools_do(self):
+        # (options, the environment, backups there before, the backup made)
+        cases = [
+            (["--backup=simple"], {}, [], "gen_script-1.txt~"),
+            (["--backup=never"], {}, ["gen_script-1.txt.~1~"], "gen_script-1.txt~"),
+            (["--backup=numbered"], {}, [], "gen_script-1.txt.~1~"),
+            (["--backup=t"], {}, ["gen_script-1.txt.~1~", "gen_script-1.txt.~9~"],
+             "gen_script-1.txt.~10~"),
+            (["--backup=existing"], {}, [], "gen_script-1.txt~"),
+            (["--backup=nil"], {}, ["gen_script-1.txt.~2~"], "gen_script-1.txt.~3~"),
+            (["--backup=num"], {}, [], "gen_script-1.txt.~1~"),  # cut short, as GNU takes it
+            (["--backup"], {}, [], "gen_script-1.txt~"),
+            (["-b"], {}, ["gen_script-1.txt.~1~"], "gen_script-1.txt.~2~"),
+            (["-b"], {"VERSION_CONTROL": "numbered"}, [], "gen_script-1.txt.~1~"),
+            (["--backup=simple"], {"VERSION_CONTROL": "numbered"}, [], "gen_script-1.txt~"),
+            (["-b"], {"VERSION_CONTROL": "simple", "SIMPLE_BACKUP_SUFFIX": ".bak"}, [],
+             "gen_script-1.txt.bak"),
+            # A suffix that would leave the folder, or act on a terminal, is none.
+            (["-b"], {"VERSION_CONTROL": "simple", "SIMPLE_BACKUP_SUFFIX": "/x"}, [],
+             "gen_script-1.txt~"),
+            (["-b"], {"VERSION_CONTROL": "simple", "SIMPLE_BACKUP_SUFFIX": "\x1b[m"}, [],
+             "gen_script-1.txt~"),
+        ]
+        for options, env, before, made in cases:
+            with self.subTest(options=options, env=env, before=before):
+                for name in os.listdir(self.directory):
+                    os.remove(os.path.join(self.directory, name))
+                for name in before:
+                    write_text(os.path.join(self.directory, name), "older\n")
+                write_text(self.path, EARLIER)
+                earlier = file_bytes(self.path)
+                result = self.write(*options, "-v", env=env)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.folder(), sorted(["gen_script-1.txt", made, *before]))
+                self.assertEqual(file_bytes(os.path.join(self.directory, made)), earlier)
+                self.assertEqual(read_script(self.path), golden("actor_spawner"))
+                self.assertEqual(text_of(result.stderr).splitlines(),
+                                 ["script-generator: wrote gen_script-1.txt",
+                                  f"script-generator: kept the earlier script as {made}"])
+
+    @posix_only
+    def test_the_backup_is_the_earlier_file_itself(self):
+        write_text(self.path, EARLIER)
+        os.chmod(self.path, 0o640)
+        earlier = os.stat(self.path)
+        self.assertEqual(self.write("--backup=simple").returncode, 0)
+        backup = os.stat(self.path + "~")
+        self.assertEqual((backup.st_ino, backup.st_mode, backup.st_uid, backup.st_gid),
+                         (earlier.st_ino, earlier.st_mode, earlier.st_uid, earlier.st_gid))
+        self.assertEqual(backup.st_nlink, 1)  # the new file took the earlier one's name
+        self.assertEqual(stat.S_IMODE(os.stat(self.path).st_mode), 0o640)
+
+    def test_no_backup_without_an_earlier_file_or_to_standard_output(self):
+        result = self.write("--backup=numbered", "-v")
+        self.assertEqual((result.returncode, text_of(result.stderr)),
+                         (0, "script-generator: wrote gen_script-1.txt\n"))
+        self.assertEqual(self.folder(), ["gen_script-1.txt"])
+        result = self.write("--backup=numbered", "-v", "-o", "-")
+        self.assertEqual(text_of(result.stdout), golden("actor_spawner"))
+        self.assertEqual(text_of(result.stderr), "script-generator: wrote standard output\n")
+        self.assertEqual(self.folder(), ["gen_script-1.txt"])
+
+    def test_without_verbose_a_write_says_nothing(self):
+        write_text(self.path, EARLIER)
+        result = self.write("-b")
+        self.assertEqual((result.returncode, result.stdout, result.stderr), (0, b"", b""))
+        self.assertEqual(self.folder(), ["gen_script-1.txt", "gen_script-1.txt~"])
+
+    @posix_only  # Windows file names hold no control characters
+    def test_the_path_told_is_made_visible(self):
+        result = run_program(arguments=["-v", "weapon", "66", "24", "-o", "a\x1b[31mb"],
+                             cwd=self.directory)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(text_of(result.stderr), "script-generator: wrote a^[[31mb\n")
+
+    def test_a_control_that_is_none_is_refused_with_the_list(self):
+        write_text(self.path, EARLIER)
+        controls = "none, off, simple, never, existing, nil, numbered, t"
+        for options, env, said in [
+                (["--backup=sometimes"], {}, "option '--backup=': 'sometimes' is not"),
+                (["--backup=n"], {}, "option '--backup=': 'n' is not"),  # none, never, nil...
+                (["--backup="], {}, "option '--backup=' needs a backup control"),
+                (["-b"], {"VERSION_CONTROL": "weekly"}, "VERSION_CONTROL: 'weekly' is not")]:
+            with self.subTest(options=options, env=env):
+                result = self.write(*options, env=env)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(said, text_of(result.stderr))
+                if "is not" in said:
+                    self.assertIn(f"({controls})", text_of(result.stderr))
+                self.assertEqual(self.folder(), ["gen_script-1.txt"])
+                self.assertEqual(read_script(self.path), EARLIER)
+
+    def test_a_backup_name_too_long_is_refused_before_anything_is_written(self):
+        name = "s" * 255
+        path = os.path.join(self.directory, name)
+        write_text(path, EARLIER)
+        result = run_program(arguments=["weapon", "66", "24", "-o", name, "--backup=numbered"],
+                             cwd=self.directory)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot write", text_of(result.stderr))
+        self.assertEqual(os.listdir(self.directory), [name])
+        self.assertEqual(read_script(path), EARLIER)
+
+    def test_the_menu_keeps_the_script_each_write_replaces(self):
+        write_text(self.path, EARLIER)
+        earlier = file_bytes(self.path)
+        two_runs = b"\x7f\n66 67 ABCD 1\n\n\x7f\n66 67 ABCD 2\n\n"
+        result = run_program(two_runs, arguments=["--backup=numbered"], cwd=self.directory)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.folder(), ["gen_script-1.txt", "gen_script-1.txt.~1~",
+                                         "gen_script-1.txt.~2~"])
+        self.assertEqual(file_bytes(os.path.join(self.directory, "gen_script-1.txt.~1~")),
+                         earlier)
+        self.assertIn("model.load(#ABCD)", read_script(self.path + ".~2~"))
+        self.assertEqual(read_script(self.path), golden("actor_spawner"))
+
+    @unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
+    def test_killed_at_the_link_or_the_rename_the_earlier_file_is_whole(self):
+        # (where it is killed, what stands at the script's name, and at the backup's)
+        whole_new = None
+        for moment, at_name, at_backup in [("before-link", EARLIER, None),
+                                           ("after-link", EARLIER, EARLIER),
+                                           ("before-rename", EARLIER, EARLIER),
+                                           ("after-rename", "new", EARLIER)]:
+            with self.subTest(moment=moment):
+                for name in os.listdir(self.directory):
+                    os.remove(os.path.join(self.directory, name))
+                write_text(self.path, EARLIER)
+                call = moment.split("-")[1]
+                env = {"LD_PRELOAD": FAKE_SYSTEM, "SG_KILL_AT": moment,
+                       "SG_KILL_PATH": "gen_script-1.txt" + ("~" if call == "link" else ""),
+                       "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") +
+                       ":verify_asan_link_order=0"}
+                result = self.write("--backup=simple", env=env)
+                self.assertEqual(result.returncode, -signal.SIGKILL, result.stderr)
+                whole_new = whole_new or golden("actor_spawner")
+                self.assertEqual(read_script(self.path),
+                                 whole_new if at_name == "new" else at_name)
+                backup = self.path + "~"
+                self.assertEqual(read_script(backup) if os.path.exists(backup) else None,
+                                 at_backup)
+                left = [name for name in self.folder()
+                        if name not in ("gen_script-1.txt", "gen_script-1.txt~")]
+                self.assertTrue(all(TEMPORARY_NAME.fullmatch(name) for name in left), left)
 
 
 @unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
@@ -805,7 +973,7 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
                                    args_before=["-xx"],
                                    arguments=["weapon", "66", "24", "-o", name])
         self.assertEqual(result.returncode, 0, result.stderr)
-        made = [line for line in calls if "O_CREAT" in line and "O_EXCL" in line]
+        made = [line for line in beside_the_script(calls) if "O_CREAT" in line and "O_EXCL" in line]
         self.assertEqual(len(made), 1, calls)
         raw = bytes.fromhex(made[0].split('"')[1].replace("\\x", ""))
         temporary = os.path.basename(raw)
@@ -819,7 +987,7 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         # and its lock: the run sees it, and writes under the next name.
         write_text(os.path.join(self.directory, "gen_script-1.txt"), EARLIER)
         no_leak_check = self.env["ASAN_OPTIONS"] + ":detect_leaks=0"  # none under strace
-        env = dict(self.env, SG_LOSE_FIRST_NAME="1", ASAN_OPTIONS=no_leak_check)
+        env = dict(self.env, SG_LOSE_FIRST_NAME="gen_script-1.txt", ASAN_OPTIONS=no_leak_check)
         calls, result = run_traced(self, "openat,rename", b"", self.directory,
                                    arguments=["actor", "66", "67", "ABCD", "2"], env=env)
         self.assertEqual((result.returncode, result.stderr), (0, b""))
@@ -827,7 +995,7 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         self.assertEqual(left, ["gen_script-1.txt"])
         self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
                          golden("actor_spawner"))
-        made = [line for line in calls if "O_CREAT|O_EXCL" in line]
+        made = [line for line in beside_the_script(calls) if "O_CREAT|O_EXCL" in line]
         self.assertEqual(len(made), 2, made)
         self.assertIn(".gen_script-1.txt.1.tmp", "".join(calls[-3:]))
 

@@ -181,6 +181,49 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         with open(self.terminal.path("gen_script-1.txt")) as written:
             self.assertEqual(written.read(), golden("weapon_giver"))
 
+    def test_kept_answers_are_a_generator_files_defaults(self):
+        generator = ('name = "squad"\ntitle = "for squad"\nsummary = "s"\n'
+                     'template = "{{KEY}} {{N}} {{WEAPON}}\\n"\n'
+                     '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
+                     'default = "F6"\n'
+                     '[[question]]\nanswer = "N"\nkind = "number"\ntext = "how many?"\n'
+                     '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
+                     'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                     'value = 25 }]\n')
+        folder = write_generator(self.terminal.path("generators"), "squad.toml", generator)
+        prompts = ["which key? [F6]", "how many?", "which gun?"]
+        for typed, shown, script in [
+                (["F5", "3", "shotgun"], prompts, "116 3 25\n"),
+                # The kept answers are offered, and an empty line takes them.
+                (["", "", ""], ["which key? [F5]", "how many? [3]", "which gun? [shotgun]"],
+                 "116 3 25\n"),
+                # Once the file drops the choice, the kept one is not offered.
+                (["", "", "1"], ["which key? [F5]", "how many? [3]", "which gun?"], "116 3 22\n")]:
+            with self.subTest(typed=typed):
+                if script.endswith("22\n"):
+                    write_generator(folder, "squad.toml",
+                                    generator.replace(', { name = "shotgun", value = 25 }', ""))
+                self.terminal.start_program(arguments="--generators generators squad")
+                for prompt, line in zip(shown, typed):
+                    self.terminal.wait_for(showing(prompt))
+                    self.terminal.text(line)
+                    self.terminal.keys("Enter")
+                self.assertEqual(self.terminal.wait_for_end()[0], 0)
+                with open(self.terminal.path("gen_script-1.txt")) as written:
+                    self.assertEqual(written.read(), script)
+
+    def test_a_built_ins_screens_stay_as_they_are_with_answers_kept(self):
+        screens = []
+        for run in range(2):
+            self.terminal.start_program(arguments="weapon")
+            self.terminal.wait_for(showing("give me key id to weapon giver"))
+            self.terminal.type_lines(["66", "24"])
+            self.assertEqual(self.terminal.wait_for_end()[0], 0)
+            screens.append(plain(self.terminal.screen()))
+            self.terminal.keys("clear", "Enter")
+        self.assertEqual(screens[0], screens[1])
+        self.assertNotIn("[", screens[1].split("now generate")[0])
+
     def test_ctrl_c_at_the_cyan_pause_gives_back_modes_and_colour(self):
         self.choose(3)
         self.terminal.wait_for(showing("give me key id to weapon giver"))

@@ -292,6 +292,31 @@ class WineTerminalTest(TerminalTestCase):
         script = read_script(self.terminal.path("gen_script-1.txt"))
         self.assertIn("model.load(#M)\n", script)
 
+    def test_kept_answers_are_offered_in_the_console(self):
+        self.fresh_terminal(40)
+        write_generator(self.terminal.path("generators"), "pick.toml",
+                        'name = "pick"\ntitle = "for pick"\nsummary = "s"\n'
+                        'template = "{{KEY}} {{WEAPON}}\\n"\n'
+                        '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
+                        '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
+                        'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                        'value = 25 }]\n')
+        # Typed once, then offered in brackets and taken with Enter alone.
+        for typed, shown in [(["f5", "2"], ["which key?", "which gun?"]),
+                             (["", ""], ["which key? [f5]", "which gun? [shotgun]"])]:
+            self.terminal.start_program(launcher="wine", arguments="--generators generators pick")
+            for line, prompt in zip(typed, shown):
+                self.terminal.wait_for(lambda screen: prompt in "\n".join(
+                    line.rstrip() for line in plain(screen).split("\n")), timeout=30)
+                self.terminal.text(line)
+                if line:
+                    self.terminal.wait_for(lambda screen: plain(screen).rstrip().endswith(line))
+                self.terminal.keys("Enter")
+            status, _ = self.terminal.wait_for_end(timeout=30)
+            self.assertEqual(status, 0)
+            self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "116 25\n")
+            self.terminal.keys("clear", "Enter")
+
     def test_dialogue_alone(self):
         self.fresh_terminal(60)
         self.terminal.start_program(launcher="wine", arguments="vehicle")

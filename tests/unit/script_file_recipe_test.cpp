@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "script_file/script_file.h"
 #include "script_file_steps.h"
 
 namespace {
@@ -26,6 +27,25 @@ public:
     {
         target_ = path;
         return step("resolve_target");
+    }
+    const std::string& target() const override { return target_; }
+    bool replaces_earlier() const override { return folder.count(target_) != 0; }
+    std::string target_name() const override { return target_; }
+    std::vector<std::string> names_beginning(const std::string& prefix) override
+    {
+        std::vector<std::string> names;
+        for (const auto& [name, content] : folder)
+            if (name.rfind(prefix, 0) == 0)
+                names.push_back(name);
+        return names;
+    }
+    FileError check_name(const std::string&) override { return step("check_name"); }
+    FileError keep_earlier_as(const std::string& path) override
+    {
+        if (FileError error = step("keep_earlier_as"))
+            return error;
+        folder[path] = folder[target_];
+        return {};
     }
     unsigned extra_per_line = 1;
     unsigned extra_bytes_per_line() const override { return extra_per_line; }
@@ -87,11 +107,12 @@ const std::vector<std::string> ALL_STEPS = {"resolve_target",  "check_room",    
                                             "keep_attributes", "write_content", "make_durable",
                                             "put_in_place",    "read_back",     "finish"};
 
-FileError write_with(FakeSteps& steps, std::string& read_back, ContentSize size = {12, 2})
+FileError write_with(FakeSteps& steps, std::string& read_back, ContentSize size = {12, 2},
+                     const WriteOptions& options = {})
 {
     return write_script_file_with(
         steps, "gen_script-1.txt", [](std::streambuf& sink) { sink.sputn("new\nscript\n", 11); },
-        size, [&](const char* data, std::size_t count) { read_back.append(data, count); });
+        size, [&](const char* data, std::size_t count) { read_back.append(data, count); }, options);
 }
 
 TEST(ScriptFileRecipe, RunsEveryStepInOrderAndShowsTheNewFile)
@@ -152,6 +173,94 @@ TEST(ScriptFileRecipe, AFailedStepKeepsTheEarlierFileAndLeavesNothing)
         expected.emplace_back("finish");
         EXPECT_EQ(steps.steps, expected);
     }
+}
+
+TEST(ScriptFileRecipe, BackupNamesAreGnuOnes)
+{
+    struct Case {
+        BackupControl control;
+        std::string suffix;
+        std::vector<std::string> numbered;
+        std::string name;
+    };
+    const Case cases[] = {
+        {BACKUP_SIMPLE, "~", {"f.~4~"}, "d/f~"},
+        {BACKUP_SIMPLE, ".bak", {}, "d/f.bak"},
+        {BACKUP_NUMBERED, "~", {}, "d/f.~1~"},
+        {BACKUP_NUMBERED, "~", {"f.~1~", "f.~3~", "f.~10~"}, "d/f.~11~"},
+        {BACKUP_EXISTING, "~", {}, "d/f~"},
+        {BACKUP_EXISTING, "~", {"f.~2~"}, "d/f.~3~"},
+        // No number, or one with a leading zero, a sign or too many digits:
+        // none of these is a numbered backup.
+        {BACKUP_EXISTING,
+         "~",
+         {"f.~~", "f.~0~", "f.~01~", "f.~1x~", "f.~-1~", "f.~1~x", "f.~1234567890~"},
+         "d/f~"},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.name);
+        EXPECT_EQ(backup_name("d/f", "f", Backup{one.control, one.suffix}, one.numbered), one.name);
+    }
+}
+
+TEST(ScriptFileRecipe, TheBackupIsLinkedJustBeforeTheNewFileTakesItsPlace)
+{
+    FakeSteps steps("");
+    steps.folder["gen_script-1.txt.~1~"] = "older\n";
+    std::string read_back;
+    std::string kept_as;
+    WriteOptions options{true, Backup{BACKUP_EXISTING, "~"}, &kept_as};
+    EXPECT_FALSE(write_with(steps, read_back, {12, 2}, options));
+    EXPECT_EQ(steps.steps, (std::vector<std::string>{
+                               "resolve_target", "check_name", "check_room", "open_new_file",
+                               "keep_attributes", "write_content", "make_durable",
+                               "keep_earlier_as", "put_in_place", "read_back", "finish"}));
+    EXPECT_EQ(steps.folder,
+              (std::map<std::string, std::string>{{"gen_script-1.txt", "new\nscript\n"},
+                                                  {"gen_script-1.txt.~1~", "older\n"},
+                                                  {"gen_script-1.txt.~2~", "earlier\n"}}));
+    EXPECT_EQ(kept_as, "gen_script-1.txt.~2~");
+}
+
+TEST(ScriptFileRecipe, AFailureAroundTheBackupLeavesTheEarlierFileWhole)
+{
+    struct Case {
+        const char* failing;
+        std::map<std::string, std::string> left;
+    };
+    const Case cases[] = {
+        {"check_name", {{"gen_script-1.txt", "earlier\n"}}},
+        {"keep_earlier_as", {{"gen_script-1.txt", "earlier\n"}}},
+        // Made, and then the new file could not take the earlier one's place:
+        // the earlier file is under both names.
+        {"put_in_place", {{"gen_script-1.txt", "earlier\n"}, {"gen_script-1.txt~", "earlier\n"}}},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.failing);
+        FakeSteps steps(one.failing);
+        std::string read_back;
+        std::string kept_as;
+        WriteOptions options{true, Backup{BACKUP_SIMPLE, "~"}, &kept_as};
+        EXPECT_EQ(write_with(steps, read_back, {12, 2}, options).code, FAILED);
+        EXPECT_EQ(steps.folder, one.left);
+        EXPECT_EQ(kept_as, "");
+    }
+}
+
+TEST(ScriptFileRecipe, NoBackupWithoutAnEarlierFileAndNoFlushUnlessDurable)
+{
+    FakeSteps steps("");
+    steps.folder.clear();
+    std::string read_back;
+    std::string kept_as;
+    WriteOptions options{false, Backup{BACKUP_NUMBERED, "~"}, &kept_as};
+    EXPECT_FALSE(write_with(steps, read_back, {12, 2}, options));
+    EXPECT_EQ(steps.steps, (std::vector<std::string>{
+                               "resolve_target", "check_room", "open_new_file", "keep_attributes",
+                               "write_content", "put_in_place", "read_back", "finish"}));
+    EXPECT_EQ(steps.folder,
+              (std::map<std::string, std::string>{{"gen_script-1.txt", "new\nscript\n"}}));
+    EXPECT_EQ(kept_as, "");
 }
 
 }  // namespace

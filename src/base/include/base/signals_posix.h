@@ -1,7 +1,7 @@
 // Clean-ups for the signals that end the process: each part of the program
 // that must undo something (give the terminal back, remove a temporary file)
-// adds its own, and all of them run before the signal does what it did
-// before.
+// adds its own, and all of them run before the signal takes its default
+// action.
 #pragma once
 
 // Runs `clean_up`, which must be async-signal-safe and safe to run twice,

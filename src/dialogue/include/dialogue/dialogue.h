@@ -10,6 +10,7 @@
 #include "generators/answers.h"
 #include "generators/generator.h"
 #include "generators/generator_script.h"
+#include "script_file/file_content.h"
 
 constexpr const char* SCRIPT_FILE = "gen_script-1.txt";
 
@@ -19,11 +20,14 @@ struct Session {
     bool from_menu = true;
     std::string path = SCRIPT_FILE;  // the script file
     bool write_failed = false;       // a script of this session could not be written
+    Backup backup = {};              // how the script a write replaces is kept
+    bool verbose = false;            // each write says where the script went
 };
 
 // Runs the generator's dialogue in `session`: the start-up discard and the
-// header where it has them, its questions in turn, then the script. Returns
-// whether the script was written.
+// header where it has them, its questions in turn (a generator file's with
+// the answers kept from its last run as their defaults), then the answers
+// kept and the script. Returns whether the script was written.
 bool run_dialogue(const Generator& generator, Session& session);
 
 // Takes one character from the input (waiting for a line if none is
@@ -45,23 +49,24 @@ bool ask_number(std::istream& in, std::ostream& out, const Question& question, i
 bool ask_name(std::istream& in, std::ostream& out, const Question& question, std::string& name,
               bool strict, bool prompt = true);
 
-// Announces the script, writes it safely to the session's file and echoes
-// this run's file in cyan; on a failed write says why instead of echoing (on
-// standard error for a dialogue alone). Returns whether the script was
-// written.
+// Announces the script, writes it safely to the session's file (keeping the
+// earlier one as the session asks) and echoes this run's file in cyan; on a
+// failed write says why instead of echoing (on standard error for a dialogue
+// alone). Returns whether the script was written.
 bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& script);
 
-// Writes the generator's script for the checked answers to `path` ("-" for
-// standard output, or one of the program's own descriptors) as the menu
-// writes it. Returns the exit status: 0, or 1 after a failure, which it
-// reports on standard error.
+// Keeps the checked answers, then writes the generator's script for them to
+// the session's path ("-" for standard output, or one of the program's own
+// descriptors) as the menu writes it. Returns the exit status: 0, or 1
+// after a failure, which it reports on standard error.
 int write_generator_script(const Generator& generator, const Answers& answers,
-                           const std::string& path);
+                           const Session& session);
 
-// Runs the generator's dialogue alone: its questions from the terminal or
-// standard input, then the script file and its echo, with no menu and no
-// pause. Returns the exit status: 0 when the script was written, else 1.
-int run_generator_dialogue(const Generator& generator, const std::string& path);
+// Runs the generator's dialogue alone in `session` (not from the menu): its
+// questions from the terminal or standard input, then the script file and
+// its echo, with no menu and no pause. Returns the exit status: 0 when the
+// script was written, else 1.
+int run_generator_dialogue(const Generator& generator, Session session);
 
 // Runs the generator's dialogue as a menu entry runs it: in the menu's
 // session, with the pause at its end.

@@ -72,11 +72,12 @@ struct Question {
     std::vector<Condition> when = {};
 };
 
-// One checked answer: a number, or a name; a choice's position from 1; 1
-// for yes and 0 for no; a multiple choice's picks (and how many in number).
+// One checked answer: a number (a key's id), or a name; a choice's
+// position from 1; 1 for yes and 0 for no; a multiple choice's picks (and
+// how many in number).
 struct Answer {
     int number = 0;
-    std::string name;
+    std::string name;             // a name; a key given by its name, as given
     std::vector<int> picks = {};  // of a multiple choice: positions from 1, in the order given
 };
 

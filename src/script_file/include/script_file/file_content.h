@@ -30,3 +30,20 @@ struct FileError {
 
 // Receives the written file back, block by block.
 using BlockSink = std::function<void(const char* data, std::size_t size)>;
+
+// Which earlier file a write keeps, as GNU cp and mv name it: none, FILE~
+// (simple), FILE.~N~ with N one past the highest there (numbered), or
+// numbered where numbered ones exist and simple otherwise (existing).
+enum BackupControl { BACKUP_NONE, BACKUP_SIMPLE, BACKUP_NUMBERED, BACKUP_EXISTING };
+
+struct Backup {
+    BackupControl control = BACKUP_NONE;
+    std::string suffix = "~";  // of a simple backup
+};
+
+// How a file is written besides its content.
+struct WriteOptions {
+    bool durable = true;  // on disk before it takes the target's place
+    Backup backup = {};
+    std::string* kept_as = nullptr;  // set to the backup's path when one is made
+};

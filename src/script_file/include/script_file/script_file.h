@@ -4,16 +4,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "script_file/file_content.h"
 
 // Writes the content to a new file beside `path` (with the platform's text
-// line ends) and puts it in place of `path` only when it is complete and on
-// disk; content of `size` that cannot fit is refused before anything is
-// written. Then hands the new file's content to `read_back`. On failure the
-// earlier file is left untouched.
+// line ends) and puts it in place of `path` only when it is complete (and,
+// when durable, on disk); content of `size` that cannot fit is refused
+// before anything is written. A backup asked for is made just before, so
+// that the earlier file is at every moment at `path` or at its backup's
+// name, whole. Then hands the new file's content to `read_back`. On failure
+// the earlier file is left untouched.
 FileError write_script_file(const char* path, const ContentWriter& write, const ContentSize& size,
-                            const BlockSink& read_back);
+                            const BlockSink& read_back, const WriteOptions& options = {});
+
+// The path of the backup of `target` (whose last part is `name`) that
+// `backup` asks for, given the names in the target's folder that begin with
+// `name` and ".~" (FILE.~1~, FILE.~2~, ...).
+std::string backup_name(const std::string& target, const std::string& name, const Backup& backup,
+                        const std::vector<std::string>& numbered_names);
 
 // The descriptor of the program's own that `path` names (/dev/stdout,
 // /dev/fd/N, /proc/self/fd/N, or a link to one), or -1: such a path is the

@@ -1,0 +1,47 @@
+// The last answers given to each generator, kept in the user's state folder
+// so that a later run can take them again (--again) or offer them as the
+// defaults of its questions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generators/answers.h"
+#include "generators/generator.h"
+
+// One kept answer: its name, and its value as it would be typed.
+struct KeptAnswer {
+    std::string name;
+    std::string text;
+};
+using KeptAnswers = std::vector<KeptAnswer>;
+
+// The file the answers of the generator `name` are kept in; empty, with
+// why in `problem`, when there is no folder for them.
+std::string kept_answers_path(const std::string& name, std::string& problem);
+
+// The kept file's text for the answers to the questions asked: keys as
+// given (an id, or a name), numbers, names, choices by name, yes and no as
+// booleans. An answer that could not be shown safely is left out.
+std::string kept_answers_text(const Generator& generator, const Answers& answers);
+
+// Reads a kept file's text; why it is broken, or nothing.
+std::optional<std::string> parse_kept_answers(const std::string& text, KeptAnswers& kept);
+
+// The answers kept for `generator`: nothing when none are kept. A kept file
+// that is broken (not TOML, an unsafe text, too large, no regular file) is
+// named with the reason on standard error and taken for none.
+std::optional<KeptAnswers> read_kept_answers(const Generator& generator);
+
+// The text kept for the answer `name`, if one is kept.
+const std::string* kept_text(const KeptAnswers& kept, const std::string& name);
+
+// Makes `folder` and the folders above it that are missing, for the user
+// alone; why it cannot, or nothing. The platform's.
+std::optional<std::string> make_folders(const std::string& folder);
+
+// The folder kept answers go to (XDG_STATE_HOME, LOCALAPPDATA), ended by
+// its separator; empty, with why in `problem`, when none is known. The
+// platform's.
+std::string kept_answers_folder(std::string& problem);

@@ -1,0 +1,40 @@
+// Where the program keeps its state on Windows: the user's local
+// application data.
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/error_report.h"
+#include "base/utf16_windows.h"
+#include "generators/kept_answers.h"
+
+std::string kept_answers_folder(std::string& problem)
+{
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (local == nullptr || local[0] == L'\0') {
+        problem = "LOCALAPPDATA is not set";
+        return "";
+    }
+    return utf8_from_utf16(local) + "\\script-generator\\answers\\";
+}
+
+std::optional<std::string> make_folders(const std::string& folder)
+{
+    std::wstring path = utf16_from_utf8(folder);
+    // Each folder on the way, after the drive (C:\) or the share (\\server\share\).
+    std::size_t start =
+        path.rfind(L"\\\\", 0) == 0 ? path.find(L'\\', path.find(L'\\', 2) + 1) : path.find(L'\\');
+    for (std::size_t end = path.find(L'\\', start + 1); end != std::wstring::npos;
+         end = path.find(L'\\', end + 1)) {
+        std::wstring part = path.substr(0, end);
+        if (CreateDirectoryW(part.c_str(), nullptr))
+            continue;
+        DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS)
+            return "cannot make " + utf8_from_utf16(part.c_str()) + ": " +
+                   error_text(static_cast<int>(error));
+    }
+    return std::nullopt;
+}

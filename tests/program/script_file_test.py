@@ -18,8 +18,9 @@ import unittest
 from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WINDOWS, PeakUsage,
                      beside_the_script, failure_output, golden, limited_file_size, needs_root,
                      posix_only, reachable_directory, read_script, read_until, run_program,
-                     run_stream, run_traced, small_file_system, status_after, temporary_directory, text_of,
-                     wait_for_temporary_file, wait_until, windows_only, write_text)
+                     run_stream, run_traced, small_file_system, status_after,
+                     temporary_directory, text_of, wait_for_temporary_file, wait_until,
+                     windows_only, write_text)
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
 # The names a run's temporary file for gen_script-1.txt takes.

@@ -107,6 +107,12 @@ def whole_runs():
         command_line = timed([PROGRAM, "actor", "66", "67", "ABCD", "2"], os.devnull, work, 41)
         print(f"actor sample from the command line: program {command_line * 1e3:.2f} ms, "
               f"minimal writer {minimal * 1e3:.2f} ms, ratio {command_line / minimal:.2f}")
+        if REFERENCE:
+            # The answers kept beside the script's two fsyncs: the same run by
+            # the program from before it kept any.
+            earlier = timed([reference_program(REFERENCE)], answers, work, 41)
+            print(f"actor sample, keeping its answers: {program * 1e3:.2f} ms; "
+                  f"{REFERENCE}, keeping none: {earlier * 1e3:.2f} ms")
 
         with open(answers, "wb") as data:
             data.write(b"\x7f\n66 67 ABCD 1000000\n")
@@ -324,6 +330,11 @@ def instruction_counts():
             if REFERENCE else None
         row("one menu frame (one Down key, beside none)", downs[1] - downs[0], reference,
             REFERENCE or "")
+        # --again beside the same answers given, their answers kept alike.
+        given = [PROGRAM, "actor", "66", "67", "ABCD", "2"]
+        again = [PROGRAM, "actor", "--again"]
+        row("actor --again, 66 67 ABCD 2 kept", instructions(again, empty, b"", no_files),
+            instructions(given, empty, b"", no_files), "the same answers given")
         million = b"\x7f\n66 67 ABCD 1000000\n"
         count = instructions([PROGRAM], empty, million, no_files)
         reference = instructions([reference_program(REFERENCE)], empty, million, no_files) \

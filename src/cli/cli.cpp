@@ -82,6 +82,7 @@ Session session_of(const Command& command, bool from_menu)
     Session session{from_menu, command.output};
     session.backup = command.backup;
     session.verbose = command.verbose;
+    session.kept_file = command.kept_file;
     return session;
 }
 

@@ -395,8 +395,13 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
         kept = read_kept(generator);
     if (words.again && !kept)
         return Refusal{"no answers kept for " + generator.name + " yet", context.help};
-    if (words.words.size() > 1 || words.defaults || words.again)
-        return check_answers(generator, words, context, kept ? &*kept : nullptr);
+    if (words.words.size() > 1 || words.defaults || words.again) {
+        std::variant<Command, Refusal> checked =
+            check_answers(generator, words, context, kept ? &*kept : nullptr);
+        if (Command* command = std::get_if<Command>(&checked); command != nullptr && kept)
+            command->kept_file = kept->file;
+        return checked;
+    }
     if (words.output == "-")
         return Refusal{context.message + "the questions need a file to write, not '-'",
                        context.help};

@@ -38,6 +38,7 @@ struct Command {
     std::vector<std::string> files;  // for CHECK_FILES
     Backup backup = {};              // how a write keeps the script it replaces
     bool verbose = false;            // a write says where the script went
+    std::string kept_file = {};      // the kept answers' file read (--again)
 };
 
 // Why the arguments are refused: the message, and the help it points to.

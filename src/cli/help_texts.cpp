@@ -25,6 +25,8 @@ const char* const SYNOPSIS_TAIL =
     "       script-generator GENERATOR [-o FILE]       that entry's questions alone\n"
     "       script-generator GENERATOR --defaults [ANSWER=VALUE...] [-o FILE]\n"
     "                                                  every other answer its default\n"
+    "       script-generator GENERATOR --again [ANSWER=VALUE...] [-o FILE]\n"
+    "                                                  the answers of the last run\n"
     "       script-generator GENERATOR --help\n"
     "       script-generator --check FILE...           check generator files\n"
     "       script-generator --show GENERATOR          its generator file\n"
@@ -65,14 +67,26 @@ const char* const DESCRIPTION =
     "end of its input, for example:\n"
     "  printf '\\x7f\\n66 67 ABCD 2\\n' | script-generator\n"
     "\n"
+    "Each run keeps the answers it was given, for --again and as the defaults a\n"
+    "generator file's questions offer, in the user's state folder\n"
+    "($XDG_STATE_HOME/script-generator/answers, %LOCALAPPDATA% on Windows).\n"
+    "\n"
     "Environment: NO_COLOR set to a non-empty value turns off colour (the\n"
     "highlighted entry then shows in reverse video); with TERM=dumb a '>' marks it.\n"
+    "VERSION_CONTROL and SIMPLE_BACKUP_SUFFIX choose the backups, as for GNU tools.\n"
     "\n"
     "  -o, --output FILE  write the script to FILE instead of @SCRIPT@;\n"
     "                     '-' writes it to standard output (not with the menu)\n"
     "  --                 what follows is answers, not options\n"
     "  --defaults         with a generator: write its script without asking, each\n"
     "                     question not answered taking its default\n"
+    "  --again            with a generator: write its script from the answers of its\n"
+    "                     last run, each answer given replacing the one kept\n"
+    "  -b, --backup[=CONTROL]\n"
+    "                     keep the script a write replaces: CONTROL is simple\n"
+    "                     (FILE~), numbered (FILE.~N~) or existing (numbered where\n"
+    "                     numbered backups are, the default), as GNU cp takes it\n"
+    "  -v, --verbose      with a generator: say where the script went\n"
     "  --help             show this help and exit\n"
     "  --keys             list the key ids of the keys a script can wait for, and exit\n"
     "  --list             list the generators and what each writes, and exit\n"
@@ -187,6 +201,7 @@ std::string generator_help(const Generator& generator)
          << "       script-generator " << generator.name << " [-o FILE]\n"
          << "       script-generator " << generator.name
          << " --defaults [ANSWER=VALUE...] [-o FILE]\n"
+         << "       script-generator " << generator.name << " --again [ANSWER=VALUE...] [-o FILE]\n"
          << '\n'
          << wrapped("Writes a script for " + std::string(generator.summary) + ".", 79)
          << "Each argument answers one question of the menu's entry, in this order, or\n"
@@ -202,8 +217,9 @@ std::string generator_help(const Generator& generator)
              << "; --keys lists them.\n";
     text << "Without answers the questions are asked, and the script is shown once\n"
          << "written. With --defaults nothing is asked: each question not answered\n"
-         << "takes its default. -o FILE writes to FILE instead of " << SCRIPT_FILE
-         << ",\n'-' to standard output.\n";
+         << "takes its default. With --again nothing is asked either: each question\n"
+         << "not answered takes the answer kept from the last run. -o FILE writes to\n"
+         << "FILE instead of " << SCRIPT_FILE << ", '-' to standard output.\n";
     return text.str();
 }
 

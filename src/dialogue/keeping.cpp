@@ -7,8 +7,11 @@
 #include "generators/kept_answers.h"
 #include "script_file/script_file.h"
 
-void keep_answers(const Generator& generator, const Answers& answers)
+void keep_answers(const Generator& generator, const Answers& answers, const std::string& kept_file)
 {
+    std::string text = kept_answers_text(generator, answers);
+    if (text == kept_file)
+        return;  // --again with nothing changed
     std::string problem;
     std::string path = kept_answers_path(generator.name, problem);
     std::optional<std::string> failure;
@@ -17,7 +20,6 @@ void keep_answers(const Generator& generator, const Answers& answers)
     else
         failure = make_folders(kept_answers_folder(problem));
     if (!failure) {
-        std::string text = kept_answers_text(generator, answers);
         auto lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
         FileError error = write_script_file(
             path.c_str(),

@@ -9,9 +9,11 @@
 #include "generators/generator.h"
 
 // Keeps `answers` as the generator's last ones: written whole or not at all,
-// without the script's flush to disk. A failure is said in one line on
+// without the script's flush to disk, unless the file read for them
+// (`kept_file`) holds them already. A failure is said in one line on
 // standard error and changes nothing else.
-void keep_answers(const Generator& generator, const Answers& answers);
+void keep_answers(const Generator& generator, const Answers& answers,
+                  const std::string& kept_file = "");
 
 // The generator with the answers kept from its last run, those that still
 // fit, as the defaults of its questions.

@@ -41,7 +41,7 @@ int write_to_descriptor(int descriptor, const std::string& path, const Generator
 int write_generator_script(const Generator& generator, const Answers& answers,
                            const Session& session)
 {
-    keep_answers(generator, answers);
+    keep_answers(generator, answers, session.kept_file);
     GeneratorScript script(generator, answers);
     const std::string& path = session.path;
     int descriptor = own_descriptor(path);

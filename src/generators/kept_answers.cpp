@@ -1,6 +1,7 @@
 #include "generators/kept_answers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #define TOML_EXCEPTIONS 0
@@ -92,6 +93,144 @@ std::optional<std::string> typed_text(const toml::node& value, std::string& text
     return std::nullopt;
 }
 
+// The kept files this program writes are a small part of TOML: NAME = an
+// integer, true or false, a "string" (escaping only " and \\), or a list
+// of such strings, one to a line, and # comments. Read here at a fraction
+// of a whole TOML parser's cost; a file with anything else goes to the
+// parser. Values as they would be typed, or nothing when the file is more.
+class SimpleKeptReader {
+public:
+    explicit SimpleKeptReader(std::string_view text) : text_(text) {}
+
+    bool read(std::vector<KeptAnswer>& answers)
+    {
+        while (at_ < text_.size()) {
+            skip_blanks();
+            bool comment = at_ < text_.size() && text_[at_] == '#';
+            if (!comment && at_ < text_.size() && text_[at_] != '\n' && !read_answer(answers))
+                return false;
+            std::size_t end = std::min(text_.find('\n', at_), text_.size());
+            if (!comment && at_ != end && text_[at_] != '#')
+                return false;  // more after the value
+            at_ = end + 1;
+        }
+        return true;
+    }
+
+private:
+    void skip_blanks()
+    {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t'))
+            ++at_;
+    }
+
+    bool read_answer(std::vector<KeptAnswer>& answers)
+    {
+        std::size_t start = at_;
+        while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 ||
+                                      text_[at_] == '-' || text_[at_] == '_'))
+            ++at_;
+        KeptAnswer answer{std::string(text_.substr(start, at_ - start)), ""};
+        skip_blanks();
+        if (answer.name.empty() || at_ >= text_.size() || text_[at_] != '=')
+            return false;
+        ++at_;
+        skip_blanks();
+        for (const KeptAnswer& earlier : answers)
+            if (earlier.name == answer.name)
+                return false;  // the parser says why
+        if (!read_value(answer.text))
+            return false;
+        skip_blanks();
+        answers.push_back(std::move(answer));
+        return true;
+    }
+
+    bool read_value(std::string& value)
+    {
+        if (take("true")) {
+            value = "yes";
+            return true;
+        }
+        if (take("false")) {
+            value = "no";
+            return true;
+        }
+        if (at_ < text_.size() && text_[at_] == '"')
+            return read_string(value);
+        if (at_ < text_.size() && text_[at_] == '[')
+            return read_list(value);
+        return read_integer(value);
+    }
+
+    bool take(std::string_view word)
+    {
+        if (text_.substr(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+
+    bool read_integer(std::string& value)
+    {
+        std::size_t start = at_;
+        if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+'))
+            ++at_;
+        std::size_t digits = at_;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
+            ++at_;
+        std::size_t count = at_ - digits;
+        if (count == 0 || count > 18 || (count > 1 && text_[digits] == '0'))
+            return false;
+        value = std::string(text_.substr(text_[start] == '+' ? digits : start, at_ - start));
+        return true;
+    }
+
+    bool read_string(std::string& value)
+    {
+        value.clear();
+        for (++at_; at_ < text_.size(); ++at_) {
+            char c = text_[at_];
+            if (c == '"') {
+                ++at_;
+                return unsafe_text_problem(value) == nullptr;
+            }
+            if (c == '\n')
+                return false;
+            if (c == '\\') {
+                if (at_ + 1 >= text_.size() || (text_[at_ + 1] != '"' && text_[at_ + 1] != '\\'))
+                    return false;
+                c = text_[++at_];
+            }
+            value += c;
+        }
+        return false;
+    }
+
+    bool read_list(std::string& value)
+    {
+        value.clear();
+        ++at_;
+        skip_blanks();
+        bool first = true;
+        while (at_ < text_.size() && text_[at_] != ']') {
+            if (!first && !take(","))
+                return false;
+            skip_blanks();
+            std::string item;
+            if (at_ >= text_.size() || text_[at_] != '"' || !read_string(item))
+                return false;
+            value += (first ? "" : ",") + item;
+            first = false;
+            skip_blanks();
+        }
+        return take("]");
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
 }  // namespace
 
 std::string kept_answers_path(const std::string& name, std::string& problem)
@@ -122,10 +261,14 @@ std::string kept_answers_text(const Generator& generator, const Answers& answers
 
 std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswers& kept)
 {
-    kept.clear();
-    std::string text = normalised(file);  // written with CR LF on Windows
+    kept.answers.clear();
+    kept.file = normalised(file);  // written with CR LF on Windows
+    const std::string& text = kept.file;
     if (const char* problem = unsafe_text_problem(text, true))
         return problem;
+    if (SimpleKeptReader(text).read(kept.answers))
+        return std::nullopt;
+    kept.answers.clear();
     toml::parse_result parsed = toml::parse(text);
     if (!parsed)
         return "is not TOML: " + std::string(parsed.error().description());
@@ -136,7 +279,7 @@ std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswe
         KeptAnswer answer{name, ""};
         if (std::optional<std::string> problem = typed_text(value, answer.text))
             return name + " " + *problem;
-        kept.push_back(std::move(answer));
+        kept.answers.push_back(std::move(answer));
     }
     return std::nullopt;
 }
@@ -164,7 +307,7 @@ std::optional<KeptAnswers> read_kept_answers(const Generator& generator)
 
 const std::string* kept_text(const KeptAnswers& kept, const std::string& name)
 {
-    auto found = std::find_if(kept.begin(), kept.end(),
+    auto found = std::find_if(kept.answers.begin(), kept.answers.end(),
                               [&](const KeptAnswer& answer) { return answer.name == name; });
-    return found == kept.end() ? nullptr : &found->text;
+    return found == kept.answers.end() ? nullptr : &found->text;
 }

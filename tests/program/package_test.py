@@ -2,12 +2,14 @@
 
 import gzip
 import os
+import re
 import shutil
 import subprocess
 import unittest
 import zipfile
 
-from harness import BUILD, PROGRAM, WINDOWS, complete, posix_only, temporary_directory
+from harness import (BUILD, PROGRAM, WINDOWS, complete, posix_only, run_program,
+                     temporary_directory)
 
 EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
@@ -38,6 +40,25 @@ class InstallTest(unittest.TestCase):
                                   "script-generator")
         self.assertEqual(complete(completion, os.path.dirname(program), "script-generator "),
                          ["actor", "vehicle", "weapon", "guard"])
+
+    def test_manual_names_every_option_file_and_variable(self):
+        with open(os.path.join(os.path.dirname(__file__), "..", "..", "docs",
+                               "script-generator.1.in")) as page:
+            sections = dict(re.findall(r"^\.SH (.+?)\n(.*?)(?=^\.SH |\Z)", page.read(),
+                                       re.M | re.S))
+        helped = run_program(arguments=["--help"]).stdout.decode()
+        options = re.findall(r"^  (?:(-\w), )?(--[\w-]+)", helped, re.M)
+        self.assertIn(("-b", "--backup"), options)
+        for short, option in options:
+            with self.subTest(option=option):
+                spelt = [name.replace("-", "\\-") for name in (short, option) if name]
+                self.assertTrue(any(name in sections["SYNOPSIS"] for name in spelt), spelt)
+                self.assertIn(spelt[-1], sections["OPTIONS"])
+        self.assertIn("script\\-generator/answers/NAME.toml", sections["FILES"])
+        for variable in ("XDG_STATE_HOME", "LOCALAPPDATA", "VERSION_CONTROL",
+                         "SIMPLE_BACKUP_SUFFIX", "XDG_CONFIG_HOME", "NO_COLOR", "TERM"):
+            with self.subTest(variable=variable):
+                self.assertIn(".B " + variable + "\n", sections["ENVIRONMENT"])
 
     @unittest.skipUnless(shutil.which("dpkg-deb"), "dpkg-deb is not installed")
     def test_debian_package(self):

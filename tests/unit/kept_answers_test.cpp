@@ -83,7 +83,15 @@ TEST(KeptAnswers, ReadBackAsTheyWouldBeTyped)
     ASSERT_FALSE(parse_kept_answers("# c\r\nKEY = \"f5\"\r\nN = -7\r\nARMOUR = true\r\n"
                                     "P = [\"b\", \"a\"]\r\nGONE = \"x\"\r\n",
                                     kept));
-    ASSERT_EQ(kept.size(), 5u);
+    // TOML beyond what the program writes reads the same.
+    KeptAnswers other;
+    ASSERT_FALSE(parse_kept_answers("KEY = 'f5'  # a key\nN = -7\n\"ARMOUR\" = true\n"
+                                    "P = ['b', \"a\"]\nGONE = \"x\"\n",
+                                    other));
+    ASSERT_EQ(other.answers.size(), 5u);
+    for (const KeptAnswer& answer : other.answers)
+        EXPECT_EQ(*kept_text(kept, answer.name), answer.text) << answer.name;
+    ASSERT_EQ(kept.answers.size(), 5u);
     EXPECT_EQ(*kept_text(kept, "KEY"), "f5");
     EXPECT_EQ(*kept_text(kept, "N"), "-7");
     EXPECT_EQ(*kept_text(kept, "ARMOUR"), "yes");
@@ -110,6 +118,9 @@ TEST(KeptAnswers, AFileThatIsWrongSaysWhy)
         {"KEY = { a = 1 }", "KEY is not a value an answer has"},
         {"P = [1, 2]", "P is not a list of choices"},
         {"KEY = \"a\x1b[2Jb\"", "holds a control character"},
+        {"KEY = 66\nKEY = 67\n", "is not TOML"},
+        {"KEY = 66 67\n", "is not TOML"},
+        {"KEY = \"f5\" x", "is not TOML"},
     };
     for (const auto& [text, said] : cases) {
         SCOPED_TRACE(text);

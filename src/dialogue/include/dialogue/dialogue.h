@@ -22,6 +22,7 @@ struct Session {
     bool write_failed = false;       // a script of this session could not be written
     Backup backup = {};              // how the script a write replaces is kept
     bool verbose = false;            // each write says where the script went
+    std::string kept_file = {};      // the kept answers read for the run (--again)
 };
 
 // Runs the generator's dialogue in `session`: the start-up discard and the

@@ -15,7 +15,13 @@ struct KeptAnswer {
     std::string name;
     std::string text;
 };
-using KeptAnswers = std::vector<KeptAnswer>;
+
+// The answers of a kept file, and its text (its line ends LF), which a run
+// that keeps the same answers need not write again.
+struct KeptAnswers {
+    std::vector<KeptAnswer> answers;
+    std::string file;
+};
 
 // The file the answers of the generator `name` are kept in; empty, with
 // why in `problem`, when there is no folder for them.

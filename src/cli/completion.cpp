@@ -221,9 +221,9 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     if (size > 1 && before[size - 1] == "=" && before[size - 2] == "--backup")
         return starting_with(backup_controls(), typed);
     if (typed.rfind("--backup=", 0) == 0) {
-        std::vector<std::string> spelt;
-        for (const std::string& control : backup_controls())
-            spelt.push_back("--backup=" + control);
+        std::vector<std::string> spelt(backup_controls().size());
+        std::transform(backup_controls().begin(), backup_controls().end(), spelt.begin(),
+                       [](const std::string& control) { return "--backup=" + control; });
         return starting_with(spelt, typed);
     }
     if (!typed.empty() && typed[0] == '-' &&

@@ -63,6 +63,15 @@ std::string kept_value(const Question& question, const Answer& answer)
     return list + "]";
 }
 
+// A kept text as it would be typed, or why it could act on a terminal.
+std::optional<std::string> safe_text(const toml::node& value, std::string& text)
+{
+    text = value.as_string()->get();
+    if (const char* problem = unsafe_text_problem(text))
+        return problem;
+    return std::nullopt;
+}
+
 // A kept value as it would be typed, or why it is none an answer has.
 std::optional<std::string> typed_text(const toml::node& value, std::string& text)
 {
@@ -74,19 +83,15 @@ std::optional<std::string> typed_text(const toml::node& value, std::string& text
         text = yes->get() ? "yes" : "no";
         return std::nullopt;
     }
-    if (const auto* words = value.as_string()) {
-        text = words->get();
-        if (const char* problem = unsafe_text_problem(text))
-            return problem;
-        return std::nullopt;
-    }
+    if (value.is_string())
+        return safe_text(value, text);
     const auto* list = value.as_array();
     if (list == nullptr)
         return "is not a value an answer has";
     text.clear();
     for (const toml::node& item : *list) {
         std::string one;
-        if (!item.is_string() || typed_text(item, one))
+        if (!item.is_string() || safe_text(item, one))
             return "is not a list of choices";
         text += (text.empty() ? "" : ",") + one;
     }
@@ -136,9 +141,9 @@ private:
             return false;
         ++at_;
         skip_blanks();
-        for (const KeptAnswer& earlier : answers)
-            if (earlier.name == answer.name)
-                return false;  // the parser says why
+        if (std::any_of(answers.begin(), answers.end(),
+                        [&](const KeptAnswer& earlier) { return earlier.name == answer.name; }))
+            return false;  // given twice: the parser says why
         if (!read_value(answer.text))
             return false;
         skip_blanks();

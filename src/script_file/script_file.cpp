@@ -57,11 +57,11 @@ std::string backup_name(const std::string& target, const std::string& name, cons
 {
     std::string prefix = name + ".~";
     unsigned long highest = 0;
-    for (const std::string& name : numbered_names)
-        highest = std::max(highest, backup_number(name, prefix));
-    bool numbered =
+    for (const std::string& numbered : numbered_names)
+        highest = std::max(highest, backup_number(numbered, prefix));
+    bool numbering =
         backup.control == BACKUP_NUMBERED || (backup.control == BACKUP_EXISTING && highest > 0);
-    if (!numbered)
+    if (!numbering)
         return target + backup.suffix;
     return target + ".~" + std::to_string(highest + 1) + "~";
 }

@@ -266,13 +266,13 @@ public:
 
     FileError check_name(const std::string& path) override
     {
-        bool too_long = last_part(full_path(path.c_str())).size() > 255;
+        bool too_long = last_part(full_path(path)).size() > 255;
         return result(too_long ? ERROR_FILENAME_EXCED_RANGE : ERROR_SUCCESS);
     }
 
     FileError keep_earlier_as(const std::string& path) override
     {
-        return result(link_backup(target_, full_path(path.c_str())));
+        return result(link_backup(target_, full_path(path)));
     }
 
     // Each line end takes two bytes here.

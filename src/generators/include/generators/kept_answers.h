@@ -33,7 +33,7 @@ std::string kept_answers_path(const std::string& name, std::string& problem);
 std::string kept_answers_text(const Generator& generator, const Answers& answers);
 
 // Reads a kept file's text; why it is broken, or nothing.
-std::optional<std::string> parse_kept_answers(const std::string& text, KeptAnswers& kept);
+std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswers& kept);
 
 // The answers kept for `generator`: nothing when none are kept. A kept file
 // that is broken (not TOML, an unsafe text, too large, no regular file) is

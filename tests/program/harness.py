@@ -32,6 +32,9 @@ SUITE_FOLDER = tempfile.mkdtemp(prefix="sg-suite-")
 atexit.register(shutil.rmtree, SUITE_FOLDER, True)
 os.environ["HOME"] = os.path.join(SUITE_FOLDER, "home")
 os.mkdir(os.environ["HOME"])
+# The shells of the test terminals keep no history: one written as a shell
+# ends could come after the suite's folder is gone.
+os.environ["HISTFILE"] = os.devnull
 _run_test = unittest.TestCase.run
 
 

@@ -53,6 +53,9 @@ bool same_file(const std::string& one, const std::string& other);
 // COM1, ...), which are in every folder.
 bool names_a_device(const std::string& path);
 
+// A TOML basic string holding `text`, which holds no control character.
+std::string toml_string(const std::string& text);
+
 // A file's own text: line ends are LF, and a byte-order mark is no text.
 std::string normalised(std::string text);
 

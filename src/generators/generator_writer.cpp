@@ -7,9 +7,6 @@
 #include "generator_file.h"
 #include "generators/generator_files.h"
 
-namespace {
-
-// A TOML basic string holding `text`.
 std::string toml_string(const std::string& text)
 {
     std::string quoted = "\"";
@@ -20,6 +17,8 @@ std::string toml_string(const std::string& text)
     }
     return quoted + "\"";
 }
+
+namespace {
 
 const char* kind_name(AnswerKind kind)
 {

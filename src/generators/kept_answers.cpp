@@ -26,40 +26,28 @@ bool is_plain_name(const std::string& name)
     });
 }
 
-// A TOML basic string holding `text`, which holds no control character.
-std::string quoted(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
 // The answer as the kept file has it, or "" when it is not kept.
 std::string kept_value(const Question& question, const Answer& answer)
 {
     switch (question.kind) {
     case ANSWER_KEY:
-        return answer.name.empty() ? std::to_string(answer.number) : quoted(answer.name);
+        return answer.name.empty() ? std::to_string(answer.number) : toml_string(answer.name);
     case ANSWER_NUMBER:
     case ANSWER_COUNT:
         return std::to_string(answer.number);
     case ANSWER_YES_NO:
         return answer.number != 0 ? "true" : "false";
     case ANSWER_NAME:
-        return has_unsafe_text(answer.name) || answer.name.empty() ? "" : quoted(answer.name);
+        return has_unsafe_text(answer.name) || answer.name.empty() ? "" : toml_string(answer.name);
     case ANSWER_CHOICE:
         break;
     }
     if (!question.multiple)
-        return quoted(question.choices[static_cast<std::size_t>(answer.number - 1)].name);
+        return toml_string(question.choices[static_cast<std::size_t>(answer.number - 1)].name);
     std::string list = "[";
     for (int pick : answer.picks)
         list += (list.size() > 1 ? ", " : "") +
-                quoted(question.choices[static_cast<std::size_t>(pick - 1)].name);
+                toml_string(question.choices[static_cast<std::size_t>(pick - 1)].name);
     return list + "]";
 }
 

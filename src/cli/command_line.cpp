@@ -255,16 +255,23 @@ std::optional<Refusal> backup_asked(const Words& words, Backup& backup)
     return std::nullopt;
 }
 
-// The first option given that shapes a run, as it was spelt; "" for none.
-std::string run_option(const Words& words)
+// The first option given that only a generator's run takes, as it was
+// spelt; "" for none.
+std::string generator_option(const Words& words)
 {
     if (words.defaults)
         return "--defaults";
     if (words.again)
         return "--again";
-    if (!words.backup_option.empty())
-        return words.backup_option;
     return words.verbose_option;
+}
+
+// The first option given that shapes a run (the menu's too: --backup).
+std::string run_option(const Words& words)
+{
+    if (words.defaults || words.again || words.backup_option.empty())
+        return generator_option(words);
+    return words.backup_option;
 }
 
 // Which text answers each question: ANSWER=VALUE by name, anywhere; each
@@ -469,12 +476,8 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
         return Refusal{"option '--show' needs a generator"};
     if (!words.option.empty() && !shaping.empty())
         return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.option)};
-    if (words.defaults || words.again || !words.verbose_option.empty())
-        return Refusal{"option " +
-                       quoted(words.defaults ? "--defaults"
-                              : words.again  ? "--again"
-                                             : words.verbose_option) +
-                       " needs a generator"};
+    if (std::string only = generator_option(words); !only.empty())
+        return Refusal{"option " + quoted(only) + " needs a generator"};
     if (!words.option.empty()) {
         if (!words.output_option.empty())
             return Refusal{"option " + quoted(words.output_option) + " does not go with " +

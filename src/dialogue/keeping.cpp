@@ -18,7 +18,7 @@ void keep_answers(const Generator& generator, const Answers& answers, const std:
     if (path.empty())
         failure = problem;
     else
-        failure = make_folders(kept_answers_folder(problem));
+        failure = make_folders_for(path);
     if (!failure) {
         auto lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
         FileError error = write_script_file(

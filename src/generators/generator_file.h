@@ -53,6 +53,10 @@ bool same_file(const std::string& one, const std::string& other);
 // COM1, ...), which are in every folder.
 bool names_a_device(const std::string& path);
 
+// `name` is a generator's name: a-z, 0-9 and '-', starting with a letter;
+// so never a path of its own.
+bool is_generator_name(const std::string& name);
+
 // A TOML basic string holding `text`, which holds no control character.
 std::string toml_string(const std::string& text);
 

@@ -22,14 +22,6 @@ namespace {
 
 using Position = toml::source_position;
 
-bool is_generator_name(const std::string& name)
-{
-    return !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
-           std::all_of(name.begin(), name.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-           });
-}
-
 bool is_tag_name(const std::string& name)
 {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
@@ -717,4 +709,12 @@ std::string normalised(std::string text)
             text[kept++] = text[at];
     text.resize(kept);
     return text;
+}
+
+bool is_generator_name(const std::string& name)
+{
+    return !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
+           std::all_of(name.begin(), name.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+           });
 }

@@ -18,14 +18,6 @@ namespace {
 constexpr FileBounds KEPT_FILE = {1 << 16, "is larger than 64 KiB, more than kept answers take",
                                   "a file of kept answers"};
 
-// Generator names are a-z, 0-9 and '-': never a path of their own.
-bool is_plain_name(const std::string& name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-    });
-}
-
 // The answer as the kept file has it, or "" when it is not kept.
 std::string kept_value(const Question& question, const Answer& answer)
 {
@@ -228,7 +220,7 @@ private:
 
 std::string kept_answers_path(const std::string& name, std::string& problem)
 {
-    if (!is_plain_name(name)) {
+    if (!is_generator_name(name)) {
         problem = "'" + name + "' is no name for a file";
         return "";
     }

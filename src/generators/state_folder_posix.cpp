@@ -23,13 +23,13 @@ std::string kept_answers_folder(std::string& problem)
     return "";
 }
 
-std::optional<std::string> make_folders(const std::string& folder)
+std::optional<std::string> make_folders_for(const std::string& path)
 {
     // Each folder on the way, from the top; the XDG rules want those made
     // for the user alone.
-    for (std::size_t end = folder.find('/', 1); end != std::string::npos;
-         end = folder.find('/', end + 1)) {
-        std::string part = folder.substr(0, end);
+    for (std::size_t end = path.find('/', 1); end != std::string::npos;
+         end = path.find('/', end + 1)) {
+        std::string part = path.substr(0, end);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return "cannot make " + part + ": " + error_text(errno);
     }

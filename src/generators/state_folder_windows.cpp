@@ -20,9 +20,9 @@ std::string kept_answers_folder(std::string& problem)
     return utf8_from_utf16(local) + "\\script-generator\\answers\\";
 }
 
-std::optional<std::string> make_folders(const std::string& folder)
+std::optional<std::string> make_folders_for(const std::string& file)
 {
-    std::wstring path = utf16_from_utf8(folder);
+    std::wstring path = utf16_from_utf8(file);
     // Each folder on the way, after the drive (C:\) or the share (\\server\share\).
     std::size_t start =
         path.rfind(L"\\\\", 0) == 0 ? path.find(L'\\', path.find(L'\\', 2) + 1) : path.find(L'\\');

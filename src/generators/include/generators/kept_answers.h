@@ -43,9 +43,9 @@ std::optional<KeptAnswers> read_kept_answers(const Generator& generator);
 // The text kept for the answer `name`, if one is kept.
 const std::string* kept_text(const KeptAnswers& kept, const std::string& name);
 
-// Makes `folder` and the folders above it that are missing, for the user
+// Makes the folders above the file `path` that are missing, for the user
 // alone; why it cannot, or nothing. The platform's.
-std::optional<std::string> make_folders(const std::string& folder);
+std::optional<std::string> make_folders_for(const std::string& path);
 
 // The folder kept answers go to (XDG_STATE_HOME, LOCALAPPDATA), ended by
 // its separator; empty, with why in `problem`, when none is known. The

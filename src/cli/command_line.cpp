@@ -274,104 +274,99 @@ std::string run_option(const Words& words)
     return words.backup_option;
 }
 
-// Which text answers each question: ANSWER=VALUE by name, anywhere; each
-// other argument the first question not answered yet; a default for those
-// left out. Texts stay empty for none.
-std::optional<Refusal> texts_of_answers(const Generator& generator, const Words& words,
-                                        const Refusal& context, const KeptAnswers* kept,
-                                        std::vector<std::string>& texts, std::vector<bool>& given,
-                                        std::vector<bool>& from_kept)
+// The answers given by name (ANSWER=VALUE, anywhere) in `texts`, marked in
+// `named`, and the other arguments in order in `positional`; or why not.
+std::optional<Refusal> split_answers(const Generator& generator, const Words& words,
+                                     const Refusal& context, std::vector<std::string>& texts,
+                                     std::vector<bool>& named, std::vector<std::string>& positional)
 {
     const std::vector<Question>& questions = generator.questions;
     texts.assign(questions.size(), "");
-    given.assign(questions.size(), false);
-    std::vector<std::string> positional;
+    named.assign(questions.size(), false);
     for (std::size_t index = 1; index < words.words.size(); ++index) {
         const std::string& word = words.words[index];
-        std::optional<std::size_t> named = named_question(generator, word);
+        std::optional<std::size_t> found = named_question(generator, word);
         std::string name = word.substr(0, word.find('='));
-        const Question* slip = named || name.size() == word.size() || name.empty()
+        const Question* slip = found || name.size() == word.size() || name.empty()
                                    ? nullptr
                                    : answer_slipped(generator, name);
         if (slip != nullptr)
             return Refusal{context.message + "no answer named " + quoted(name) + "; did you mean " +
                                slip->answer + "?",
                            context.help};
-        if (!named) {
+        if (!found) {
             positional.push_back(word);
             continue;
         }
-        if (given[*named])
-            return Refusal{context.message + questions[*named].answer + " is given twice",
+        if (named[*found])
+            return Refusal{context.message + questions[*found].answer + " is given twice",
                            context.help};
-        texts[*named] = word.substr(questions[*named].answer.size() + 1);
-        given[*named] = true;
-    }
-    const std::vector<bool> named = given;
-    std::size_t next = 0;
-    for (const std::string& word : positional) {
-        while (next < questions.size() && given[next])
-            ++next;
-        if (next == questions.size())
-            return too_many_answers(questions, named, positional.size(), word, context);
-        texts[next] = word;
-        given[next] = true;
-    }
-    from_kept.assign(questions.size(), false);
-    for (std::size_t index = 0; kept != nullptr && index < questions.size(); ++index) {
-        const std::string* text = kept_text(*kept, questions[index].answer);
-        if (!given[index] && text != nullptr) {
-            texts[index] = *text;
-            given[index] = true;
-            from_kept[index] = true;
-        }
-    }
-    for (std::size_t index = 0; index < questions.size(); ++index) {
-        if (given[index] || !questions[index].when.empty())
-            continue;  // one asked only when... is known missing only once the others are read
-        if (questions[index].default_text.empty())
-            return Refusal{context.message + questions[index].answer + " is missing", context.help};
-        texts[index] = questions[index].default_text;  // checked when its file was read
+        texts[*found] = word.substr(questions[*found].answer.size() + 1);
+        named[*found] = true;
     }
     return std::nullopt;
 }
 
-// Checks each answer given after the generator's name.
+// Checks the answers given after the generator's name, question by
+// question as the dialogue asks them: one asked (as the answers before it
+// say) takes its answer by name, else the next argument in order, else the
+// kept answer, else its default; one not asked may not be given one.
 std::variant<Command, Refusal> check_answers(const Generator& generator, const Words& words,
                                              const Refusal& context, const KeptAnswers* kept)
 {
     std::vector<std::string> texts;
-    std::vector<bool> given;
-    std::vector<bool> from_kept;
+    std::vector<bool> named;
+    std::vector<std::string> positional;
     if (std::optional<Refusal> refusal =
-            texts_of_answers(generator, words, context, kept, texts, given, from_kept))
+            split_answers(generator, words, context, texts, named, positional))
         return *refusal;
-    Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
     const std::vector<Question>& questions = generator.questions;
+    // More words than questions left to answer are too many, whatever is asked.
+    auto unnamed = static_cast<std::size_t>(std::count(named.begin(), named.end(), false));
+    if (positional.size() > unnamed)
+        return too_many_answers(questions, named, positional.size(), positional[unnamed], context);
+    Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
+    std::size_t next_word = 0;
     for (std::size_t index = 0; index < questions.size(); ++index) {
         const Question& question = questions[index];
         bool asked = is_asked(generator, question, *command.answers);
-        if (!asked && from_kept[index])
-            given[index] = false;  // kept for a question not asked now: left out
-        if (!asked && given[index])
+        bool given = named[index];
+        if (!given && asked && next_word < positional.size()) {
+            texts[index] = positional[next_word++];
+            given = true;
+        }
+        const KeptAnswer* kept_one =
+            given || !asked || kept == nullptr ? nullptr : kept_answer(*kept, question.answer);
+        if (kept_one != nullptr) {
+            if (std::optional<std::string> misfit = kept_misfit(question, *kept_one))
+                return Refusal{context.message + "the kept answer " + question.answer + " " +
+                                   *misfit + "; give it anew",
+                               context.help};
+            texts[index] = kept_one->text;
+            given = true;
+        }
+        if (!asked && given)
             return Refusal{context.message + question.answer + " is asked only when " +
                                condition_text(generator, question),
                            context.help};
-        if (!given[index] && !question.when.empty()) {
+        if (!given) {
             if (asked && question.default_text.empty())
                 return Refusal{context.message + question.answer + " is missing", context.help};
-            texts[index] = question.default_text;
+            texts[index] = question.default_text;  // checked when its file was read
             if (texts[index].empty())
                 continue;  // not asked, and without a value
         }
         std::optional<std::string> refused =
-            check_answer(questions[index], texts[index], command.answers->at(index));
+            check_answer(question, texts[index], command.answers->at(index));
         if (refused)
-            return Refusal{context.message + (from_kept[index] ? "the kept answer " : "") +
-                               questions[index].answer + " " + quoted(texts[index]) + " " +
-                               *refused + (from_kept[index] ? "; give it anew" : ""),
+            return Refusal{context.message + (kept_one != nullptr ? "the kept answer " : "") +
+                               question.answer + " " + quoted(texts[index]) + " " + *refused +
+                               (kept_one != nullptr ? "; give it anew" : ""),
                            context.help};
     }
+    if (next_word < positional.size())
+        return too_many_answers(questions, named, positional.size(), positional[next_word],
+                                context);
     return command;
 }
 
@@ -402,7 +397,9 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
         kept = read_kept(generator);
     if (words.again && !kept)
         return Refusal{"no answers kept for " + generator.name + " yet", context.help};
-    if (words.words.size() > 1 || words.defaults || words.again) {
+    // A generator that asks nothing writes its script as it would with answers.
+    bool asks = !generator.questions.empty();
+    if (words.words.size() > 1 || words.defaults || words.again || (!asks && words.output == "-")) {
         std::variant<Command, Refusal> checked =
             check_answers(generator, words, context, kept ? &*kept : nullptr);
         if (Command* command = std::get_if<Command>(&checked); command != nullptr && kept)
@@ -468,6 +465,9 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
         if (generator == nullptr &&
             std::find(broken.begin(), broken.end(), words.words[0]) != broken.end())
             return Refusal{"", "", USAGE_ERROR};  // the file's problem is reported already
+        if (generator == nullptr && words.option == "--show")
+            return Refusal{"there is no generator named " + quoted(words.words[0]) +
+                           "; --list lists them"};
         if (generator == nullptr)
             return Refusal{"unknown argument " + quoted(words.words[0])};
         return with_run_options(for_generator(*generator, words, read_kept), words);

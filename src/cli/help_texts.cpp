@@ -113,9 +113,17 @@ std::string padded(const std::string& text, std::size_t width)
 std::string arguments_of(const Generator& generator)
 {
     std::string text;
-    for (const Question& question : generator.questions)
-        text.append(text.empty() ? "" : " ").append(question.answer);
+    for (const Question& question : generator.questions) {
+        text.append(text.empty() ? "" : " ");
+        text.append(question.when.empty() ? question.answer : "[" + question.answer + "]");
+    }
     return text;
+}
+
+bool asks_only_sometimes(const Generator& generator)
+{
+    return std::any_of(generator.questions.begin(), generator.questions.end(),
+                       [](const Question& question) { return !question.when.empty(); });
 }
 
 // The words of `text` in lines of at most `width` columns (but for a longer
@@ -210,6 +218,9 @@ std::string generator_help(const Generator& generator)
         text << "  " << padded(question.answer, 12) << '"' << question.text << '"'
              << answer_note(generator, question) << '\n';
     text << '\n';
+    if (asks_only_sometimes(generator))
+        text << "A question in brackets is asked only when the answers before it say so;\n"
+             << "the arguments in order answer the questions asked, skipping the others.\n\n";
     if (std::string keys = key_answers(generator); !keys.empty())
         text << keys
              << (keys.find(' ') == std::string::npos ? " takes a key id or key name"

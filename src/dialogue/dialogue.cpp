@@ -1,6 +1,7 @@
 #include "dialogue/dialogue.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <optional>
@@ -78,24 +79,45 @@ std::string prompt_from_file(const Question& question)
     prompt += '\n';
     for (std::size_t index = 0; index < question.choices.size(); ++index)
         prompt += "  " + std::to_string(index + 1) + ") " + question.choices[index].name + '\n';
+    if (question.multiple && question.min == 0)
+        prompt += std::string("  -) none") +
+                  (question.default_text.empty() ? " (or an empty line)" : "") + '\n';
     return prompt;
 }
 
+// A name of a generator file is at most 255 bytes: one read past it is
+// refused, and shown as far as it was read.
+constexpr std::size_t NAME_READ_LIMIT = 256;
+
+// At a terminal a name is the whole line typed: a second word there makes
+// it no name, rather than the next question's answer.
+bool more_words_typed(std::istream& in)
+{
+    std::streambuf& input = *in.rdbuf();
+    int c = input.sgetc();
+    while (c == ' ' || c == '\t' || c == '\r')
+        c = input.snextc();
+    return c != std::char_traits<char>::eof() && c != '\n';
+}
+
 // Reads the answer to a generator file's question as one word and checks
-// it as the command line does (a key by its name too); a name longer than
-// its limit is cut, as the built-ins cut theirs. Why it is refused, or
-// nothing; "" when the input has ended.
+// it as the command line does (a key by its name too). A name longer than
+// its limit is refused, never cut into one; so, at a terminal, is a line of
+// more than one word. Why it is refused, or nothing; "" when the input has
+// ended.
 std::optional<std::string> read_file_answer(const Question& question, Answer& answer,
                                             std::string& word)
 {
-    // One byte past the longest choice (or picks of them all), so that a
-    // longer word is never cut into one.
-    std::size_t limit = question.kind == ANSWER_NAME ? question.max_bytes
+    // One byte past the longest name (the longest choice, or picks of them
+    // all with their commas), so that a longer word is never cut into one.
+    std::size_t limit = question.kind == ANSWER_NAME ? NAME_READ_LIMIT
                         : question.multiple ? question.choices.size() * (CHOICE_NAME_LIMIT + 1)
                                             : CHOICE_NAME_LIMIT + 1;
     read_name_answer(std::cin, word, limit);
     if (word.empty())
         return "";
+    if (question.kind == ANSWER_NAME && input_is_terminal() && more_words_typed(std::cin))
+        return std::string("is not one word: a name takes no spaces");
     return check_answer(question, word, answer);
 }
 
@@ -116,9 +138,10 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
             std::cout << "ok\n" << '\n';
             return true;
         }
-        at_line_start = false;
         std::string word;
         std::optional<std::string> refused;
+        if (!empty_line)  // an empty line was taken whole: the next starts a line
+            at_line_start = false;
         if (empty_line)
             refused = check_answer(question, word, answer);
         else if (std::cin)
@@ -235,21 +258,25 @@ bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& 
     Echo echo;
     ScriptSize size = script.size();
     std::string kept_as;
-    FileError failure = write_script_file(
-        session.path.c_str(),
-        [&](std::streambuf& sink) {
-            ScriptOut rows(sink);
-            script.write(rows);
-        },
-        ContentSize{size.bytes, size.lines},
-        [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); },
-        WriteOptions{true, session.backup, &kept_as});
+    std::optional<std::string> refusal = script.refusal();
+    FileError failure =
+        refusal
+            ? FileError{EINVAL, *refusal}
+            : write_script_file(
+                  session.path.c_str(),
+                  [&](std::streambuf& sink) {
+                      ScriptOut rows(sink);
+                      script.write(rows);
+                  },
+                  ContentSize{size.bytes, size.lines},
+                  [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); },
+                  WriteOptions{true, session.backup, &kept_as});
     if (!echo.cut.empty())
         out << visible_text(echo.cut);  // cut at the end of the file: no character
     if (failure && session.from_menu)
-        out << "cannot write " << visible_text(session.path) << ": " << failure.message << '\n';
+        out << visible_text(failure_text(session.path, failure)) << '\n';
     else if (failure)
-        report_error("cannot write " + session.path + ": " + failure.message);
+        report_error(failure_text(session.path, failure));
     else if (echo.last != '\n')  // a last line without its line end
         out << '\n';
     session.write_failed = session.write_failed || failure;

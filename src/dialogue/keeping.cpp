@@ -27,7 +27,7 @@ void keep_answers(const Generator& generator, const Answers& answers, const std:
                 sink.sputn(text.data(), static_cast<std::streamsize>(text.size()));
             },
             ContentSize{text.size(), lines}, [](const char*, std::size_t) {},
-            WriteOptions{false, {}, nullptr});
+            WriteOptions{false, {}, nullptr, true});
         if (error)
             failure = path + ": " + error.message;
     }
@@ -42,10 +42,11 @@ Generator with_kept_defaults(const Generator& generator)
     if (!kept)
         return offered;
     for (Question& question : offered.questions) {
-        const std::string* text = kept_text(*kept, question.answer);
+        const KeptAnswer* one = kept_answer(*kept, question.answer);
         Answer fits;
-        if (text != nullptr && !check_answer(question, *text, fits))
-            question.default_text = *text;
+        if (one != nullptr && !kept_misfit(question, *one) &&
+            !check_answer(question, one->text, fits))
+            question.default_text = one->text;
     }
     return offered;
 }

@@ -1,6 +1,7 @@
 // The ways a generator runs besides the dialogue's frame itself: with its
 // answers given, its dialogue alone, and from the menu.
 
+#include <optional>
 #include <string>
 
 #include "base/error_report.h"
@@ -44,6 +45,10 @@ int write_generator_script(const Generator& generator, const Answers& answers,
     keep_answers(generator, answers, session.kept_file);
     GeneratorScript script(generator, answers);
     const std::string& path = session.path;
+    if (std::optional<std::string> refusal = script.refusal()) {
+        report_error("cannot write " + (path == "-" ? "standard output" : path) + ": " + *refusal);
+        return 1;
+    }
     int descriptor = own_descriptor(path);
     int status = 0;
     std::string kept_as;
@@ -62,7 +67,7 @@ int write_generator_script(const Generator& generator, const Answers& answers,
             ContentSize{size.bytes, size.lines}, [](const char*, std::size_t) {},
             WriteOptions{true, session.backup, &kept_as});
         if (failure)
-            report_error("cannot write " + path + ": " + failure.message);
+            report_error(failure_text(path, failure));
         status = failure ? 1 : 0;
     }
     if (status == 0)

@@ -75,7 +75,8 @@ std::optional<std::string> check_picks(const Question& question, const std::stri
                                        Answer& answer)
 {
     answer.picks.clear();
-    for (std::size_t start = 0; !text.empty() && start <= text.size();) {
+    // A lone '-' picks none (no choice is named so).
+    for (std::size_t start = 0; !text.empty() && text != "-" && start <= text.size();) {
         std::size_t comma = std::min(text.find(',', start), text.size());
         std::string item = text.substr(start, comma - start);
         int position = 0;
@@ -101,6 +102,18 @@ bool is_yes_no(const std::string& text, int& yes)
     std::string answer = lower_case(text);
     yes = answer == "y" || answer == "yes" ? 1 : 0;
     return answer == "y" || answer == "yes" || answer == "n" || answer == "no";
+}
+
+// Why a number is refused: its range, and 0 where 0 is in it but refused.
+std::string number_refused(const Question& question, bool zero_refused)
+{
+    bool zero_in_range = question.min <= 0 && question.max >= 0;
+    std::string other_than_0 = zero_refused && zero_in_range ? ", other than 0" : "";
+    if (question.min != INT_MIN || question.max != INT_MAX)
+        return "is not a whole number from " + std::to_string(question.min) + " to " +
+               std::to_string(question.max) + other_than_0;
+    return zero_refused ? "is not a whole number other than 0 that fits a 32-bit int"
+                        : "is not a whole number that fits a 32-bit int";
 }
 
 }  // namespace
@@ -158,8 +171,12 @@ constexpr const char* KEY_REFUSED = "is not a key id or key name";
 std::optional<std::string> check_answer(const Question& question, const std::string& text,
                                         Answer& answer)
 {
+    // A built-in's numbers are never 0; a generator file's number is any
+    // from its min to its max.
+    bool zero_refused = !question.from_file || question.kind != ANSWER_NUMBER;
     auto in_range = [&] {
-        return answer.number != 0 && answer.number >= question.min && answer.number <= question.max;
+        return (answer.number != 0 || !zero_refused) && answer.number >= question.min &&
+               answer.number <= question.max;
     };
     switch (question.kind) {
     case ANSWER_KEY:
@@ -175,10 +192,7 @@ std::optional<std::string> check_answer(const Question& question, const std::str
     case ANSWER_COUNT:
         if (whole_number(text, answer.number) && in_range())
             return std::nullopt;
-        if (question.min != INT_MIN || question.max != INT_MAX)
-            return "is not a whole number from " + std::to_string(question.min) + " to " +
-                   std::to_string(question.max) + ", other than 0";
-        return "is not a whole number other than 0 that fits a 32-bit int";
+        return number_refused(question, zero_refused);
     case ANSWER_CHOICE:
         if (question.multiple)
             return check_picks(question, text, answer);
@@ -191,7 +205,7 @@ std::optional<std::string> check_answer(const Question& question, const std::str
         return "is not yes or no";
     case ANSWER_NAME:
         if (text.empty() || has_space(text))
-            return "is not a model name (one word)";
+            return question.from_file ? "is not one word" : "is not a model name (one word)";
         if (const char* problem = unsafe_text_problem(text))
             return problem;
         if (text.size() > question.max_bytes)

@@ -53,9 +53,14 @@ bool same_file(const std::string& one, const std::string& other);
 // COM1, ...), which are in every folder.
 bool names_a_device(const std::string& path);
 
-// `name` is a generator's name: a-z, 0-9 and '-', starting with a letter;
-// so never a path of its own.
+// `name` is a generator's name: a-z, 0-9 and '-', starting with a letter,
+// and no device's name on Windows (a generator file travels); so never a
+// path of its own, and a file name on every system.
 bool is_generator_name(const std::string& name);
+
+// `name` (in small letters) is one that Windows keeps for a device: con,
+// prn, aux, nul, com0 to com9, lpt0 to lpt9.
+bool is_device_name(const std::string& name);
 
 // A TOML basic string holding `text`, which holds no control character.
 std::string toml_string(const std::string& text);
@@ -69,6 +74,7 @@ struct FileBounds {
     std::size_t limit;
     const char* too_large;
     const char* what;
+    bool follow_links = true;  // a link at the file's name is followed (POSIX)
 };
 
 // No generator needs a larger file; a larger one is refused before it is read.

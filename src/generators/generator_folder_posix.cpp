@@ -68,9 +68,12 @@ std::optional<std::string> read_bounded_file(const std::string& path, std::strin
                                              const FileBounds& bounds, bool* missing)
 {
     // O_NONBLOCK: a FIFO put in the folder must not hold the program up.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int no_link = bounds.follow_links ? 0 : O_NOFOLLOW;
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | no_link);
     if (fd < 0 && missing != nullptr)
         *missing = errno == ENOENT;
+    if (fd < 0 && errno == ELOOP && !bounds.follow_links)
+        return std::string("is a symbolic link, which is not followed");
     if (fd < 0)
         return "cannot be read: " + error_text(errno);
     std::optional<std::string> problem;

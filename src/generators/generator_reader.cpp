@@ -352,6 +352,17 @@ void read_chars(Reader& reader, const toml::node& node, Question& question)
             ranges.emplace_back(codes[index], codes[index]);
         }
     }
+    for (unsigned blank : {unsigned{' '}, unsigned{'\t'}}) {
+        bool taken = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
+            return range.first <= blank && blank <= range.second;
+        });
+        if (taken) {
+            reader.fail(node.source().begin, std::string("'chars' takes in ") +
+                                                 (blank == ' ' ? "the space" : "the tab") +
+                                                 ", but a name is one word");
+            return;
+        }
+    }
     std::sort(ranges.begin(), ranges.end());
     std::vector<std::pair<unsigned, unsigned>> merged;
     for (const auto& range : ranges) {
@@ -465,6 +476,7 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     std::string own_failure = reader.text(table, "failure", false, at);
     Question question(answer, kind, prompt, own_failure.empty() ? failure : own_failure);
     question.failure_is_own = !own_failure.empty();
+    question.from_file = true;
     if (kind == ANSWER_NAME && table.get("chars") != nullptr)
         read_chars(reader, *table.get("chars"), question);
     if (kind == ANSWER_COUNT)
@@ -639,7 +651,11 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     auto made = std::make_unique<Generator>();
     std::size_t name_mark = reader.mark();
     made->name = reader.text(file, "name", true, top);
-    if (!reader.failed_since(name_mark) && !is_generator_name(made->name))
+    if (!reader.failed_since(name_mark) && is_device_name(made->name))
+        reader.fail(file.get("name")->source().begin,
+                    "'" + made->name +
+                        "' names a device on Windows, where no file may take its name");
+    else if (!reader.failed_since(name_mark) && !is_generator_name(made->name))
         reader.fail(file.get("name")->source().begin,
                     "'" + made->name +
                         "' is not a generator's name (a-z, 0-9 and '-', starting "
@@ -664,9 +680,8 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     auto compiled = std::make_shared<ScriptTemplate>();
     // A template is checked against the answers and counters once they are right.
     if (template_read && !reader.failed_since(names_mark)) {
-        if (std::optional<TemplateError> error = ScriptTemplate::compile(script, names, *compiled))
-            reader.fail(reader.string_position(*file.get("template"), error->offset),
-                        error->message);
+        for (const TemplateError& error : ScriptTemplate::compile_all(script, names, *compiled))
+            reader.fail(reader.string_position(*file.get("template"), error.offset), error.message);
     }
     if (reader.failed()) {
         FileProblem first = reader.problems.front();
@@ -714,7 +729,19 @@ std::string normalised(std::string text)
 bool is_generator_name(const std::string& name)
 {
     return !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
-           std::all_of(name.begin(), name.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-           });
+           std::all_of(name.begin(), name.end(),
+                       [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+                       }) &&
+           !is_device_name(name);
+}
+
+bool is_device_name(const std::string& name)
+{
+    static const char* const devices[] = {"con", "prn", "aux", "nul"};
+    if (std::any_of(std::begin(devices), std::end(devices),
+                    [&](const char* device) { return name == device; }))
+        return true;
+    return name.size() == 4 && (name.rfind("com", 0) == 0 || name.rfind("lpt", 0) == 0) &&
+           name[3] >= '0' && name[3] <= '9';
 }

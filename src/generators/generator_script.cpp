@@ -76,6 +76,11 @@ GeneratorScript::GeneratorScript(const Generator& generator, const Answers& answ
     }
 }
 
+std::optional<std::string> GeneratorScript::refusal() const
+{
+    return template_.counter_past_limit(numbers_);
+}
+
 ScriptSize GeneratorScript::size() const
 {
     return template_.size(values_, numbers_, picks_);

@@ -15,8 +15,9 @@
 namespace {
 
 // Far more than any generator's answers take.
+// The program's own file, reached through no link.
 constexpr FileBounds KEPT_FILE = {1 << 16, "is larger than 64 KiB, more than kept answers take",
-                                  "a file of kept answers"};
+                                  "a file of kept answers", false};
 
 // The answer as the kept file has it, or "" when it is not kept.
 std::string kept_value(const Question& question, const Answer& answer)
@@ -43,7 +44,7 @@ std::string kept_value(const Question& question, const Answer& answer)
     return list + "]";
 }
 
-// A kept text as it would be typed, or why it could act on a terminal.
+// A kept text, or why it could act on a terminal.
 std::optional<std::string> safe_text(const toml::node& value, std::string& text)
 {
     text = value.as_string()->get();
@@ -52,169 +53,39 @@ std::optional<std::string> safe_text(const toml::node& value, std::string& text)
     return std::nullopt;
 }
 
-// A kept value as it would be typed, or why it is none an answer has.
-std::optional<std::string> typed_text(const toml::node& value, std::string& text)
+// A kept value as it would be typed, and its type; or why it is none an
+// answer has.
+std::optional<std::string> typed_answer(const toml::node& value, KeptAnswer& answer)
 {
     if (const auto* number = value.as_integer()) {
-        text = std::to_string(number->get());
+        answer.type = KEPT_INTEGER;
+        answer.text = std::to_string(number->get());
         return std::nullopt;
     }
     if (const auto* yes = value.as_boolean()) {
-        text = yes->get() ? "yes" : "no";
+        answer.type = KEPT_BOOLEAN;
+        answer.text = yes->get() ? "yes" : "no";
         return std::nullopt;
     }
-    if (value.is_string())
-        return safe_text(value, text);
+    if (value.is_string()) {
+        answer.type = KEPT_TEXT;
+        return safe_text(value, answer.text);
+    }
     const auto* list = value.as_array();
     if (list == nullptr)
         return "is not a value an answer has";
-    text.clear();
+    answer.type = KEPT_LIST;
+    answer.text.clear();
+    answer.one_pick_each = true;
     for (const toml::node& item : *list) {
         std::string one;
         if (!item.is_string() || safe_text(item, one))
             return "is not a list of choices";
-        text += (text.empty() ? "" : ",") + one;
+        answer.one_pick_each = answer.one_pick_each && one.find(',') == std::string::npos;
+        answer.text += (answer.text.empty() ? "" : ",") + one;
     }
     return std::nullopt;
 }
-
-// The kept files this program writes are a small part of TOML: NAME = an
-// integer, true or false, a "string" (escaping only " and \\), or a list
-// of such strings, one to a line, and # comments. Read here at a fraction
-// of a whole TOML parser's cost; a file with anything else goes to the
-// parser. Values as they would be typed, or nothing when the file is more.
-class SimpleKeptReader {
-public:
-    explicit SimpleKeptReader(std::string_view text) : text_(text) {}
-
-    bool read(std::vector<KeptAnswer>& answers)
-    {
-        while (at_ < text_.size()) {
-            skip_blanks();
-            bool comment = at_ < text_.size() && text_[at_] == '#';
-            if (!comment && at_ < text_.size() && text_[at_] != '\n' && !read_answer(answers))
-                return false;
-            std::size_t end = std::min(text_.find('\n', at_), text_.size());
-            if (!comment && at_ != end && text_[at_] != '#')
-                return false;  // more after the value
-            at_ = end + 1;
-        }
-        return true;
-    }
-
-private:
-    void skip_blanks()
-    {
-        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t'))
-            ++at_;
-    }
-
-    bool read_answer(std::vector<KeptAnswer>& answers)
-    {
-        std::size_t start = at_;
-        while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 ||
-                                      text_[at_] == '-' || text_[at_] == '_'))
-            ++at_;
-        KeptAnswer answer{std::string(text_.substr(start, at_ - start)), ""};
-        skip_blanks();
-        if (answer.name.empty() || at_ >= text_.size() || text_[at_] != '=')
-            return false;
-        ++at_;
-        skip_blanks();
-        if (std::any_of(answers.begin(), answers.end(),
-                        [&](const KeptAnswer& earlier) { return earlier.name == answer.name; }))
-            return false;  // given twice: the parser says why
-        if (!read_value(answer.text))
-            return false;
-        skip_blanks();
-        answers.push_back(std::move(answer));
-        return true;
-    }
-
-    bool read_value(std::string& value)
-    {
-        if (take("true")) {
-            value = "yes";
-            return true;
-        }
-        if (take("false")) {
-            value = "no";
-            return true;
-        }
-        if (at_ < text_.size() && text_[at_] == '"')
-            return read_string(value);
-        if (at_ < text_.size() && text_[at_] == '[')
-            return read_list(value);
-        return read_integer(value);
-    }
-
-    bool take(std::string_view word)
-    {
-        if (text_.substr(at_, word.size()) != word)
-            return false;
-        at_ += word.size();
-        return true;
-    }
-
-    bool read_integer(std::string& value)
-    {
-        std::size_t start = at_;
-        if (at_ < text_.size() && (text_[at_] == '-' || text_[at_] == '+'))
-            ++at_;
-        std::size_t digits = at_;
-        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9')
-            ++at_;
-        std::size_t count = at_ - digits;
-        if (count == 0 || count > 18 || (count > 1 && text_[digits] == '0'))
-            return false;
-        value = std::string(text_.substr(text_[start] == '+' ? digits : start, at_ - start));
-        return true;
-    }
-
-    bool read_string(std::string& value)
-    {
-        value.clear();
-        for (++at_; at_ < text_.size(); ++at_) {
-            char c = text_[at_];
-            if (c == '"') {
-                ++at_;
-                return unsafe_text_problem(value) == nullptr;
-            }
-            if (c == '\n')
-                return false;
-            if (c == '\\') {
-                if (at_ + 1 >= text_.size() || (text_[at_ + 1] != '"' && text_[at_ + 1] != '\\'))
-                    return false;
-                c = text_[++at_];
-            }
-            value += c;
-        }
-        return false;
-    }
-
-    bool read_list(std::string& value)
-    {
-        value.clear();
-        ++at_;
-        skip_blanks();
-        bool first = true;
-        while (at_ < text_.size() && text_[at_] != ']') {
-            if (!first && !take(","))
-                return false;
-            skip_blanks();
-            std::string item;
-            if (at_ >= text_.size() || text_[at_] != '"' || !read_string(item))
-                return false;
-            value += (first ? "" : ",") + item;
-            first = false;
-            skip_blanks();
-        }
-        return take("]");
-    }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -251,9 +122,6 @@ std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswe
     const std::string& text = kept.file;
     if (const char* problem = unsafe_text_problem(text, true))
         return problem;
-    if (SimpleKeptReader(text).read(kept.answers))
-        return std::nullopt;
-    kept.answers.clear();
     toml::parse_result parsed = toml::parse(text);
     if (!parsed)
         return "is not TOML: " + std::string(parsed.error().description());
@@ -262,7 +130,7 @@ std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswe
         if (const char* problem = unsafe_text_problem(name))
             return std::string("has an answer's name that ") + problem;
         KeptAnswer answer{name, ""};
-        if (std::optional<std::string> problem = typed_text(value, answer.text))
+        if (std::optional<std::string> problem = typed_answer(value, answer))
             return name + " " + *problem;
         kept.answers.push_back(std::move(answer));
     }
@@ -275,6 +143,10 @@ std::optional<KeptAnswers> read_kept_answers(const Generator& generator)
     std::string path = kept_answers_path(generator.name, problem);
     if (path.empty())
         return std::nullopt;
+    if (std::optional<std::string> unfit = check_folders_for(path)) {
+        report_error(*unfit + "; the answers kept there are not used");
+        return std::nullopt;
+    }
     std::string text;
     bool missing = false;
     std::optional<std::string> unread = read_bounded_file(path, text, KEPT_FILE, &missing);
@@ -290,9 +162,41 @@ std::optional<KeptAnswers> read_kept_answers(const Generator& generator)
     return kept;
 }
 
-const std::string* kept_text(const KeptAnswers& kept, const std::string& name)
+const KeptAnswer* kept_answer(const KeptAnswers& kept, const std::string& name)
 {
     auto found = std::find_if(kept.answers.begin(), kept.answers.end(),
                               [&](const KeptAnswer& answer) { return answer.name == name; });
-    return found == kept.answers.end() ? nullptr : &found->text;
+    return found == kept.answers.end() ? nullptr : &*found;
+}
+
+const std::string* kept_text(const KeptAnswers& kept, const std::string& name)
+{
+    const KeptAnswer* answer = kept_answer(kept, name);
+    return answer == nullptr ? nullptr : &answer->text;
+}
+
+std::optional<std::string> kept_misfit(const Question& question, const KeptAnswer& kept)
+{
+    // What kept_value() writes for the question.
+    bool fits = false;
+    const char* wanted = "";
+    if (question.kind == ANSWER_KEY) {
+        fits = kept.type == KEPT_INTEGER || kept.type == KEPT_TEXT;
+        wanted = "a key's id or name";
+    } else if (question.kind == ANSWER_NUMBER || question.kind == ANSWER_COUNT) {
+        fits = kept.type == KEPT_INTEGER;
+        wanted = "a whole number";
+    } else if (question.kind == ANSWER_YES_NO) {
+        fits = kept.type == KEPT_BOOLEAN;
+        wanted = "true or false";
+    } else if (question.multiple) {
+        fits = kept.type == KEPT_LIST && kept.one_pick_each;
+        wanted = "a list of choices' names";
+    } else {
+        fits = kept.type == KEPT_TEXT;
+        wanted = "a text";
+    }
+    if (fits)
+        return std::nullopt;
+    return std::string("does not fit: ") + wanted + " is kept for it";
 }

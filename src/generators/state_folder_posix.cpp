@@ -1,6 +1,7 @@
 // Where the program keeps its state on POSIX systems: the XDG state folder.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,29 +10,86 @@
 #include "base/error_report.h"
 #include "generators/kept_answers.h"
 
-std::string kept_answers_folder(std::string& problem)
+namespace {
+
+// The user's state folder, without a '/' at its end; "" when none is known.
+// A relative folder is to be ignored, as the XDG rules say: it would name a
+// different folder in each directory.
+std::string state_folder()
 {
-    // A relative folder is to be ignored, as the XDG rules say: it would
-    // name a different folder in each directory.
     const char* state = std::getenv("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/')
-        return std::string(state) + "/script-generator/answers/";
+        return state;
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/state/script-generator/answers/";
+        return std::string(home) + "/.local/state";
+    return "";
+}
+
+// Why the folder `path` may not hold the program's state, or nothing. The
+// state folder itself may be a link the user made; the folders below it
+// are the program's own, reached through no link. Each must be the user's,
+// and no other user's to write: else another user could put a link or a
+// file of their choosing where the program writes.
+std::optional<std::string> unfit_folder(const std::string& path, bool program_s_own)
+{
+    struct stat folder {};
+    if ((program_s_own ? lstat(path.c_str(), &folder) : stat(path.c_str(), &folder)) != 0)
+        return "cannot use " + path + ": " + error_text(errno);
+    if (S_ISLNK(folder.st_mode))
+        return path + " is a symbolic link, not a folder of the program's";
+    if (!S_ISDIR(folder.st_mode))
+        return path + " is not a folder";
+    if (folder.st_uid != geteuid())
+        return path + " belongs to another user";
+    // The user's own group may write the state folder (a umask of 002 makes
+    // it so); the program's folders are made for the user alone.
+    bool group_writes =
+        (folder.st_mode & S_IWGRP) != 0 && (program_s_own || folder.st_gid != getegid());
+    if (group_writes || (folder.st_mode & S_IWOTH) != 0)
+        return path + " may be written by other users";
+    return std::nullopt;
+}
+
+// Checks (and, when `make` says so, makes for the user alone, as the XDG
+// rules want) each folder above `path` from the state folder down.
+std::optional<std::string> own_folders_for(const std::string& path, bool make)
+{
+    std::string state = state_folder();
+    if (state.empty() || path.compare(0, state.size() + 1, state + "/") != 0)
+        return "no state folder holds " + path;
+    for (std::size_t end = path.find('/', 1); end != std::string::npos;
+         end = path.find('/', end + 1)) {
+        std::string part = path.substr(0, end);
+        if (make && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return "cannot make " + part + ": " + error_text(errno);
+        if (part.size() < state.size())
+            continue;  // above the state folder: the system's and the user's
+        if (!make && part.size() > state.size() && access(part.c_str(), F_OK) != 0)
+            return std::nullopt;  // nothing kept there yet
+        if (std::optional<std::string> unfit = unfit_folder(part, part.size() > state.size()))
+            return unfit;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string kept_answers_folder(std::string& problem)
+{
+    std::string state = state_folder();
+    if (!state.empty())
+        return state + "/script-generator/answers/";
     problem = "neither XDG_STATE_HOME nor HOME names an absolute folder";
     return "";
 }
 
 std::optional<std::string> make_folders_for(const std::string& path)
 {
-    // Each folder on the way, from the top; the XDG rules want those made
-    // for the user alone.
-    for (std::size_t end = path.find('/', 1); end != std::string::npos;
-         end = path.find('/', end + 1)) {
-        std::string part = path.substr(0, end);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return "cannot make " + part + ": " + error_text(errno);
-    }
-    return std::nullopt;
+    return own_folders_for(path, true);
+}
+
+std::optional<std::string> check_folders_for(const std::string& path)
+{
+    return own_folders_for(path, false);
 }

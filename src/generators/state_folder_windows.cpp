@@ -10,6 +10,20 @@
 #include "base/utf16_windows.h"
 #include "generators/kept_answers.h"
 
+namespace {
+
+// A folder named from its drive (C:\ or C:/) or its share (\\server\share):
+// any other would name a different folder in each current one.
+bool is_absolute(const wchar_t* path)
+{
+    bool letter = (path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z');
+    bool drive = letter && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/');
+    bool share = (path[0] == L'\\' || path[0] == L'/') && (path[1] == L'\\' || path[1] == L'/');
+    return drive || share;
+}
+
+}  // namespace
+
 std::string kept_answers_folder(std::string& problem)
 {
     const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
@@ -17,7 +31,17 @@ std::string kept_answers_folder(std::string& problem)
         problem = "LOCALAPPDATA is not set";
         return "";
     }
+    if (!is_absolute(local)) {
+        problem = "LOCALAPPDATA names no absolute folder";
+        return "";
+    }
     return utf8_from_utf16(local) + "\\script-generator\\answers\\";
+}
+
+// The folders' access is the system's to grant, by their access lists.
+std::optional<std::string> check_folders_for(const std::string&)
+{
+    return std::nullopt;
 }
 
 std::optional<std::string> make_folders_for(const std::string& file)

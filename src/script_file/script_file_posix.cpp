@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
 #include "base/output_buffer.h"
 #include "base/temporary_file_posix.h"
 #include "script_file_steps.h"
@@ -344,34 +345,45 @@ std::vector<std::string> names_in(const std::string& directory, const std::strin
     return names;
 }
 
-// Another name for the file at `target`, at `backup`: a link, so that the
-// file is whole under one name or the other at every moment. A backup there
-// already is replaced, by a rename of a link made beside it.
-int link_backup(const std::string& target, const std::string& backup)
+// Another name for the file at `target`, at `backup`: a hard link, so that
+// the file is whole under one name or the other at every moment. What is
+// at `backup` already (a link planted there too) goes first when `replace`
+// says so: the earlier file is still at `target` meanwhile, and nothing is
+// left beside the backup however the program ends. A run beside this one
+// that takes the name in between is outwaited by trying again, and so is
+// one that renames its script over the target just as it is linked (the
+// kernel may then say the target is gone).
+FileError link_backup(const std::string& target, const std::string& backup, bool replace)
 {
-    if (link(target.c_str(), backup.c_str()) == 0)
-        return 0;
-    if (errno != EEXIST)
-        return errno;
-    std::string beside = temporary_prefix(backup) + "link.tmp";
-    (void)unlink(beside.c_str());
-    if (link(target.c_str(), beside.c_str()) != 0)
-        return errno;
-    if (rename(beside.c_str(), backup.c_str()) != 0) {
-        int error = errno;
-        (void)unlink(beside.c_str());
-        return error;
+    constexpr int TRIES = 16;
+    int error = 0;
+    for (int tried = 0; tried < TRIES; ++tried) {
+        if (link(target.c_str(), backup.c_str()) == 0)
+            return FileError{};
+        error = errno;
+        if (error == EPERM)  // as a file system without hard links says
+            return FileError{EPERM, error_text(EPERM) + " (hard links may not be made here)"};
+        if (error == ENOENT)
+            continue;
+        if (error != EEXIST)
+            return failure(error);
+        if (!replace)
+            return FileError{NAME_TAKEN, error_text(EEXIST)};
+        if (unlink(backup.c_str()) != 0 && errno != ENOENT)
+            return failure(errno);
     }
-    return 0;
+    return failure(error);
 }
 
 class PosixFileSteps : public FileSteps {
 public:
-    explicit PosixFileSteps(bool durable) : durable_(durable) {}
+    PosixFileSteps(bool durable, bool follow_links) : durable_(durable), follow_links_(follow_links)
+    {
+    }
 
     FileError resolve_target(const char* path) override
     {
-        FileError error = ::resolve_target(path, target_, earlier_, exists_);
+        FileError error = ::resolve_target(path, target_, earlier_, exists_, follow_links_);
         if (!error && is_temporary_name(target_))
             return FileError{EINVAL, "its name has the form of the program's temporary files"};
         return error;
@@ -393,9 +405,9 @@ public:
         return result(base_of(path).size() > limit ? ENAMETOOLONG : 0);
     }
 
-    FileError keep_earlier_as(const std::string& path) override
+    FileError keep_earlier_as(const std::string& path, bool replace) override
     {
-        return result(link_backup(target_, path));
+        return link_backup(target_, path, replace);
     }
 
     unsigned extra_bytes_per_line() const override { return 0; }
@@ -469,6 +481,7 @@ private:
     static FileError result(int error) { return error == 0 ? FileError{} : failure(error); }
 
     bool durable_;
+    bool follow_links_;
     std::string target_;
     struct stat earlier_ {};
     bool exists_ = false;
@@ -478,7 +491,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<FileSteps> platform_file_steps(bool durable)
+std::unique_ptr<FileSteps> platform_file_steps(const WriteOptions& options)
 {
-    return std::make_unique<PosixFileSteps>(durable);
+    return std::make_unique<PosixFileSteps>(options.durable, !options.own_name);
 }

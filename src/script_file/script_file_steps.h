@@ -11,6 +11,9 @@
 
 #include "script_file/file_content.h"
 
+// The failure of keep_earlier_as() when the name it may not replace is taken.
+constexpr int NAME_TAKEN = -1;
+
 class FileSteps {
 public:
     virtual ~FileSteps() = default;
@@ -28,9 +31,13 @@ public:
     virtual std::vector<std::string> names_beginning(const std::string& prefix) = 0;
     // Refuses a backup name the file system cannot hold.
     virtual FileError check_name(const std::string& path) = 0;
-    // The earlier file also under `path` (replacing what was there), before
-    // the new one takes its place.
-    virtual FileError keep_earlier_as(const std::string& path) = 0;
+    // Whether a simple backup's name may end with `suffix`: a suffix the
+    // file system would strip, or read as more than a name, may not.
+    virtual bool keeps_suffix(const std::string& /*suffix*/) const { return true; }
+    // The earlier file also under `path`, before the new one takes its
+    // place; what was there goes first when `replace` says so, and
+    // otherwise the failure is NAME_TAKEN.
+    virtual FileError keep_earlier_as(const std::string& path, bool replace) = 0;
     // The bytes each line end takes beyond its line feed.
     virtual unsigned extra_bytes_per_line() const = 0;
     // Refuses a script of `bytes` that no file can hold or that the target's
@@ -52,9 +59,10 @@ public:
     virtual void finish() = 0;
 };
 
-// The steps of this platform; a file that need not be durable is not
-// flushed to disk.
-std::unique_ptr<FileSteps> platform_file_steps(bool durable);
+// The steps of this platform for a write with `options`: a file that need
+// not be durable is not flushed to disk; the program's own file is reached
+// through no link.
+std::unique_ptr<FileSteps> platform_file_steps(const WriteOptions& options);
 
 // The recipe, run with `steps`.
 FileError write_script_file_with(FileSteps& steps, const char* path, const ContentWriter& write,

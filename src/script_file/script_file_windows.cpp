@@ -215,25 +215,36 @@ std::wstring last_part(const std::wstring& path)
 }
 
 // Another name for the file at `target`, at `backup`: a hard link, so that
-// the file is whole under one name or the other at every moment. A backup
-// there already is replaced, by a link made beside it and moved over it.
-DWORD link_backup(const std::wstring& target, const std::wstring& backup)
+// the file is whole under one name or the other at every moment. What is
+// at `backup` already goes first when `replace` says so: the earlier file
+// is still at `target` meanwhile, and nothing is left beside the backup
+// however the program ends. A run beside this one that takes the name in
+// between is outwaited by trying again.
+FileError link_backup(const std::wstring& target, const std::wstring& backup, bool replace)
 {
-    if (CreateHardLinkW(backup.c_str(), target.c_str(), nullptr))
-        return ERROR_SUCCESS;
-    DWORD error = GetLastError();
-    if (error != ERROR_ALREADY_EXISTS)
-        return error;
-    std::wstring beside = backup + L".link.tmp";
-    DeleteFileW(beside.c_str());
-    if (!CreateHardLinkW(beside.c_str(), target.c_str(), nullptr))
-        return GetLastError();
-    if (!MoveFileExW(beside.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        error = GetLastError();
-        DeleteFileW(beside.c_str());
-        return error;
+    constexpr int TRIES = 16;
+    for (int tried = 0; tried < TRIES; ++tried) {
+        if (CreateHardLinkW(backup.c_str(), target.c_str(), nullptr))
+            return FileError{};
+        DWORD error = GetLastError();
+        if (error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED)
+            return FileError{static_cast<int>(error), "the file system makes no hard links"};
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            return failure(error);
+        if (!replace)
+            return FileError{NAME_TAKEN, error_text(static_cast<int>(error))};
+        if (!DeleteFileW(backup.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+            return failure(GetLastError());
     }
-    return ERROR_SUCCESS;
+    return failure(ERROR_ALREADY_EXISTS);
+}
+
+// Windows takes the spaces and dots at a name's end away, and reads what
+// follows a colon as a stream of the file: a suffix of those would name
+// another file than its backup (the file itself, say).
+bool keeps_suffix_on_windows(const std::string& suffix)
+{
+    return suffix.find(':') == std::string::npos && suffix.back() != ' ' && suffix.back() != '.';
 }
 
 class WindowsFileSteps : public FileSteps {
@@ -270,9 +281,14 @@ public:
         return result(too_long ? ERROR_FILENAME_EXCED_RANGE : ERROR_SUCCESS);
     }
 
-    FileError keep_earlier_as(const std::string& path) override
+    bool keeps_suffix(const std::string& suffix) const override
     {
-        return result(link_backup(target_, full_path(path)));
+        return keeps_suffix_on_windows(suffix);
+    }
+
+    FileError keep_earlier_as(const std::string& path, bool replace) override
+    {
+        return link_backup(target_, full_path(path), replace);
     }
 
     // Each line end takes two bytes here.
@@ -343,7 +359,7 @@ private:
 }  // namespace
 
 // Whether the file is flushed to disk is the recipe's to say.
-std::unique_ptr<FileSteps> platform_file_steps(bool)
+std::unique_ptr<FileSteps> platform_file_steps(const WriteOptions&)
 {
     return std::make_unique<WindowsFileSteps>();
 }

@@ -97,13 +97,18 @@ int own_descriptor(const std::string& path)
     return -1;
 }
 
-FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists)
+FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists,
+                         bool follow_links)
 {
     target = path;
     for (int hops = 0; hops <= MAX_LINKS; ++hops) {
         if (lstat(target.c_str(), &found) != 0) {
             exists = false;
             return errno == ENOENT ? FileError{} : failure(errno);
+        }
+        if (S_ISLNK(found.st_mode) && !follow_links) {
+            exists = false;
+            return FileError{};
         }
         if (!S_ISLNK(found.st_mode)) {
             exists = true;

@@ -16,5 +16,8 @@ FileError failure(int error);
 
 // Follows `path` to the file it names, as `target`; sets `exists` and
 // `found` when that file exists. A directory, a device or a pipe, and a
-// file the user could not open for writing, are refused.
-FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists);
+// file the user could not open for writing, are refused. Without
+// `follow_links` a link at `path` is followed nowhere: it is the target,
+// to be replaced as though no file were there.
+FileError resolve_target(const char* path, std::string& target, struct stat& found, bool& exists,
+                         bool follow_links = true);

@@ -14,7 +14,7 @@ namespace {
 // line between tags (its line end included), or a tag.
 struct Token {
     char type;  // 't' text, 'n' variable, '#' section, '^' inverted one, '/' a section's
-                // end, '!' comment, or the refused '>' and '='
+                // end, '!' comment, or the refused '>', '=', '$' and '<'
     std::string_view value;  // into the template's text, which outlives the tokens
     std::size_t offset;
     bool removed = false;
@@ -83,7 +83,7 @@ private:
         std::size_t inside = open + 2;
         while (inside < text_.size() && is_space(text_[inside]))
             ++inside;
-        char type = inside < text_.size() && std::strchr("#^/>{&=!", text_[inside]) != nullptr
+        char type = inside < text_.size() && std::strchr("#^/>{&=!$<", text_[inside]) != nullptr
                         ? text_[inside]
                         : 'n';
         if (type != 'n')
@@ -178,6 +178,9 @@ struct OpenSection {
     bool inverted;       // cppcheck-suppress unusedStructMember
 };
 
+// The answer of a section refused: it stands over none.
+constexpr std::size_t REFUSED = SIZE_MAX;
+
 // Why the answer of `token` may not stand where it does (outside the
 // sections that give it a value), or nothing.
 std::optional<TemplateError> unguarded(const NameIndex& names, const Token& token,
@@ -210,7 +213,7 @@ std::optional<TemplateError> unguarded(const NameIndex& names, const Token& toke
 const OpenSection* innermost_picks(const NameIndex& names, const std::vector<OpenSection>& open)
 {
     auto section = std::find_if(open.rbegin(), open.rend(), [&](const OpenSection& one) {
-        return !one.inverted && names.use(one.answer) == USE_PICKS;
+        return !one.inverted && one.answer != REFUSED && names.use(one.answer) == USE_PICKS;
     });
     return section == open.rend() ? nullptr : &*section;
 }
@@ -259,13 +262,17 @@ std::optional<TemplateError> section_refused(const NameIndex& names, const Token
     if (use == USE_VALUE)
         return TemplateError{token.offset,
                              "the section '" + name +
-                                 "' repeats over something that is not a count or a yes-no"};
+                                 "' stands over something that is not a count, a yes-no or "
+                                 "several picks"};
     return std::nullopt;
 }
 
 std::optional<TemplateError> refused_tag(const Token& token)
 {
-    const char* what = token.type == '>' ? "a partial" : "a change of delimiters";
+    const char* what = token.type == '>'   ? "a partial"
+                       : token.type == '$' ? "a block"
+                       : token.type == '<' ? "a parent template"
+                                           : "a change of delimiters";
     return TemplateError{token.offset, std::string(what) + " is not allowed in a generator file"};
 }
 
@@ -324,17 +331,32 @@ std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
                                                      const TemplateNames& names,
                                                      ScriptTemplate& compiled)
 {
+    std::vector<TemplateError> errors = compile_all(text, names, compiled);
+    if (errors.empty())
+        return std::nullopt;
+    return errors.front();
+}
+
+std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
+                                                       const TemplateNames& names,
+                                                       ScriptTemplate& compiled)
+{
     std::vector<Token> tokens;
     tokens.reserve(text.size() / 32 + 16);  // a line or a tag each: most of them, without a count
     if (std::optional<TemplateError> error = Tokenizer(text).run(tokens))
-        return error;
+        return {*error};
     compiled = ScriptTemplate{};
     NameIndex index(names);
-    for (const TemplateNames::Counter& counter : names.counters)
+    for (const TemplateNames::Counter& counter : names.counters) {
         compiled.first_values_.push_back(counter.first);
+        compiled.counter_names_.push_back(counter.name);
+    }
     compiled.bodies_.emplace_back().reserve(tokens.size());
     std::vector<OpenSection> open;  // innermost last
+    std::vector<TemplateError> errors;
     for (const Token& token : tokens) {
+        if (errors.size() == ERRORS_TOLD)
+            break;
         if (token.removed || token.type == '!')
             continue;
         std::size_t body = open.empty() ? 0 : open.back().body;
@@ -354,33 +376,35 @@ std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
                             [&](const OpenSection& one) { return one.answer == *answer; }))
                 error = TemplateError{token.offset, "the section '" + std::string(token.value) +
                                                         "' stands inside itself"};
-            if (!error) {
-                bool over_picks = index.use(*answer) == USE_PICKS;
-                bool repeats = index.use(*answer) == USE_COUNT || over_picks;
-                bool inverted = token.type == '^';
-                std::size_t inner = compiled.bodies_.size();
+            // A section refused is still open, so that its end closes it and
+            // what stands inside is checked as well.
+            bool over_picks = !error && index.use(*answer) == USE_PICKS;
+            bool repeats = !error && (index.use(*answer) == USE_COUNT || over_picks);
+            bool inverted = token.type == '^';
+            std::size_t inner = compiled.bodies_.size();
+            if (!error)
                 compiled.bodies_[body].push_back(
                     {SECTION, "", *answer, inner, inverted, repeats, over_picks && !inverted});
-                compiled.bodies_.emplace_back();
-                open.push_back(
-                    {&token, inner, counted || (repeats && !inverted), *answer, inverted});
-            }
+            compiled.bodies_.emplace_back();
+            open.push_back({&token, inner, counted || (repeats && !inverted),
+                            error ? REFUSED : *answer, inverted});
         } else if (token.type == '/') {
             if (open.empty() || token.value != open.back().token->value)
-                return TemplateError{token.offset, "'{{/" + std::string(token.value) +
-                                                       "}}' closes no open section"};
-            open.pop_back();
+                error = TemplateError{token.offset, "'{{/" + std::string(token.value) +
+                                                        "}}' closes no open section"};
+            else
+                open.pop_back();
         } else {
             error = refused_tag(token);
         }
         if (error)
-            return error;
+            errors.push_back(*error);
     }
-    if (!open.empty())
-        return TemplateError{open.back().token->offset, "the section '" +
-                                                            std::string(open.back().token->value) +
-                                                            "' is left open"};
-    return std::nullopt;
+    if (!open.empty() && errors.size() < ERRORS_TOLD)
+        errors.push_back(TemplateError{open.back().token->offset,
+                                       "the section '" + std::string(open.back().token->value) +
+                                           "' is left open"});
+    return errors;
 }
 
 long long ScriptTemplate::times_written(const Piece& section,
@@ -533,4 +557,35 @@ ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long 
         }
     }
     return total;
+}
+
+std::optional<std::string>
+ScriptTemplate::counter_past_limit(const std::vector<long long>& numbers) const
+{
+    // Each body with the repetitions its counters count (1 outside every
+    // count section): a counter's last value is its first and one less.
+    struct Part {
+        std::size_t body;
+        long long repetitions;
+    };
+    std::vector<Part> parts = {{0, 1}};
+    while (!parts.empty()) {
+        Part part = parts.back();
+        parts.pop_back();
+        for (const Piece& piece : bodies_[part.body]) {
+            if (piece.kind == COUNTER &&
+                first_values_[piece.index] > INT_MAX - (part.repetitions - 1))
+                return "the counter '" + counter_names_[piece.index] + "' would pass " +
+                       std::to_string(INT_MAX) + " (from " +
+                       std::to_string(first_values_[piece.index]) + ", " +
+                       std::to_string(part.repetitions) + " times)";
+            if (piece.kind != SECTION)
+                continue;
+            long long repeated = times_written(piece, numbers);
+            if (repeated > 0)
+                parts.push_back(
+                    {piece.body, piece.repeats && !piece.inverted ? repeated : part.repetitions});
+        }
+    }
+    return std::nullopt;
 }

@@ -17,9 +17,12 @@
 //   SG_FILES_SEEM_EMPTY    fstat says every regular file is empty, as if each
 //                          grew after it was measured
 //   SG_KILL_AT=WHEN-CALL   the process is killed (SIGKILL) before or after a
-//                          link or rename to a path ending in SG_KILL_PATH:
-//                          before-link, after-link, before-rename,
-//                          after-rename
+//                          link, rename or unlink of a path ending in
+//                          SG_KILL_PATH: before-link, after-link,
+//                          before-rename, after-rename, before-unlink,
+//                          after-unlink
+//   SG_NO_HARD_LINKS       link() fails with EPERM, as on a file system
+//                          without hard links (vfat)
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -173,6 +176,10 @@ void kill_if_asked(const char* when, const char* call, const char* to)
 
 extern "C" int link(const char* from, const char* to)
 {
+    if (asked("SG_NO_HARD_LINKS")) {
+        errno = EPERM;
+        return -1;
+    }
     kill_if_asked("before", "link", to);
     using LinkFunction = int (*)(const char*, const char*);
     int result = reinterpret_cast<LinkFunction>(dlsym(RTLD_NEXT, "link"))(from, to);
@@ -186,5 +193,14 @@ extern "C" int rename(const char* from, const char* to)
     using RenameFunction = int (*)(const char*, const char*);
     int result = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"))(from, to);
     kill_if_asked("after", "rename", to);
+    return result;
+}
+
+extern "C" int unlink(const char* path)
+{
+    kill_if_asked("before", "unlink", path);
+    using UnlinkFunction = int (*)(const char*);
+    int result = reinterpret_cast<UnlinkFunction>(dlsym(RTLD_NEXT, "unlink"))(path);
+    kill_if_asked("after", "unlink", path);
     return result;
 }

@@ -2,6 +2,7 @@
 keys and bash completion."""
 
 import os
+import pwd
 import re
 import shlex
 import shutil
@@ -12,7 +13,7 @@ import unittest
 
 from harness import (ACCESS_DENIED, COMMAND, COMPLETION, EARLIER, GENERATORS, MENU,
                      PAUSE, PROGRAM, SAMPLES, WINDOWS, complete, dialogue, failure_output, golden,
-                     kept_answers_file, posix_only, read_script, run_program,
+                     kept_answers_file, needs_root, posix_only, read_script, run_program,
                      temporary_directory, text_of, write_generator, write_text)
 from screens import TerminalTestCase, plain, showing
 
@@ -489,6 +490,98 @@ class KeptAnswersTest(unittest.TestCase):
                 result = self.run_with(*arguments)
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(said, text_of(result.stderr))
+
+    def test_a_kept_value_is_read_as_toml_and_must_be_of_its_answers_type(self):
+        path = kept_answers_file(self.state, "actor")
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        head = "CREATE-KEY = 66\nDELETE-KEY = 67\n"
+        for kept, said in [('MODEL = ["A", "B"]\nCOUNT = 2\n', "MODEL"),
+                           ("MODEL = true\nCOUNT = 2\n", "MODEL"),
+                           ("MODEL = 123\nCOUNT = 2\n", "MODEL"),
+                           ("MODEL = -0\nCOUNT = 2\n", "MODEL"),
+                           ('MODEL = "ABCD"\nCOUNT = "2"\n', "COUNT"),
+                           ('MODEL = "ABCD"\nCOUNT = +2\n', None)]:
+            with self.subTest(kept=kept):
+                write_text(path, head + kept)
+                result = self.run_with("actor", "--again", "-o", "-")
+                if said is None:
+                    self.assertEqual((result.returncode, text_of(result.stdout)),
+                                     (0, golden("actor_spawner")), result.stderr)
+                    continue
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(f"actor: the kept answer {said} does not fit: ",
+                              text_of(result.stderr))
+                self.assertIn("; give it anew", text_of(result.stderr))
+
+    @posix_only
+    def test_the_kept_file_is_reached_through_no_link(self):
+        outside = os.path.join(self.directory, "precious.toml")
+        write_text(outside, 'MODEL = "MINE"\n')
+        path = kept_answers_file(self.state, "actor")
+        os.makedirs(os.path.dirname(path))
+        os.symlink(outside, path)
+        result = self.run_with("actor", "--again")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("actor.toml: is a symbolic link, which is not followed",
+                      text_of(result.stderr))
+        # Written, the link is replaced by the program's own file.
+        self.assertEqual(self.script("actor", "66", "67", "ABCD", "2"), golden("actor_spawner"))
+        self.assertFalse(os.path.islink(path))
+        self.assertTrue(self.kept("actor").endswith('MODEL = "ABCD"\nCOUNT = 2\n'))
+        self.assertEqual(read_script(outside), 'MODEL = "MINE"\n')
+
+    @posix_only
+    def test_folders_other_users_may_write_are_not_used(self):
+        program_s = os.path.join(self.state, "script-generator")
+        for folder, mode in [(self.state, 0o777), (self.state, 0o757),
+                             (program_s, 0o770), (program_s, 0o707)]:
+            with self.subTest(folder=folder, mode=oct(mode)):
+                shutil.rmtree(self.state, ignore_errors=True)
+                os.makedirs(folder)
+                os.chmod(folder, mode)
+                result = self.run_with("weapon", "66", "24")
+                self.assertEqual(result.returncode, 0)
+                self.assertEqual(text_of(result.stderr),
+                                 "script-generator: the answers were not kept: "
+                                 f"{folder} may be written by other users\n")
+                self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
+                                 golden("weapon_giver"))
+                self.assertFalse(os.path.exists(os.path.dirname(kept_answers_file(
+                    self.state, "weapon"))))
+                result = self.run_with("weapon", "--again")
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(f"{folder} may be written by other users; the answers kept there "
+                              "are not used", text_of(result.stderr))
+        # A link the program did not make is not one of its folders.
+        shutil.rmtree(self.state)
+        os.makedirs(os.path.join(self.directory, "elsewhere"))
+        os.makedirs(self.state)
+        os.symlink(os.path.join(self.directory, "elsewhere"), program_s)
+        result = self.run_with("weapon", "66", "24")
+        self.assertEqual(result.returncode, 0)
+        self.assertIn(f"{program_s} is a symbolic link", text_of(result.stderr))
+        self.assertEqual(os.listdir(os.path.join(self.directory, "elsewhere")), [])
+
+    @posix_only
+    @needs_root
+    def test_a_link_planted_in_another_users_state_folder_is_never_written_through(self):
+        nobody = pwd.getpwnam("nobody")
+        private = os.path.join(self.directory, "private")
+        write_text(private, "root's alone\n")
+        os.chmod(private, 0o600)
+        answers = os.path.dirname(kept_answers_file(self.state, "actor"))
+        os.makedirs(answers, mode=0o700)
+        os.symlink(private, os.path.join(answers, "actor.toml"))
+        for root, folders, files in os.walk(self.state):
+            for name in [root, *(os.path.join(root, one) for one in folders + files)]:
+                os.lchown(name, nobody.pw_uid, nobody.pw_gid)
+        result = self.run_with("actor", "66", "67", "ABCD", "2")
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(text_of(result.stderr), "script-generator: the answers were not kept: "
+                         f"{self.state} belongs to another user\n")
+        self.assertEqual(read_script(private), "root's alone\n")
+        self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
+                         golden("actor_spawner"))
 
     @posix_only
     def test_two_runs_at_once_leave_one_whole_file(self):

@@ -62,7 +62,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
     @posix_only
     def test_failed_write_stops_at_once_whatever_the_count(self):
         self.write_earlier()
-        output = self.run_actor(b"\x7f\n66 67 ABCD 2147483647\n",
+        output = self.run_actor(b"\x7f\n66 67 ABCD 2000000000\n",
                                 preexec_fn=limited_file_size(64 * 1024))
         self.expect_failure(output, "File too large")
         self.assertEqual(self.read(), EARLIER)
@@ -658,8 +658,8 @@ class ScriptFileHardeningTest(unittest.TestCase):
         small = small_file_system(self, "2m")
         with open(os.path.join(small, "gen_script-1.txt"), "w") as script:
             script.write(EARLIER)
-        # (count, reason): about 510 GB, and 2.4 MB, which is just too much
-        for count, reason in [(2147483647, "No space left on device"),
+        # (count, reason): about 475 GB, and 2.4 MB, which is just too much
+        for count, reason in [(2000000000, "No space left on device"),
                               (10000, "No space left on device")]:
             with self.subTest(count=count):
                 with PeakUsage(small) as usage:
@@ -758,7 +758,17 @@ class BackupTest(unittest.TestCase):
              "gen_script-1.txt~"),
             (["-b"], {"VERSION_CONTROL": "simple", "SIMPLE_BACKUP_SUFFIX": "\x1b[m"}, [],
              "gen_script-1.txt~"),
+            # A number is a decimal of any length.
+            (["-b"], {}, ["gen_script-1.txt.~99999999999999999999~"],
+             "gen_script-1.txt.~100000000000000000000~"),
+            (["--backup=t"], {}, ["gen_script-1.txt.~999999999~", "gen_script-1.txt.~99999999~"],
+             "gen_script-1.txt.~1000000000~"),
         ]
+        # Windows strips spaces and dots at a name's end and reads a colon as
+        # a stream's name: such a suffix would name the script itself.
+        for suffix in [" ", ".", "...", " .", ":x"]:
+            cases.append((["--backup=simple"], {"SIMPLE_BACKUP_SUFFIX": suffix}, [],
+                          "gen_script-1.txt" + ("~" if WINDOWS else suffix)))
         for options, env, before, made in cases:
             with self.subTest(options=options, env=env, before=before):
                 for name in os.listdir(self.directory):
@@ -775,6 +785,98 @@ class BackupTest(unittest.TestCase):
                 self.assertEqual(text_of(result.stderr).splitlines(),
                                  ["script-generator: wrote gen_script-1.txt",
                                   f"script-generator: kept the earlier script as {made}"])
+
+    def test_numbered_backups_never_replace_one_another(self):
+        write_text(self.path + ".~999999999~", "older\n")
+        write_text(self.path, EARLIER)
+        for count, made in [("1", "gen_script-1.txt.~1000000000~"),
+                            ("2", "gen_script-1.txt.~1000000001~")]:
+            result = self.write("-v", "-b", count=count)
+            self.assertEqual(text_of(result.stderr).splitlines()[-1],
+                             f"script-generator: kept the earlier script as {made}")
+        self.assertEqual(self.folder(), ["gen_script-1.txt", "gen_script-1.txt.~1000000000~",
+                                         "gen_script-1.txt.~1000000001~",
+                                         "gen_script-1.txt.~999999999~"])
+        self.assertEqual(read_script(self.path + ".~999999999~"), "older\n")
+        self.assertEqual(read_script(self.path + ".~1000000000~"), EARLIER)
+        first = run_program(arguments=["actor", "66", "67", "ABCD", "1", "-o", "-"])
+        self.assertEqual(read_script(self.path + ".~1000000001~"), text_of(first.stdout))
+
+    def test_what_stands_at_the_backups_name_is_replaced_never_followed(self):
+        outside = os.path.join(temporary_directory(self, "sg-outside-"), "private.txt")
+        write_text(outside, "not the program's\n")
+        for planted in ["the script itself", "a link", "a file"]:
+            with self.subTest(planted=planted):
+                for name in os.listdir(self.directory):
+                    os.remove(os.path.join(self.directory, name))
+                write_text(self.path, EARLIER)
+                if planted == "the script itself":
+                    os.link(self.path, self.path + "~")
+                elif planted == "a link":
+                    if WINDOWS:
+                        continue
+                    os.symlink(outside, self.path + "~")
+                else:
+                    write_text(self.path + "~", "older\n")
+                result = self.write("--backup=simple")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.folder(), ["gen_script-1.txt", "gen_script-1.txt~"])
+                self.assertFalse(os.path.islink(self.path + "~"))
+                self.assertEqual(read_script(self.path + "~"), EARLIER)
+                self.assertEqual(read_script(self.path), golden("actor_spawner"))
+                self.assertEqual(read_script(outside), "not the program's\n")
+
+    def test_a_backup_that_cannot_be_made_is_named_and_the_script_kept(self):
+        write_text(self.path, EARLIER)
+        os.mkdir(self.path + "~")
+        write_text(os.path.join(self.path + "~", "inside"), "x\n")
+        result = self.write("--backup=simple")
+        self.assertEqual(result.returncode, 1)
+        said = text_of(result.stderr)
+        self.assertTrue(said.startswith(
+            "script-generator: cannot keep the earlier script as gen_script-1.txt~: "), said)
+        self.assertEqual(len(said.splitlines()), 1, said)
+        self.assertEqual(read_script(self.path), EARLIER)
+        self.assertEqual(self.folder(), ["gen_script-1.txt", "gen_script-1.txt~"])
+
+    @unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
+    def test_a_file_system_without_hard_links_is_said_to_be_one(self):
+        write_text(self.path, EARLIER)
+        result = self.write("-b", env={"LD_PRELOAD": FAKE_SYSTEM, "SG_NO_HARD_LINKS": "1",
+                                       "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") +
+                                       ":verify_asan_link_order=0"})
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(text_of(result.stderr),
+                         "script-generator: cannot keep the earlier script as gen_script-1.txt~: "
+                         "Operation not permitted (hard links may not be made here)\n")
+        self.assertEqual(read_script(self.path), EARLIER)
+        self.assertEqual(self.folder(), ["gen_script-1.txt"])
+
+    def test_runs_side_by_side_each_keep_their_backup(self):
+        runs = 6 if WINDOWS else 16
+        for control, backups in [("simple", ["gen_script-1.txt~"]),
+                                 ("numbered", [f"gen_script-1.txt.~{n}~"
+                                               for n in range(1, runs + 1)])]:
+            with self.subTest(control=control):
+                for name in os.listdir(self.directory):
+                    os.remove(os.path.join(self.directory, name))
+                write_text(self.path, EARLIER)
+                started = [subprocess.Popen(
+                    [*COMMAND, f"--backup={control}", "actor", "66", "67", "ABCD", str(count)],
+                    cwd=self.directory, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    for count in range(1, runs + 1)]
+                for run in started:
+                    out, errors = run.communicate(timeout=120)
+                    self.assertEqual((run.returncode, errors), (0, b""))
+                self.assertEqual(self.folder(), sorted(["gen_script-1.txt", *backups]))
+                scripts = [read_script(os.path.join(self.directory, name))
+                           for name in ["gen_script-1.txt", *backups]]
+                # Every script is whole: the earlier one, or one run's.
+                whole = [EARLIER] + [
+                    text_of(run_program(arguments=["actor", "66", "67", "ABCD", str(count),
+                                                   "-o", "-"]).stdout)
+                    for count in range(1, runs + 1)]
+                self.assertTrue(all(script in whole for script in scripts))
 
     @posix_only
     def test_the_backup_is_the_earlier_file_itself(self):
@@ -835,7 +937,7 @@ class BackupTest(unittest.TestCase):
         result = run_program(arguments=["weapon", "66", "24", "-o", name, "--backup=numbered"],
                              cwd=self.directory)
         self.assertEqual(result.returncode, 1)
-        self.assertIn("cannot write", text_of(result.stderr))
+        self.assertIn(f"cannot keep the earlier script as {name}.~1~: ", text_of(result.stderr))
         self.assertEqual(os.listdir(self.directory), [name])
         self.assertEqual(read_script(path), EARLIER)
 
@@ -854,32 +956,44 @@ class BackupTest(unittest.TestCase):
 
     @unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
     def test_killed_at_the_link_or_the_rename_the_earlier_file_is_whole(self):
-        # (where it is killed, what stands at the script's name, and at the backup's)
-        whole_new = None
-        for moment, at_name, at_backup in [("before-link", EARLIER, None),
-                                           ("after-link", EARLIER, EARLIER),
-                                           ("before-rename", EARLIER, EARLIER),
-                                           ("after-rename", "new", EARLIER)]:
-            with self.subTest(moment=moment):
+        # (a backup there before, where it is killed, what then stands at the
+        # script's name, and at the backup's); the call is to the backup's
+        # name but for the rename
+        cases = [(None, "before-link", EARLIER, None),
+                 (None, "after-link", EARLIER, EARLIER),
+                 (None, "before-rename", EARLIER, EARLIER),
+                 (None, "after-rename", "new", EARLIER),
+                 ("older\n", "before-link", EARLIER, "older\n"),
+                 ("older\n", "after-link", EARLIER, "older\n"),  # its name is taken
+                 ("older\n", "before-unlink", EARLIER, "older\n"),
+                 ("older\n", "after-unlink", EARLIER, None),
+                 ("older\n", "before-rename", EARLIER, EARLIER),
+                 ("older\n", "after-rename", "new", EARLIER)]
+        for before, moment, at_name, at_backup in cases:
+            with self.subTest(before=before, moment=moment):
                 for name in os.listdir(self.directory):
                     os.remove(os.path.join(self.directory, name))
                 write_text(self.path, EARLIER)
+                backup = self.path + "~"
+                if before:
+                    write_text(backup, before)
                 call = moment.split("-")[1]
                 env = {"LD_PRELOAD": FAKE_SYSTEM, "SG_KILL_AT": moment,
-                       "SG_KILL_PATH": "gen_script-1.txt" + ("~" if call == "link" else ""),
+                       "SG_KILL_PATH": "gen_script-1.txt" + ("" if call == "rename" else "~"),
                        "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") +
                        ":verify_asan_link_order=0"}
                 result = self.write("--backup=simple", env=env)
                 self.assertEqual(result.returncode, -signal.SIGKILL, result.stderr)
-                whole_new = whole_new or golden("actor_spawner")
                 self.assertEqual(read_script(self.path),
-                                 whole_new if at_name == "new" else at_name)
-                backup = self.path + "~"
+                                 golden("actor_spawner") if at_name == "new" else at_name)
                 self.assertEqual(read_script(backup) if os.path.exists(backup) else None,
                                  at_backup)
+                # Nothing else but a temporary file that the next write removes.
                 left = [name for name in self.folder()
                         if name not in ("gen_script-1.txt", "gen_script-1.txt~")]
                 self.assertTrue(all(TEMPORARY_NAME.fullmatch(name) for name in left), left)
+                self.assertEqual(self.write("--backup=simple").returncode, 0)
+                self.assertEqual(self.folder(), ["gen_script-1.txt", "gen_script-1.txt~"])
 
 
 @unittest.skipUnless(FAKE_SYSTEM, "the helper library is not built")
@@ -1042,7 +1156,7 @@ class DiskThatMisleadsTest(unittest.TestCase):
         for entry in (1, 2, 4):
             with self.subTest(entry=entry):
                 choice = b"\x1b[B" * (entry - 1) + b"\x7f\n" + (b"\n" if entry != 1 else b"")
-                result = self.run_faked(choice, b"66 67 ABCD 2147483647\n",
+                result = self.run_faked(choice, b"66 67 ABCD 2000000000\n",
                                         SG_FREE_BYTES=str(1 << 60),
                                         SG_FAIL_WRITES_AFTER=str(1 << 20))
                 self.assert_refused(result, "No space left on device")

@@ -268,11 +268,13 @@ class GeneratorsInTerminalTest(TerminalTestCase):
     def test_a_slip_is_asked_again_with_its_reason(self):
         write_generator(self.terminal.path("generators"), "squad.toml",
                         'name = "squad"\ntitle = "for squad"\nsummary = "s"\n'
-                        'template = "{{KEY}} {{N}} {{WEAPON}}\\n"\n'
+                        'template = "{{KEY}} {{N}} {{MODEL}} {{WEAPON}}\\n"\n'
                         '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
                         'default = "F6"\n'
                         '[[question]]\nanswer = "N"\nkind = "number"\nmin = 1\nmax = 9\n'
                         'text = "how many?"\n'
+                        '[[question]]\nanswer = "MODEL"\nkind = "name"\nmax = 5\n'
+                        'text = "which model?"\n'
                         '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
                         'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
                         'value = 25 }]\nfailure = "a gun by its name or number"\n')
@@ -282,9 +284,13 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         for typed, said, again in [
                 ("F55 rest", "'F55' is not a key id or key name", "which key? [F6]"),
                 ("F5", None, "how many?"),
-                ("0", "'0' is not a whole number from 1 to 9, other than 0", "how many?"),
-                ("99999", "'99999' is not a whole number from 1 to 9, other than 0", "how many?"),
-                ("3", None, "which gun?"),
+                ("0", "'0' is not a whole number from 1 to 9", "how many?"),
+                ("99999", "'99999' is not a whole number from 1 to 9", "how many?"),
+                ("3", None, "which model?"),
+                # A name is refused, never cut: a longer one, or two words.
+                ("cheat on", "'cheat' is not one word: a name takes no spaces", "which model?"),
+                ("BARRELS", "'BARRELS' is longer than 5 bytes", "which model?"),
+                ("CRATE", None, "which gun?"),
                 # A question's own failure follows the reason.
                 ("sho", "'sho' is not one of the choices by name or number\n"
                  "a gun by its name or number", "which gun?"),
@@ -304,7 +310,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         status, same_modes = self.terminal.wait_for_end()
         self.assertEqual((status, same_modes), (0, True))
         with open(self.terminal.path("gen_script-1.txt")) as script:
-            self.assertEqual(script.read(), "116 3 25\n")
+            self.assertEqual(script.read(), "116 3 CRATE 25\n")
 
     def test_ctrl_d_fails_one_question_only(self):
         self.choose(1)

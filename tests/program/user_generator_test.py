@@ -142,15 +142,16 @@ class GeneratorFilesTest(FolderTestCase):
                  (["66", "LONGER7", "3", "1"], "MODEL 'LONGER7' is longer than 6 bytes"),
                  (["66", "A\x1bB", "3", "1"], "MODEL 'A^[B' holds a control character"),
                  (["66", "BOX", "0", "1"],
-                  "COUNT '0' is not a whole number from 1 to 2147483647, other than 0"),
+                  "COUNT '0' is not a whole number from 1 to 2147483647"),
                  (["66", "BOX", "-1", "1"],
-                  "COUNT '-1' is not a whole number from 1 to 2147483647, other than 0"),
+                  "COUNT '-1' is not a whole number from 1 to 2147483647"),
                  (["66", "BOX", "2", "11"],
-                  "SPEED '11' is not a whole number from -5 to 10, other than 0"),
+                  "SPEED '11' is not a whole number from -5 to 10"),
                  (["66", "BOX", "2", "-6"],
-                  "SPEED '-6' is not a whole number from -5 to 10, other than 0"),
-                 (["66", "BOX", "2", "0"],
-                  "SPEED '0' is not a whole number from -5 to 10, other than 0"),
+                  "SPEED '-6' is not a whole number from -5 to 10"),
+                 # A number of a generator file is any from its min to its max.
+                 (["66", "BOX", "2", "0"], None),
+                 (["66", "BOX", "2", "-5"], None),
                  (["66", "BOX", "2"], "SPEED is missing")]
         for answers, refusal in cases:
             with self.subTest(answers=answers):
@@ -171,7 +172,7 @@ class GeneratorFilesTest(FolderTestCase):
         header = SEPARATOR + "\ngen script > for object create\n" + SEPARATOR + "\n\n"
         asked = ("give me key id to create object\nok\n\ngive me object name\nok\n\n"
                  "how many objects?\nok\n\nhow fast?\nok\n\nnow generate your script...\n\n\n")
-        status, output, _ = self.run_here("object", data=b"66\nBOXES_AND_MORE\n2\n10\n")
+        status, output, _ = self.run_here("object", data=b"66\nBOXES_\n2\n10\n")
         self.assertEqual(status, 0)
         self.assertEqual(output, header + asked + object_script(66, "BOXES_", 2))
         # A key by its name, as on the command line.
@@ -179,8 +180,10 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertEqual((status, output), (0, header + asked + object_script(33, "BOX", 2)))
         # A refused answer shows "fatal error" and writes nothing: from a
         # pipe, it is not asked again.
+        # A name longer than its max is refused, never cut.
         for answers in (b"66\nBOX\n0\n2\n1\n", b"66\nBOX\n2\n11\n1\n", b"66\nA\x01B\n",
-                        b"F55\n66\nBOX\n2\n1\n"):
+                        b"F55\n66\nBOX\n2\n1\n", b"66\nBOXES_AND_MORE\n2\n10\n",
+                        b"66\nBOXES_X\n2\n10\n"):
             with self.subTest(answers=answers):
                 status, output, _ = self.run_here("object", "-o", "none.txt", data=answers)
                 self.assertEqual(status, 1)
@@ -273,8 +276,8 @@ class GeneratorFilesTest(FolderTestCase):
                   ":10:1: the section 'COUNT' is left open"),
                  ("section.toml", OBJECT.replace("{{#COUNT}}", "{{#MODEL}}").replace(
                      "{{/COUNT}}", "{{/MODEL}}"),
-                  ":10:1: the section 'MODEL' repeats over something that is not a count or a "
-                  "yes-no"),
+                  ":10:1: the section 'MODEL' stands over something that is not a count, a "
+                  "yes-no or several picks"),
                  ("builtin.toml", OBJECT.replace('name = "object"', 'name = "actor"'),
                   ":1:8: the name 'actor' is taken by another generator"),
                  ("badname.toml", OBJECT.replace('name = "object"', 'name = "Object!"'),
@@ -301,7 +304,7 @@ class GeneratorFilesTest(FolderTestCase):
                  ("summaryc1.toml", OBJECT.replace('"objects on one key"', '"\u00e9\u00e9\u009b"'),
                   ":3:14: 'summary' holds a control character"),
                  ("dspeed.toml", OBJECT.replace('"how fast?"', '"how fast?"\ndefault = 50'),
-                  ":37:11: the default '50' is not a whole number from -5 to 10, other than 0"),
+                  ":37:11: the default '50' is not a whole number from -5 to 10"),
                  ("dspeedtype.toml", OBJECT.replace('"how fast?"', '"how fast?"\ndefault = "x"'),
                   ":37:11: 'default' must be a whole number"),
                  ("dkey.toml", OBJECT.replace('object"\n\n[[question]]\nanswer = "MODEL"',
@@ -402,7 +405,8 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertEqual((status, shown), (0, OBJECT))
         # (arguments, refusal)
         for arguments, refusal in [(["--show"], "option '--show' needs a generator"),
-                                   (["--show", "tank"], "unknown argument 'tank'"),
+                                   (["--show", "tank"],
+                                    "there is no generator named 'tank'; --list lists them"),
                                    (["--show", "actor", "66"], "unexpected argument '66'"),
                                    (["--show", "actor", "-o", "x"],
                                     "option '-o' does not go with '--show'")]:
@@ -603,7 +607,9 @@ when = { WEAPON = ["Pistol", "shotgun"] }
                 (["F5", "pistol", "yes", "5", "7"], "116 22\narmour 5\nammo 7\n"),
                 (["F5", "shotgun", "yes", "LEVEL=2"], "116 25\narmour 2\nammo 100\n"),
                 (["F5", "sniper", "no", "LEVEL=3"], "LEVEL is asked only when ARMOUR is yes"),
-                (["F5", "sniper", "no", "3"], "LEVEL is asked only when ARMOUR is yes"),
+                # Answers by place fill the questions asked, as the dialogue asks them.
+                (["F5", "pistol", "no", "7"], "116 22\nnone\nammo 7\n"),
+                (["F5", "sniper", "no", "3"], "unexpected argument '3'"),
                 (["F5", "sniper", "yes"], "LEVEL is missing"),
                 (["F5", "3", "no", "AMMO=5"],
                  "AMMO is asked only when WEAPON is pistol or shotgun")]:
@@ -629,6 +635,10 @@ when = { WEAPON = ["Pistol", "shotgun"] }
         status, help_text, _ = self.run_here("squad", "--help")
         self.assertIn('"level?" (asked when ARMOUR is yes)', help_text)
         self.assertIn('"ammo?" (default: 100; asked when WEAPON is pistol or shotgun)', help_text)
+        self.assertIn("Usage: script-generator squad KEY WEAPON ARMOUR [LEVEL] [AMMO] [-o FILE]\n",
+                      help_text)
+        self.assertIn("A question in brackets is asked only when the answers before it say so",
+                      help_text)
 
     def test_when_and_the_template_refused_as_they_should(self):
         # (what is changed, what --check says)
@@ -730,6 +740,85 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         status, help_text, _ = self.run_here("extras", "--help")
         self.assertIn('"extras?" (from 1 to 2 of pistol, shotgun or sniper, with commas between; '
                       "default: sniper,1)", help_text)
+
+    def test_no_pick_takes_its_own_line_and_a_lone_dash_picks_none(self):
+        both = ('name = "both"\ntitle = "t"\nsummary = "s"\n'
+                'template = "{{#W}}{{value}}{{/W}}{{^W}}none{{/W}}|{{N}}"\n'
+                '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\ntext = "w?"\n'
+                '%schoices = [{ name = "knife", value = "k" }, { name = "gun", value = "g" }]\n'
+                '[[question]]\nanswer = "N"\nkind = "name"\ntext = "n?"\ndefault = "DEF"\n')
+        # (the default of W, what is typed, the script, the prompt of W)
+        for default, typed, script, prompt in [
+                ("", b"\n\nZ\n", "none|DEF", "  -) none (or an empty line)\n"),
+                ("", b"\n\n", "none|DEF", "  -) none (or an empty line)\n"),
+                ("", b"-\n\n", "none|DEF", None),
+                ('default = ["knife"]\n', b"\n\n", "k|DEF", "  -) none\n"),
+                ('default = ["knife"]\n', b"-\nX\n", "none|X", None),
+                ('default = ["knife"]\n', b" - \n\n", "none|DEF", None)]:
+            with self.subTest(default=default, typed=typed):
+                self.add("both.toml", both % default)
+                status, output, _ = self.run_here("both", "-o", "o.txt", data=typed)
+                self.assertEqual(status, 0, output)
+                self.assertEqual(read_script(os.path.join(self.directory, "o.txt")), script)
+                if prompt:
+                    self.assertIn("  2) gun\n" + prompt + "ok\n", output)
+        self.add("both.toml", both % 'default = ["knife"]\n')
+        status, output, _ = self.run_here("both", "W=-", "-o", "-")
+        self.assertEqual((status, output), (0, "none|DEF"))
+
+    def test_a_counter_past_the_largest_number_is_refused_before_writing(self):
+        self.add("high.toml", 'name = "high"\ntitle = "t"\nsummary = "s"\n'
+                 'counters = { c = 2147483645 }\ntemplate = "{{#N}}{{c}}@ {{/N}}"\n'
+                 '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n?"\n')
+        status, output, errors = self.run_here("high", "3", "-o", "-")
+        self.assertEqual((status, output, errors), (0, "2147483645@ 2147483646@ 2147483647@ ", ""))
+        for where in [["-o", "-"], ["-o", "high.txt"]]:
+            with self.subTest(where=where):
+                status, output, errors = self.run_here("high", "4", *where)
+                self.assertEqual((status, output), (1, ""))
+                self.assertIn(": the counter 'c' would pass 2147483647 "
+                              "(from 2147483645, 4 times)\n", errors)
+                self.assertNotIn("high.txt", os.listdir(self.directory))
+        # The menu's entry says so where it would say why a write failed.
+        status, output, _ = self.run_here(data=b"\x1b[A\x7f\n9\n")
+        self.assertIn("cannot write gen_script-1.txt: the counter 'c' would pass", output)
+        self.assertNotIn("gen_script-1.txt", os.listdir(self.directory))
+
+    def test_check_tells_every_template_problem_and_names_no_device(self):
+        text = OBJECT.replace("{{MODEL}}", "{{NOPE1}}").replace("{{CREATE-KEY}}", "{{NOPE2}}")
+        text = text.replace("{{#COUNT}}", "{{#MODEL}}").replace("{{/COUNT}}", "{{/MODEL}}")
+        status, _, errors = run(["--check", self.add("many.toml", text)], self.directory)
+        self.assertEqual(status, 2)
+        told = [line for line in errors.splitlines() if "many.toml:" in line]
+        # Each use of the two unknown names, the section, and the counters
+        # that a section over a name no longer counts.
+        self.assertEqual(len(told), 6, errors)
+        self.assertEqual(sum("the counter" in line for line in told), 2, errors)
+        self.assertTrue(any("the tag 'NOPE1' names no answer or counter" in line for line in told))
+        self.assertTrue(any("the tag 'NOPE2' names no answer or counter" in line for line in told))
+        self.assertTrue(any("the section 'MODEL' stands over something that is not a count, "
+                            "a yes-no or several picks" in line for line in told))
+        # A generator file travels: no name Windows keeps for a device, on
+        # either system.
+        for device in ["con", "nul", "aux", "prn", "com1", "lpt9"]:
+            self.assert_check_refuses(device + ".toml",
+                                      OBJECT.replace('name = "object"', f'name = "{device}"'),
+                                      f"'{device}' names a device on Windows")
+        self.assertEqual(run(["--check", self.add("conveyor.toml", OBJECT.replace(
+            'name = "object"', 'name = "conveyor"'))], self.directory)[0], 0)
+        # A name is one word: its characters take in no space.
+        self.assert_check_refuses("spaced.toml", OBJECT.replace(
+            'text = "give me object name"', 'text = "give me object name"\nchars = "A-Z "'),
+            "'chars' takes in the space, but a name is one word")
+        self.assert_check_refuses("ranged.toml", OBJECT.replace(
+            'text = "give me object name"', 'text = "give me object name"\nchars = " -~"'),
+            "'chars' takes in the space")
+
+    def test_a_generator_that_asks_nothing_writes_to_standard_output(self):
+        self.add("fixed.toml", 'name = "fixed"\ntitle = "t"\nsummary = "s"\n'
+                 'template = "wait 0\\n"\n')
+        status, output, errors = self.run_here("fixed", "-o", "-")
+        self.assertEqual((status, output, errors), (0, "wait 0\n", ""))
 
     def test_several_picks_refused_as_they_should(self):
         # (what is changed, what --check says)

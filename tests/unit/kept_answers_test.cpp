@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "generator_file.h"
 #include "generators/kept_answers.h"
@@ -106,6 +107,49 @@ TEST(KeptAnswers, ReadBackAsTheyWouldBeTyped)
     ASSERT_FALSE(parse_kept_answers(kept_answers_text(*generator, answers), kept));
     for (std::size_t index = 0; index < given.size(); ++index)
         EXPECT_EQ(*kept_text(kept, generator->questions[index].answer), given[index]);
+}
+
+TEST(KeptAnswers, OneReaderForEveryValue)
+{
+    // Read as TOML reads them, whatever wrote them: +2 is 2, -0 is 0.
+    KeptAnswers kept;
+    ASSERT_FALSE(parse_kept_answers("N = +2\nM = -0\n", kept));
+    EXPECT_EQ(*kept_text(kept, "N"), "2");
+    EXPECT_EQ(*kept_text(kept, "M"), "0");
+}
+
+TEST(KeptAnswers, AValueOfAnotherTypeThanKeptForItsQuestionDoesNotFit)
+{
+    std::unique_ptr<Generator> generator = armed();
+    // (the kept file, the question by its place, whether it fits)
+    const std::tuple<const char*, std::size_t, bool> cases[] = {
+        {"KEY = 116", 0, true},
+        {"KEY = \"f5\"", 0, true},
+        {"KEY = true", 0, false},
+        {"M = \"BOX\"", 1, true},
+        {"M = [\"A\", \"B\"]", 1, false},
+        {"M = true", 1, false},
+        {"M = 123", 1, false},
+        {"M = -0", 1, false},
+        {"N = 3", 2, true},
+        {"N = \"3\"", 2, false},
+        {"ARMOUR = false", 3, true},
+        {"ARMOUR = \"yes\"", 3, false},
+        {"W = \"pistol\"", 4, true},
+        {"W = [\"pistol\"]", 4, false},
+        {"P = [\"a\", \"b\"]", 5, true},
+        {"P = []", 5, true},
+        {"P = \"a\"", 5, false},
+        {"P = [\"a,b\"]", 5, false},
+    };
+    for (const auto& [text, question, fits] : cases) {
+        SCOPED_TRACE(text);
+        KeptAnswers kept;
+        ASSERT_FALSE(parse_kept_answers(text, kept));
+        const KeptAnswer* answer = kept_answer(kept, generator->questions[question].answer);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(!kept_misfit(generator->questions[question], *answer), fits);
+    }
 }
 
 TEST(KeptAnswers, AFileThatIsWrongSaysWhy)

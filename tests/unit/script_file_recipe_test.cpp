@@ -22,6 +22,8 @@ public:
     std::map<std::string, std::string> folder = {{"gen_script-1.txt", "earlier\n"}};
     std::vector<std::string> steps;
     std::uint64_t room_asked = 0;
+    // Names another run takes between the folder's listing and the backup.
+    std::vector<std::string> taken_meanwhile;
 
     FileError resolve_target(const char* path) override
     {
@@ -40,10 +42,15 @@ public:
         return names;
     }
     FileError check_name(const std::string&) override { return step("check_name"); }
-    FileError keep_earlier_as(const std::string& path) override
+    FileError keep_earlier_as(const std::string& path, bool replace) override
     {
         if (FileError error = step("keep_earlier_as"))
             return error;
+        for (const std::string& name : taken_meanwhile)
+            folder[name] = "another run's\n";
+        taken_meanwhile.clear();
+        if (!replace && folder.count(path) != 0)
+            return FileError{NAME_TAKEN, "taken"};
         folder[path] = folder[target_];
         return {};
     }
@@ -190,12 +197,13 @@ TEST(ScriptFileRecipe, BackupNamesAreGnuOnes)
         {BACKUP_NUMBERED, "~", {"f.~1~", "f.~3~", "f.~10~"}, "d/f.~11~"},
         {BACKUP_EXISTING, "~", {}, "d/f~"},
         {BACKUP_EXISTING, "~", {"f.~2~"}, "d/f.~3~"},
-        // No number, or one with a leading zero, a sign or too many digits:
-        // none of these is a numbered backup.
-        {BACKUP_EXISTING,
-         "~",
-         {"f.~~", "f.~0~", "f.~01~", "f.~1x~", "f.~-1~", "f.~1~x", "f.~1234567890~"},
-         "d/f~"},
+        // A number of any length, compared as a number.
+        {BACKUP_NUMBERED, "~", {"f.~999999999~", "f.~99999999~"}, "d/f.~1000000000~"},
+        {BACKUP_EXISTING, "~", {"f.~99999999999999999999~"}, "d/f.~100000000000000000000~"},
+        {BACKUP_NUMBERED, "~", {"f.~12~", "f.~9~", "f.~110~", "f.~21~"}, "d/f.~111~"},
+        // No number, or one with a leading zero or a sign: none of these is
+        // a numbered backup.
+        {BACKUP_EXISTING, "~", {"f.~~", "f.~0~", "f.~01~", "f.~1x~", "f.~-1~", "f.~1~x"}, "d/f~"},
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.name);
@@ -222,6 +230,24 @@ TEST(ScriptFileRecipe, TheBackupIsLinkedJustBeforeTheNewFileTakesItsPlace)
     EXPECT_EQ(kept_as, "gen_script-1.txt.~2~");
 }
 
+TEST(ScriptFileRecipe, ANumberedBackupTakenMeanwhileIsNeverReplaced)
+{
+    FakeSteps steps("");
+    steps.folder["gen_script-1.txt.~1~"] = "older\n";
+    steps.taken_meanwhile = {"gen_script-1.txt.~2~", "gen_script-1.txt.~3~"};
+    std::string read_back;
+    std::string kept_as;
+    WriteOptions options{true, Backup{BACKUP_NUMBERED, "~"}, &kept_as};
+    EXPECT_FALSE(write_with(steps, read_back, {12, 2}, options));
+    EXPECT_EQ(steps.folder,
+              (std::map<std::string, std::string>{{"gen_script-1.txt", "new\nscript\n"},
+                                                  {"gen_script-1.txt.~1~", "older\n"},
+                                                  {"gen_script-1.txt.~2~", "another run's\n"},
+                                                  {"gen_script-1.txt.~3~", "another run's\n"},
+                                                  {"gen_script-1.txt.~4~", "earlier\n"}}));
+    EXPECT_EQ(kept_as, "gen_script-1.txt.~4~");
+}
+
 TEST(ScriptFileRecipe, AFailureAroundTheBackupLeavesTheEarlierFileWhole)
 {
     struct Case {
@@ -241,7 +267,13 @@ TEST(ScriptFileRecipe, AFailureAroundTheBackupLeavesTheEarlierFileWhole)
         std::string read_back;
         std::string kept_as;
         WriteOptions options{true, Backup{BACKUP_SIMPLE, "~"}, &kept_as};
-        EXPECT_EQ(write_with(steps, read_back, {12, 2}, options).code, FAILED);
+        FileError error = write_with(steps, read_back, {12, 2}, options);
+        EXPECT_EQ(error.code, FAILED);
+        // What failed is named: the backup, or the script.
+        EXPECT_EQ(failure_text("gen_script-1.txt", error),
+                  std::string(one.failing) == "put_in_place"
+                      ? "cannot write gen_script-1.txt: it failed"
+                      : "cannot keep the earlier script as gen_script-1.txt~: it failed");
         EXPECT_EQ(steps.folder, one.left);
         EXPECT_EQ(kept_as, "");
     }

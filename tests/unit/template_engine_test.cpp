@@ -40,9 +40,9 @@ TEST(ScriptTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
         {"x {{Q}}", 2, "the tag 'Q' names no answer or counter"},
         {"x {{a}}", 2, "the counter 'a' is used outside a repeated section"},
         {"{{#M}}\n{{/M}}", 0,
-         "the section 'M' repeats over something that is not a count or a yes-no"},
+         "the section 'M' stands over something that is not a count, a yes-no or several picks"},
         {"{{^K}}{{/K}}", 0,
-         "the section 'K' repeats over something that is not a count or a yes-no"},
+         "the section 'K' stands over something that is not a count, a yes-no or several picks"},
         {"{{#C}}{{/C}}", 0, "the section 'C' stands over a choice"},
         {"{{#Q}}{{/Q}}", 0, "the section 'Q' names no answer"},
         {"{{#Y}}{{a}}{{/Y}}", 6, "the counter 'a' is used outside a repeated section"},
@@ -55,6 +55,8 @@ TEST(ScriptTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
         {"row {{{K}}", 4, "a tag is left open (no \"}}}\")"},
         {"{{>other}}", 0, "a partial is not allowed in a generator file"},
         {"{{=<% %>=}}", 0, "a change of delimiters is not allowed in a generator file"},
+        {"{{$block}}x{{/block}}", 0, "a block is not allowed in a generator file"},
+        {"{{<parent}}{{/parent}}", 0, "a parent template is not allowed in a generator file"},
     };
     for (const auto& [text, offset, message] : cases) {
         SCOPED_TRACE(text);
@@ -64,6 +66,29 @@ TEST(ScriptTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
         EXPECT_EQ(error->offset, offset);
         EXPECT_EQ(error->message, message);
     }
+}
+
+TEST(ScriptTemplate, EveryProblemIsTold)
+{
+    ScriptTemplate compiled;
+    std::vector<TemplateError> errors = ScriptTemplate::compile_all(
+        "{{NOPE1}}\n{{#M}}{{NOPE2}}{{/M}}\n{{#N}}{{a}}{{/N}}{{/Q}}{{#Y}}", names(), compiled);
+    std::vector<std::pair<std::size_t, std::string>> told;
+    for (const TemplateError& error : errors)
+        told.emplace_back(error.offset, error.message);
+    EXPECT_EQ(told, (std::vector<std::pair<std::size_t, std::string>>{
+                        {0, "the tag 'NOPE1' names no answer or counter"},
+                        {10, "the section 'M' stands over something that is not a count, a "
+                             "yes-no or several picks"},
+                        {16, "the tag 'NOPE2' names no answer or counter"},
+                        {49, "'{{/Q}}' closes no open section"},
+                        {55, "the section 'Y' is left open"}}));
+    // A few tens at most.
+    std::string many;
+    for (int tag = 0; tag < 100; ++tag)
+        many += "{{NOPE}}";
+    EXPECT_EQ(ScriptTemplate::compile_all(many, names(), compiled).size(),
+              ScriptTemplate::ERRORS_TOLD);
 }
 
 TEST(ScriptTemplate, SizeIsWhatIsWritten)

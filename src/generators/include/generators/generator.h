@@ -66,6 +66,7 @@ struct Question {
     std::string chars_text = {};
     std::vector<std::pair<unsigned, unsigned>> chars = {};
     bool failure_is_own = false;  // `failure` is the question's, not its generator's
+    bool from_file = false;       // a generator file's, not a built-in's
     bool multiple = false;        // a choice of several picks
     // All must hold for the question to be asked; one not asked takes its
     // default, or has none.

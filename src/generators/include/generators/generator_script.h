@@ -2,6 +2,7 @@
 // answers filled in, sized ahead and written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ public:
     GeneratorScript(const Generator& generator, const Answers& answers);
 
     ScriptSize size() const;
+    // Why the script may not be written (a counter past 2147483647), or nothing.
+    std::optional<std::string> refusal() const;
     // Stops early once `out` takes no more (a full disk, say).
     void write(ScriptOut& out) const;
 

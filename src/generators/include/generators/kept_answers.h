@@ -10,10 +10,16 @@
 #include "generators/answers.h"
 #include "generators/generator.h"
 
-// One kept answer: its name, and its value as it would be typed.
+// The TOML type of a kept value.
+enum KeptType { KEPT_INTEGER, KEPT_BOOLEAN, KEPT_TEXT, KEPT_LIST };
+
+// One kept answer: its name, its value as it would be typed (a list's
+// items with commas between), and its type.
 struct KeptAnswer {
     std::string name;
     std::string text;
+    KeptType type = KEPT_TEXT;
+    bool one_pick_each = true;  // of a list: no item holds a comma
 };
 
 // The answers of a kept file, and its text (its line ends LF), which a run
@@ -40,12 +46,22 @@ std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswe
 // named with the reason on standard error and taken for none.
 std::optional<KeptAnswers> read_kept_answers(const Generator& generator);
 
-// The text kept for the answer `name`, if one is kept.
+// The answer kept as `name`, if one is kept, and its text.
+const KeptAnswer* kept_answer(const KeptAnswers& kept, const std::string& name);
 const std::string* kept_text(const KeptAnswers& kept, const std::string& name);
 
+// Why a kept value is not of the type the program keeps for `question`
+// (a number for a name, a list for a yes-no...), or nothing.
+std::optional<std::string> kept_misfit(const Question& question, const KeptAnswer& kept);
+
 // Makes the folders above the file `path` that are missing, for the user
-// alone; why it cannot, or nothing. The platform's.
+// alone, and checks that those from the state folder down are the user's
+// own and no other user may write them; why not, or nothing. The
+// platform's.
 std::optional<std::string> make_folders_for(const std::string& path);
+
+// The same check, making nothing: a folder missing is no problem.
+std::optional<std::string> check_folders_for(const std::string& path);
 
 // The folder kept answers go to (XDG_STATE_HOME, LOCALAPPDATA), ended by
 // its separator; empty, with why in `problem`, when none is known. The

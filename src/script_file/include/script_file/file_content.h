@@ -25,6 +25,7 @@ using ContentWriter = std::function<void(std::streambuf& sink)>;
 struct FileError {
     int code = 0;
     std::string message;
+    std::string backup = {};  // the backup's path, when it is the backup that could not be made
     explicit operator bool() const { return code != 0; }
 };
 
@@ -46,4 +47,7 @@ struct WriteOptions {
     bool durable = true;  // on disk before it takes the target's place
     Backup backup = {};
     std::string* kept_as = nullptr;  // set to the backup's path when one is made
+    // The program's own file (the kept answers): a link at its name is
+    // replaced, never followed.
+    bool own_name = false;
 };

@@ -18,9 +18,15 @@
 FileError write_script_file(const char* path, const ContentWriter& write, const ContentSize& size,
                             const BlockSink& read_back, const WriteOptions& options = {});
 
+// What a failed write says: "cannot write PATH: why", or, when it was the
+// backup that could not be made, "cannot keep the earlier script as
+// BACKUP: why".
+std::string failure_text(const std::string& path, const FileError& error);
+
 // The path of the backup of `target` (whose last part is `name`) that
 // `backup` asks for, given the names in the target's folder that begin with
-// `name` and ".~" (FILE.~1~, FILE.~2~, ...).
+// `name` and ".~" (FILE.~1~, FILE.~2~, ...). A backup's number is a decimal
+// of any length: the next is one past the largest.
 std::string backup_name(const std::string& target, const std::string& name, const Backup& backup,
                         const std::vector<std::string>& numbered_names);
 

@@ -82,9 +82,15 @@ class ScriptTemplate {
 public:
     // Compiles `text`; a tag that names nothing, a section left open or over
     // an answer that is not a count or a yes-no, a counter outside every
-    // count section, a partial or a change of delimiters, are errors.
+    // count section, a partial, a block, a parent or a change of
+    // delimiters, are errors.
     static std::optional<TemplateError> compile(const std::string& text, const TemplateNames& names,
                                                 ScriptTemplate& compiled);
+    // The same, with every problem found (at most ERRORS_TOLD), in the
+    // order of the text; none when it compiles.
+    static constexpr std::size_t ERRORS_TOLD = 30;
+    static std::vector<TemplateError>
+    compile_all(const std::string& text, const TemplateNames& names, ScriptTemplate& compiled);
 
     // Writes the script. `values` holds each answer as the script shows it,
     // `numbers` each answer's number (a count's repetitions; 1 or 0 for yes
@@ -97,6 +103,11 @@ public:
     // 2^64 - 1 bytes).
     ScriptSize size(const std::vector<std::string>& values, const std::vector<long long>& numbers,
                     const Picks& picks = {}) const;
+
+    // Why a counter would pass 2147483647 (the largest number a script's
+    // numbered variables and ids take) with these answers, or nothing:
+    // such a script is refused before a byte of it is written.
+    std::optional<std::string> counter_past_limit(const std::vector<long long>& numbers) const;
 
     enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK };
     struct Piece {
@@ -138,4 +149,5 @@ private:
 
     std::vector<std::vector<Piece>> bodies_;  // bodies_[0]: the whole template
     std::vector<long long> first_values_;     // of the counters
+    std::vector<std::string> counter_names_;
 };

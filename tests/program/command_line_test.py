@@ -513,6 +513,17 @@ class KeptAnswersTest(unittest.TestCase):
                               text_of(result.stderr))
                 self.assertIn("; give it anew", text_of(result.stderr))
 
+    def test_a_relative_state_folder_is_ignored(self):
+        variable = "LOCALAPPDATA" if WINDOWS else "XDG_STATE_HOME"
+        env = {variable: "rel"} if WINDOWS else {variable: "rel", "HOME": "home-rel"}
+        result = run_program(arguments=["weapon", "66", "24"], cwd=self.directory, env=env)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        said = ("LOCALAPPDATA names no absolute folder" if WINDOWS
+                else "neither XDG_STATE_HOME nor HOME names an absolute folder")
+        self.assertEqual(text_of(result.stderr),
+                         f"script-generator: the answers were not kept: {said}\n")
+        self.assertEqual(sorted(os.listdir(self.directory)), ["gen_script-1.txt", "generators"])
+
     @posix_only
     def test_the_kept_file_is_reached_through_no_link(self):
         outside = os.path.join(self.directory, "precious.toml")

@@ -801,7 +801,7 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         # A generator file travels: no name Windows keeps for a device, on
         # either system.
         for device in ["con", "nul", "aux", "prn", "com1", "lpt9"]:
-            self.assert_check_refuses(device + ".toml",
+            self.assert_check_refuses("device-" + device + ".toml",
                                       OBJECT.replace('name = "object"', f'name = "{device}"'),
                                       f"'{device}' names a device on Windows")
         self.assertEqual(run(["--check", self.add("conveyor.toml", OBJECT.replace(

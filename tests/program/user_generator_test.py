@@ -141,6 +141,7 @@ class GeneratorFilesTest(FolderTestCase):
                  (["66", "LONGER", "3", "1"], None),
                  (["66", "LONGER7", "3", "1"], "MODEL 'LONGER7' is longer than 6 bytes"),
                  (["66", "A\x1bB", "3", "1"], "MODEL 'A^[B' holds a control character"),
+                 (["66", "A B", "3", "1"], "MODEL 'A B' is not one word"),
                  (["66", "BOX", "0", "1"],
                   "COUNT '0' is not a whole number from 1 to 2147483647"),
                  (["66", "BOX", "-1", "1"],

@@ -514,12 +514,20 @@ class KeptAnswersTest(unittest.TestCase):
                 self.assertIn("; give it anew", text_of(result.stderr))
 
     def test_a_relative_state_folder_is_ignored(self):
-        variable = "LOCALAPPDATA" if WINDOWS else "XDG_STATE_HOME"
-        env = {variable: "rel"} if WINDOWS else {variable: "rel", "HOME": "home-rel"}
-        result = run_program(arguments=["weapon", "66", "24"], cwd=self.directory, env=env)
+        arguments = ["weapon", "66", "24"]
+        if WINDOWS:
+            # Wine sets LOCALAPPDATA itself for a program started from Linux:
+            # a console's shell gives it the folder instead.
+            program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+            result = subprocess.run(
+                ["wine", "cmd", "/c", f"set LOCALAPPDATA=rel&& {program} {' '.join(arguments)}"],
+                cwd=self.directory, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+            said = "LOCALAPPDATA names no absolute folder"
+        else:
+            result = run_program(arguments=arguments, cwd=self.directory,
+                                 env={"XDG_STATE_HOME": "rel", "HOME": "home-rel"})
+            said = "neither XDG_STATE_HOME nor HOME names an absolute folder"
         self.assertEqual(result.returncode, 0, result.stderr)
-        said = ("LOCALAPPDATA names no absolute folder" if WINDOWS
-                else "neither XDG_STATE_HOME nor HOME names an absolute folder")
         self.assertEqual(text_of(result.stderr),
                          f"script-generator: the answers were not kept: {said}\n")
         self.assertEqual(sorted(os.listdir(self.directory)), ["gen_script-1.txt", "generators"])

@@ -253,6 +253,26 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertNotIn("fatal error", second_run)
         self.assertIn("         0AB0:   is_key_pressed 66", second_run)
 
+    def test_enter_for_no_pick_leaves_the_next_question_its_own_enter(self):
+        write_generator(self.terminal.path("generators"), "both.toml",
+                        'name = "both"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "{{#W}}{{value}}{{/W}}{{^W}}none{{/W}}|{{N}}\\n"\n'
+                        '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
+                        'text = "which weapons?"\n'
+                        'choices = [{ name = "knife", value = "k" }, '
+                        '{ name = "gun", value = "g" }]\n'
+                        '[[question]]\nanswer = "N"\nkind = "name"\ntext = "n?"\n'
+                        'default = "DEF"\n')
+        self.terminal.start_program(arguments="--generators generators both")
+        self.terminal.wait_for(showing("  2) gun"))
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("n? [DEF]"))
+        self.terminal.keys("Enter")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual((status, same_modes), (0, True))
+        with open(self.terminal.path("gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), "none|DEF\n")
+
     def test_ctrl_d_at_a_question_with_a_default_is_no_answer(self):
         examples = os.path.abspath(EXAMPLES)
         self.terminal.start_program(arguments=f"--generators {examples} armed-weapon")

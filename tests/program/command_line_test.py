@@ -491,6 +491,56 @@ class KeptAnswersTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(said, text_of(result.stderr))
 
+    def test_a_kept_answer_that_no_longer_fits_is_not_offered(self):
+        self.own_generator()
+        self.script("armed", "66", "sniper", "no")
+        write_generator(self.generators, "armed.toml", (OWN_GENERATOR % ("", "")).replace(
+            ', { name = "sniper", value = 34 }', ""))
+        # The key is offered; the stale choice is not, and Enter is no answer.
+        result = self.run_with("armed", "-o", "o.txt", data=b"\n\n\n\n")
+        self.assertEqual(result.returncode, 1)
+        output = text_of(result.stdout)
+        self.assertIn("key? [66]\nok\n\nweapon?\n  1) pistol\n", output)
+        self.assertTrue(output.endswith("fatal error\n"), output)
+        self.assertFalse(os.path.exists(os.path.join(self.directory, "o.txt")))
+
+    def test_again_with_nothing_changed_leaves_the_kept_file_alone(self):
+        self.script("actor", "66", "67", "ABCD", "2")
+        path = kept_answers_file(self.state, "actor")
+        first = os.stat(path).st_ino
+        self.script("actor", "--again")
+        self.assertEqual(os.stat(path).st_ino, first)
+        self.script("actor", "--again", "COUNT=3")
+        self.assertNotEqual(os.stat(path).st_ino, first)
+        self.assertTrue(self.kept("actor").endswith("COUNT = 3\n"))
+
+    def test_a_kept_answer_the_answers_given_switch_off_is_dropped(self):
+        write_generator(self.generators, "toggle.toml",
+                        'name = "toggle"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "{{#A}}{{L}}{{/A}}{{^A}}off{{/A}}"\n'
+                        '[[question]]\nanswer = "A"\nkind = "yes-no"\ntext = "a?"\n'
+                        '[[question]]\nanswer = "L"\nkind = "number"\ntext = "l?"\n'
+                        'when = { A = true }\n')
+        self.assertEqual(self.script("toggle", "yes", "5"), "5")
+        self.assertEqual(self.script("toggle", "--again", "A=no"), "off")
+        self.assertEqual(self.script("toggle", "--again", "A=yes", "L=7"), "7")
+
+    def test_a_slip_for_an_answers_name_is_told_within_its_allowance(self):
+        write_generator(self.generators, "one.toml",
+                        'name = "one"\ntitle = "t"\nsummary = "s"\ntemplate = "{{A}}"\n'
+                        '[[question]]\nanswer = "A"\nkind = "number"\ntext = "a?"\n')
+        # (arguments, a slip said, or nothing)
+        for arguments, slip in [(["weapon", "WEAP=25", "66"], "did you mean WEAPON?"),
+                                (["weapon", "weapon=25", "66"], "did you mean WEAPON?"),
+                                (["one", "Z=1"], None), (["one", "a=1"], "did you mean A?")]:
+            with self.subTest(arguments=arguments):
+                result = self.run_with(*arguments, "-o", "-")
+                self.assertEqual(result.returncode, 2)
+                if slip:
+                    self.assertIn(slip, text_of(result.stderr))
+                else:
+                    self.assertNotIn("did you mean", text_of(result.stderr))
+
     def test_a_kept_value_is_read_as_toml_and_must_be_of_its_answers_type(self):
         path = kept_answers_file(self.state, "actor")
         os.makedirs(os.path.dirname(path), exist_ok=True)

@@ -821,6 +821,19 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         status, output, errors = self.run_here("fixed", "-o", "-")
         self.assertEqual((status, output, errors), (0, "wait 0\n", ""))
 
+    def test_picks_of_the_longest_names_are_read_whole(self):
+        names = [letter * 255 for letter in "abc"]
+        choices = ", ".join(f'{{ name = "{name}", value = "{index}" }}'
+                            for index, name in enumerate(names))
+        self.add("long.toml", 'name = "long"\ntitle = "t"\nsummary = "s"\n'
+                 'template = "{{#W}}{{value}}{{/W}}"\n'
+                 '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
+                 f'text = "w?"\nchoices = [{choices}]\n')
+        typed = (",".join(reversed(names)) + "\n").encode()
+        status, output, _ = self.run_here("long", "-o", "o.txt", data=typed)
+        self.assertEqual(status, 0, output[-300:])
+        self.assertEqual(read_script(os.path.join(self.directory, "o.txt")), "210")
+
     def test_several_picks_refused_as_they_should(self):
         # (what is changed, what --check says)
         for old, new, said in [
@@ -845,6 +858,15 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                 ('kind = "key"', 'kind = "key"\nmultiple = true',
                  ":16:1: unknown key 'multiple' for a question of kind 'key'")]:
             self.assert_check_refuses("extras.toml", self.EXTRAS.replace(old, new, 1), said)
+        # A choice of several picks is no question's condition.
+        self.assert_check_refuses("extras.toml", self.EXTRAS + (
+            '[[question]]\nanswer = "AMMO"\nkind = "number"\ntext = "ammo?"\ndefault = 1\n'
+            'when = { EXTRAS = ["pistol"] }\n'),
+            ":30:10: 'EXTRAS' in 'when' names a choice of several picks")
+        # As few picks as the most is a range of one.
+        status, _, errors = run(["--check", self.add("extras.toml", self.EXTRAS.replace(
+            "max = 2\n", "min = 2\nmax = 2\n"))], self.directory)
+        self.assertEqual((status, errors), (0, ""))
 
     def test_the_end_of_input_is_no_answer(self):
         # Every question of this one has a default; only lines take them.

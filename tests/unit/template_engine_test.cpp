@@ -242,6 +242,30 @@ TEST(ScriptTemplate, APickSectionRepeatsForEachPickInTheOrderGiven)
                          std::string(70000, 'v') + "\n1");
 }
 
+TEST(ScriptTemplate, APickSectionInsideAnotherStartsAtItsFirstPickEachTime)
+{
+    TemplateNames with = names_with_picks();
+    with.answers.push_back({"Q", USE_PICKS});
+    ScriptTemplate compiled;
+    ASSERT_FALSE(ScriptTemplate::compile("{{#P}}{{#Q}}[{{value}}]{{/Q}};{{/P}}", with, compiled)
+                     .has_value());
+    // Small enough to be kept and copied, and too large to be.
+    for (const std::string& value : {std::string("1"), std::string(70000, 'v')}) {
+        SCOPED_TRACE(value.size());
+        std::vector<std::string> values = {"66", "M", "2", "true", "c", "1", "", ""};
+        std::vector<long long> numbers = {66, 0, 2, 1, 1, 1, 2, 2};
+        Picks picks(values.size());
+        picks[6] = {{"a", "a"}, {"b", "b"}};
+        picks[7] = {{value + "0", "x"}, {value + "2", "y"}};
+        std::stringbuf text;
+        ScriptOut out(text);
+        compiled.render(out, values, numbers, picks);
+        std::string one = "[" + value + "0][" + value + "2];";
+        EXPECT_EQ(text.str(), one + one);
+        EXPECT_EQ(compiled.size(values, numbers, picks).bytes, text.str().size());
+    }
+}
+
 TEST(ScriptTemplate, PicksRefuseWhatTheyCannotBe)
 {
     // (template, offset of the fault, message)

@@ -173,8 +173,13 @@ std::vector<std::string> answer_completions(const Generator& generator,
     std::size_t size = after.size();
     // NAME = VALUE as bash splits it, or NAME=VALUE: the values of NAME.
     if (size >= 2 && after[size - 1] == "=") {
-        if (std::optional<std::size_t> named = question_answering(generator, after[size - 2]))
-            return starting_with(answers_to(generator.questions[*named]), typed);
+        if (std::optional<std::size_t> named = question_answering(generator, after[size - 2])) {
+            // Several picks: the next after the last comma.
+            const Question& question = generator.questions[*named];
+            std::size_t comma = question.multiple ? typed.rfind(',') : std::string::npos;
+            std::string picked = comma == std::string::npos ? "" : typed.substr(0, comma + 1);
+            return starting_with(with_prefix(picked, answers_to(question)), typed);
+        }
     }
     if (std::size_t equals = typed.find('='); equals != std::string::npos) {
         std::optional<std::size_t> named = question_answering(generator, typed.substr(0, equals));

@@ -14,6 +14,10 @@
 //   SG_LOSE_FIRST_NAME=S   the first temporary file made under a name holding
 //                          S loses that name at once, as when another run's
 //                          clean-up removes it before the file is locked
+//   SG_SWAP_AFTER_OPEN=S   the first temporary file holding S opened without
+//                          being made is swapped at once for the file of its
+//                          name and ".swap", as when another run's file takes
+//                          the name between a clean-up's open and its lock
 //   SG_FILES_SEEM_EMPTY    fstat says every regular file is empty, as if each
 //                          grew after it was measured
 //   SG_KILL_AT=WHEN-CALL   the process is killed (SIGKILL) before or after a
@@ -36,6 +40,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -65,6 +70,15 @@ int open_faked(const char* path, int flags, mode_t mode)
         std::strcmp(path + length - 4, ".tmp") == 0 && std::strstr(path, losing) != nullptr) {
         name_lost = true;
         unlink(path);
+    }
+    static bool swapped = false;
+    const char* swapping = std::getenv("SG_SWAP_AFTER_OPEN");
+    if (fd >= 0 && swapping != nullptr && !swapped && (flags & O_CREAT) == 0 && length > 4 &&
+        std::strcmp(path + length - 4, ".tmp") == 0 && std::strstr(path, swapping) != nullptr) {
+        swapped = true;
+        std::string swap = std::string(path) + ".swap";
+        using RenameFunction = int (*)(const char*, const char*);
+        reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"))(swap.c_str(), path);
     }
     return fd;
 }

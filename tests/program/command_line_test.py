@@ -757,7 +757,8 @@ class CompletionTest(unittest.TestCase):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
         # Nothing typed yet where a file goes: the files there.
         files = ["notes.txt", "other.txt", "script-generator"]
-        for line in ("script-generator --output = ", "script-generator -o ",
+        for line in ("script-generator --output = ", "script-generator --output =",
+                     "script-generator -o ",
                      "script-generator --check ", "script-generator --check notes.txt "):
             with self.subTest(line=line):
                 self.assertEqual(sorted(complete(COMPLETION, folder, line, cwd=folder)), files)
@@ -794,9 +795,16 @@ class CompletionTest(unittest.TestCase):
                  ["yes", "no", "ARMOUR="]),
                 (f"script-generator --generators {EXAMPLES} armed-weapon ARMOUR = y", ["yes"]),
                 (f"script-generator --generators {EXAMPLES} armed-weapon WEAPON = 1 F5 ",
-                 ["yes", "no", "ARMOUR="])]:
+                 ["yes", "no", "ARMOUR="]),
+                (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS = sniper,p",
+                 ["sniper,pistol"])]:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
+        # A folder written in double quotes, a quote in it escaped.
+        quoted = os.path.join(folder, 'own"q')
+        shutil.copytree(own, quoted)
+        line = 'script-generator --generators "' + quoted.replace('"', '\\"') + '" ob'
+        self.assertEqual(complete(COMPLETION, folder, line), ["object"])
         # The program typed is the one asked, when none is on PATH too.
         nowhere = temporary_directory(self)
         for line, offered in [(os.path.abspath(PROGRAM) + " actor pag", ["pageup", "pagedown"]),
@@ -818,7 +826,10 @@ class FishCompletionTest(unittest.TestCase):
                  (f"script-generator --generators {EXAMPLES} armed-weapon WEAPON=s",
                   ["WEAPON=shotgun", "WEAPON=sniper"]),
                  (f"script-generator --generators {EXAMPLES} armed-weapon F5 sniper ",
-                  ["ARMOUR=", "no", "yes"])]
+                  ["ARMOUR=", "no", "yes"]),
+                 # Several picks complete from the last comma.
+                 (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS=sniper,p",
+                  ["WEAPONS=sniper,pistol"])]
         for line, offered in cases:
             with self.subTest(line=line):
                 result = subprocess.run(

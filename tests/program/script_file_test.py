@@ -1114,6 +1114,23 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         self.assertEqual(len(made), 2, made)
         self.assertIn(".gen_script-1.txt.1.tmp", "".join(calls[-3:]))
 
+    def test_a_clean_up_removes_only_the_file_it_locked(self):
+        # A killed run's leftover is swapped for another run's file between
+        # the clean-up's open and its lock: the lock is the leftover's, and
+        # the other run's file keeps its name.
+        leftover = os.path.join(self.directory, ".gen_script-1.txt.0.tmp")
+        write_text(leftover, "left over\n")
+        write_text(leftover + ".swap", "another run's\n")
+        env = dict(self.env, SG_SWAP_AFTER_OPEN=".gen_script-1.txt.0")
+        result = run_program(arguments=["actor", "66", "67", "ABCD", "2"], cwd=self.directory,
+                             env=env)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        self.assertEqual(sorted(os.listdir(self.directory)),
+                         [".gen_script-1.txt.0.tmp", "gen_script-1.txt"])
+        self.assertEqual(read_script(leftover), "another run's\n")
+        self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
+                         golden("actor_spawner"))
+
     def test_failed_write_leaves_nothing(self):
         # The disk fails the flush that puts the script on disk.
         with open(os.path.join(self.directory, "gen_script-1.txt"), "w") as script:

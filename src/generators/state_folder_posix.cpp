@@ -65,7 +65,8 @@ std::optional<std::string> own_folders_for(const std::string& path, bool make)
             return "cannot make " + part + ": " + error_text(errno);
         if (part.size() < state.size())
             continue;  // above the state folder: the system's and the user's
-        if (!make && part.size() > state.size() && access(part.c_str(), F_OK) != 0)
+        struct stat found {};
+        if (!make && lstat(part.c_str(), &found) != 0 && errno == ENOENT)
             return std::nullopt;  // nothing kept there yet
         if (std::optional<std::string> unfit = unfit_folder(part, part.size() > state.size()))
             return unfit;

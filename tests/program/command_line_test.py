@@ -403,7 +403,9 @@ class KeptAnswersTest(unittest.TestCase):
     def test_nothing_kept_yet(self):
         result = self.run_with("weapon", "--again")
         self.assertEqual(result.returncode, 2)
-        self.assertIn("no answers kept for weapon yet", text_of(result.stderr))
+        # A folder not made yet is nothing kept, and nothing more is said.
+        self.assertEqual(text_of(result.stderr), "script-generator: no answers kept for weapon "
+                         "yet; see 'script-generator weapon --help'\n")
         self.assertEqual(os.listdir(self.directory), ["generators"])
 
     def test_a_broken_kept_file_is_named_and_taken_for_none(self):
@@ -471,10 +473,14 @@ class KeptAnswersTest(unittest.TestCase):
         self.addCleanup(os.remove, obstacle)
         result = self.run_with("weapon", "66", "24")
         self.assertEqual(result.returncode, 0)
-        errors = text_of(result.stderr).splitlines()
-        self.assertEqual(len(errors), 1, errors)
-        self.assertTrue(errors[0].startswith("script-generator: the answers were not kept: "),
-                        errors)
+        if WINDOWS:
+            # The folder that cannot be made is named, as Windows has it.
+            folder = "C:" + obstacle.split("drive_c", 1)[1].replace("/", "\\") + "\\answers"
+            said = f"cannot make {folder}: Path not found."  # as Wine words the reason
+        else:
+            said = f"{obstacle} is not a folder"
+        self.assertEqual(text_of(result.stderr),
+                         f"script-generator: the answers were not kept: {said}\n")
         self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
                          golden("weapon_giver"))
 

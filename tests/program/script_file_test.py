@@ -16,8 +16,9 @@ import time
 import unittest
 
 from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WINDOWS, PeakUsage,
-                     beside_the_script, failure_output, golden, limited_file_size, needs_root,
-                     posix_only, reachable_directory, read_script, read_until, run_program,
+                     beside_the_script, check_wine_started, failure_output, golden,
+                     limited_file_size, needs_root, posix_only, reachable_directory,
+                     read_script, read_until, run_program,
                      run_stream, run_traced, small_file_system, status_after,
                      temporary_directory, text_of, wait_for_temporary_file, wait_until,
                      windows_only, write_text)
@@ -235,12 +236,14 @@ class ScriptFileSafetyTest(unittest.TestCase):
                 process.stdin.write(f"\x7f\n66 67 M{count} {count}\n".encode())
                 process.stdin.close()
             for process, count in zip(processes, counts):
-                output = text_of(process.stdout.read())
-                errors = process.stderr.read()
-                process.wait()
-                process.stdout.close()
-                process.stderr.close()
+                data, errors = process.communicate(timeout=60)
+                # Started by hand, as run_program starts the others: Wine's
+                # own failure to start it is told as such.
+                check_wine_started(subprocess.CompletedProcess(COMMAND, process.returncode,
+                                                               data, errors))
+                output = text_of(data)
                 context = f"round {round_number}: {output[-300:]!r}"
+                self.assertEqual(process.returncode, 0, context)
                 self.assertNotIn("cannot write", output, context)
                 self.assertEqual(errors, b"", context)
                 echoed = output.split("now generate your script...\n\n\n")[1]

@@ -236,7 +236,11 @@ class ScriptFileSafetyTest(unittest.TestCase):
                 process.stdin.write(f"\x7f\n66 67 M{count} {count}\n".encode())
                 process.stdin.close()
             for process, count in zip(processes, counts):
-                data, errors = process.communicate(timeout=60)
+                data = process.stdout.read()
+                errors = process.stderr.read()
+                process.wait(timeout=60)
+                process.stdout.close()
+                process.stderr.close()
                 # Started by hand, as run_program starts the others: Wine's
                 # own failure to start it is told as such.
                 check_wine_started(subprocess.CompletedProcess(COMMAND, process.returncode,

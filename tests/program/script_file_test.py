@@ -254,6 +254,31 @@ class ScriptFileSafetyTest(unittest.TestCase):
                 self.assertIn(f"model.load(#M{count})", echoed.split(PAUSE)[0], context)
             self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
 
+    @posix_only  # Wine's rename waits for any holder, sharing or not
+    def test_a_run_reading_its_script_back_holds_no_other_write_up(self):
+        # The first run has put its script in place and reads it back for an
+        # echo that nobody takes: it holds the file open meanwhile, sharing it.
+        self.write_earlier()
+        first = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, cwd=self.directory)
+        self.addCleanup(first.kill)
+        first.stdin.write(b"\x7f\n66 67 ABCD 20000\n")
+        first.stdin.close()
+        wait_until(lambda: self.read() != EARLIER, 30, "the first run's script in place")
+        started = time.monotonic()
+        second = run_program(arguments=["weapon", "66", "24"], cwd=self.directory, timeout=30)
+        took = time.monotonic() - started
+        self.assertEqual((second.returncode, second.stderr), (0, b""))
+        self.assertLess(took, 10)
+        self.assertEqual(self.read(), golden("weapon_giver"))
+        self.assertIsNone(first.poll())  # still reading back
+        output = text_of(first.stdout.read())
+        first.stderr.read()
+        self.assertEqual(first.wait(timeout=60), 0)
+        first.stdout.close()
+        first.stderr.close()
+        self.assertIn("model.load(#ABCD)", output.split("now generate your script...")[1])
+
     def test_killed_at_any_moment_the_file_is_whole(self):
         # Killed anywhere while it writes and replaces, the program leaves
         # the earlier file or the whole new one, and nothing else.

@@ -216,9 +216,11 @@ class WineTerminalTest(TerminalTestCase):
         self.fresh_terminal(40)
         write_generator(self.terminal.path("generators"), "pick.toml",
                         'name = "pick"\ntitle = "for pick"\nsummary = "s"\n'
-                        'template = "{{KEY}} {{WEAPON}}\\n"\n'
+                        'template = "{{KEY}} {{OTHER}} {{WEAPON}}\\n"\n'
                         '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "which key?"\n'
                         'default = "F6"\n'
+                        '[[question]]\nanswer = "OTHER"\nkind = "key"\ntext = "other key?"\n'
+                        'default = "F7"\n'
                         '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "which gun?"\n'
                         'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
                         'value = 25 }]\n')
@@ -227,7 +229,10 @@ class WineTerminalTest(TerminalTestCase):
         # Each answer is typed once the console shows it, then Enter: keys typed
         # ahead of Wine's next console read are not always kept.
         for typed, shown in [("F55", "'F55' is not a key id or key name\nwhich key? [F6]"),
-                             ("f5", "which gun?"),
+                             ("f5", "other key? [F7]"),
+                             # After a refusal, Enter alone still takes the default.
+                             ("F99", "'F99' is not a key id or key name\nother key? [F7]"),
+                             ("", "which gun?"),
                              ("sho", "'sho' is not one of the choices by name or number\n"
                               "which gun?"),
                              ("2", "PROGRAM-ENDED")]:
@@ -238,7 +243,7 @@ class WineTerminalTest(TerminalTestCase):
                 line.rstrip() for line in plain(screen).split("\n")), timeout=30)
         status, _ = self.terminal.wait_for_end(timeout=30)
         self.assertEqual(status, 0)
-        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "116 25\n")
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "116 118 25\n")
 
     def test_console_lines_end_without_their_carriage_return(self):
         # The console ends a line with CR LF; a line read keeps neither the

@@ -74,7 +74,8 @@ std::optional<Refusal> temporary_name_refusal(const Command& command)
     if (!is_temporary_name(command.output))
         return std::nullopt;
     return Refusal{"option '-o': '" + command.output +
-                   "' has the form of the program's temporary files (.NAME.N.tmp)"};
+                   "' has the form of the program's temporary files (" + temporary_name_form() +
+                   ")"};
 }
 
 Session session_of(const Command& command, bool from_menu)

@@ -115,6 +115,11 @@ bool is_temporary_name(const std::string& path)
     return false;
 }
 
+const char* temporary_name_form()
+{
+    return ".NAME.N.tmp";
+}
+
 namespace {
 
 // Every run holds a lock on its temporary file for as long as it lives: a

@@ -94,10 +94,57 @@ std::wstring temporary_stem(const std::wstring& target)
     return target.substr(0, cut);
 }
 
+constexpr int TEMPORARY_ATTEMPTS = 100;  // N of NAME.PID.N.tmp: 0 to 99
+
+// NAME.PID.N.tmp: digits, a dot, digits, then ".tmp" after `stem`'s last part.
+bool has_temporary_form(const std::wstring& name, const std::wstring& stem_name)
+{
+    const std::wstring suffix = L".tmp";
+    if (name.size() < stem_name.size() + 4 + suffix.size() ||
+        name.compare(0, stem_name.size(), stem_name) != 0 || name[stem_name.size()] != L'.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::wstring middle =
+        name.substr(stem_name.size() + 1, name.size() - stem_name.size() - 1 - suffix.size());
+    std::size_t dot = middle.find(L'.');
+    auto digits = [](const std::wstring& text) {
+        return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring::npos;
+    };
+    return dot != std::wstring::npos && digits(middle.substr(0, dot)) &&
+           digits(middle.substr(dot + 1)) && middle.size() - dot - 1 <= 2;
+}
+
+// A run killed in the moment between taking its file's deletion mark away
+// and the rename leaves the file behind under its temporary name. Every live
+// run holds its file open from its making to its end, so a file of that
+// name that opens with no sharing at all belongs to no live run: it goes.
+void remove_left_over_files(const std::wstring& stem)
+{
+    std::size_t separator = stem.find_last_of(L"\\/");
+    std::wstring folder = separator == std::wstring::npos ? L"." : stem.substr(0, separator);
+    std::wstring stem_name = separator == std::wstring::npos ? stem : stem.substr(separator + 1);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((stem + L".*.tmp").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!has_temporary_form(found.cFileName, stem_name))
+            continue;
+        std::wstring name = folder + L"\\" + found.cFileName;
+        HANDLE left =
+            CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (left != INVALID_HANDLE_VALUE)
+            CloseHandle(left);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 DWORD open_new_file(const std::wstring& target, HANDLE& handle)
 {
     std::wstring stem = temporary_stem(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    remove_left_over_files(stem);
+    for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
         std::wstring name = stem + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
                             std::to_wstring(attempt) + L".tmp";
         // Shared for reading and deleting, so that once it is in place another
@@ -364,11 +411,22 @@ std::unique_ptr<FileSteps> platform_file_steps(const WriteOptions&)
     return std::make_unique<WindowsFileSteps>();
 }
 
-// A run's temporary file is marked for deletion from its first moment, and
-// no run removes another's: no name is at risk.
-bool is_temporary_name(const std::string&)
+// A script of the temporary files' form could be taken for a killed run's
+// leftover by a later run writing the file it is named from.
+bool is_temporary_name(const std::string& path)
 {
-    return false;
+    std::wstring name = last_part(full_path(path));
+    std::size_t suffix = name.size() >= 4 ? name.size() - 4 : 0;
+    std::size_t second = name.rfind(L'.', suffix == 0 ? 0 : suffix - 1);
+    std::size_t first = second == std::wstring::npos || second == 0 ? std::wstring::npos
+                                                                    : name.rfind(L'.', second - 1);
+    return first != std::wstring::npos && first > 0 &&
+           has_temporary_form(name, name.substr(0, first));
+}
+
+const char* temporary_name_form()
+{
+    return "NAME.PID.N.tmp";
 }
 
 // Windows names no descriptor by a path.

@@ -26,6 +26,9 @@ from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WIND
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
 # The names a run's temporary file for gen_script-1.txt takes.
 TEMPORARY_NAME = re.compile(r"\.gen_script-1\.txt\.[0-9]+\.tmp")
+# On Windows: NAME.PID.N.tmp, left only by a run killed between taking its
+# file's deletion mark away and the rename.
+WINDOWS_TEMPORARY_NAME = re.compile(r"gen_script-1\.txt\.[0-9]+\.[0-9]+\.tmp")
 ACTOR_CHOICE = b"\x7f\n"
 
 
@@ -279,6 +282,35 @@ class ScriptFileSafetyTest(unittest.TestCase):
         first.stderr.close()
         self.assertIn("model.load(#ABCD)", output.split("now generate your script...")[1])
 
+    @windows_only
+    def test_a_script_is_never_written_under_a_temporary_files_name_on_windows(self):
+        # A later write of its target would take it for a killed run's leftover.
+        for name, refused in [("gen_script-1.txt.123.0.tmp", True), ("a.4.99.tmp", True),
+                              ("a.4.100.tmp", False), ("a.0.tmp", False), ("a.x.0.tmp", False)]:
+            with self.subTest(name=name):
+                result = run_program(cwd=self.directory,
+                                     arguments=["weapon", "66", "24", "-o", name])
+                self.assertEqual(result.returncode, 2 if refused else 0, result.stderr)
+                if refused:
+                    self.assertIn(f"option '-o': '{name}' has the form of the program's "
+                                  "temporary files (NAME.PID.N.tmp)", text_of(result.stderr))
+                self.assertEqual(os.path.exists(os.path.join(self.directory, name)), not refused)
+
+    @windows_only
+    def test_a_killed_runs_file_is_removed_by_the_next_write_and_a_live_ones_kept(self):
+        self.write_earlier()
+        leftover = os.path.join(self.directory, "gen_script-1.txt.4242.0.tmp")
+        write_text(leftover, "left by a run killed before its rename\n")
+        self.assertEqual(run_program(arguments=["weapon", "66", "24"],
+                                     cwd=self.directory).returncode, 0)
+        self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+        # One that a live program holds open stays.
+        write_text(leftover, "held\n")
+        self.hold_earlier(5000, name=os.path.basename(leftover))
+        self.assertEqual(run_program(arguments=["weapon", "66", "24"],
+                                     cwd=self.directory).returncode, 0)
+        self.assertIn("gen_script-1.txt.4242.0.tmp", os.listdir(self.directory))
+
     def test_killed_at_any_moment_the_file_is_whole(self):
         # Killed anywhere while it writes and replaces, the program leaves
         # the earlier file or the whole new one, and nothing else.
@@ -297,7 +329,8 @@ class ScriptFileSafetyTest(unittest.TestCase):
             process.wait()
             # Killed between naming its new file and the rename, it leaves that
             # file (no system call closes that moment); nothing else.
-            wait_until(lambda: all(name == "gen_script-1.txt" or TEMPORARY_NAME.fullmatch(name)
+            leftover = WINDOWS_TEMPORARY_NAME if WINDOWS else TEMPORARY_NAME
+            wait_until(lambda: all(name == "gen_script-1.txt" or leftover.fullmatch(name)
                                    for name in os.listdir(self.directory)), 10,
                        f"run {run}: only gen_script-1.txt left, not {os.listdir(self.directory)}")
             self.assertIn("gen_script-1.txt", os.listdir(self.directory))
@@ -336,12 +369,12 @@ class ScriptFileSafetyTest(unittest.TestCase):
                                  golden("weapon_giver"))
                 os.unlink(os.path.join(self.directory, name))
 
-    def hold_earlier(self, milliseconds, *sharing):
-        """Another program holds the earlier file open for reading, sharing
-        only reading (or its deletion too, with "delete"); returns it once
-        the file is held."""
+    def hold_earlier(self, milliseconds, *sharing, name="gen_script-1.txt"):
+        """Another program holds the earlier file (or `name`) open for reading,
+        sharing only reading (or its deletion too, with "delete"); returns it
+        once the file is held."""
         holder = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_HOLD_FILE"],
-                                   "gen_script-1.txt", str(milliseconds), *sharing],
+                                   name, str(milliseconds), *sharing],
                                   stdout=subprocess.PIPE, cwd=self.directory)
         self.addCleanup(holder.wait)
         self.addCleanup(holder.kill)
@@ -579,12 +612,13 @@ class ScriptFileHardeningTest(unittest.TestCase):
     def test_a_script_is_never_written_under_a_temporary_files_name(self):
         # Such a file would be taken for a killed run's leftover and removed by
         # the next write of its target.
+        form = ".NAME.N.tmp"
         taken = [".gen_script-1.txt.0.tmp", ".a.15.tmp", "sub/.x y.7.tmp"]
         free = [".a.16.tmp", ".a.01.tmp", "..0.tmp", "a.0.tmp", ".a.0.tmpx", ".a.-1.tmp",
                 ".a.0.TMP"]
         os.mkdir(os.path.join(self.directory, "sub"))
         for name in taken + free:
-            refused = name in taken and not WINDOWS
+            refused = name in taken
             with self.subTest(name=name):
                 for arguments, data in [(["actor", "66", "67", "ABCD", "2"], b""),
                                         (["actor"], b"66 67 ABCD 2\n"), ([], ACTOR_CHOICE)]:
@@ -595,7 +629,7 @@ class ScriptFileHardeningTest(unittest.TestCase):
                         continue
                     self.assertEqual((result.returncode, result.stdout), (2, b""))
                     self.assertIn(f"option '-o': '{name}' has the form of the program's "
-                                  "temporary files (.NAME.N.tmp)", result.stderr.decode())
+                                  f"temporary files ({form})", result.stderr.decode())
                 path = os.path.join(self.directory, name)
                 self.assertEqual(os.path.exists(path), not refused)
                 if not refused:

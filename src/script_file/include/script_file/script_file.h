@@ -36,7 +36,10 @@ std::string backup_name(const std::string& target, const std::string& name, cons
 int own_descriptor(const std::string& path);
 
 // The last part of `path` has the form the program's temporary files take
-// beside their target (.NAME.N.tmp, N from 0 to 15, on POSIX systems; none
-// on Windows, where they are never taken for leftovers): a script of that
-// name could be removed as a killed run's leftover, and is refused.
+// beside their target (.NAME.N.tmp, N from 0 to 15, on POSIX systems;
+// NAME.PID.N.tmp, N from 0 to 99, on Windows): a script of that name could
+// be removed as a killed run's leftover, and is refused.
 bool is_temporary_name(const std::string& path);
+
+// That form, as the refusal names it.
+const char* temporary_name_form();

@@ -13,6 +13,8 @@ from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cya
                      background_lines, foreground_lines, process_cpu_seconds, showing)
 from screens import menu_with as menu_with_spaces
 
+EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
+    os.path.dirname(__file__), "..", "..", "docs", "examples"))
 # A console's screen holds a character in every cell, so a space written at
 # the end of a line cannot be told from an empty cell, and Wine draws
 # neither: lines compare without their trailing spaces here.
@@ -124,6 +126,45 @@ class WineTerminalTest(TerminalTestCase):
         status, same_modes = self.terminal.wait_for_end()
         self.assertEqual(status, CONTROL_C_STATUS)
         self.assertTrue(same_modes, "the terminal modes differ from those before the program")
+
+    def test_ctrl_z_then_enter_is_no_answer(self):
+        # Ctrl+Z at a line's start, then Enter: the console's end of input,
+        # never taken for text (which would be refused and asked again). The
+        # terminal passes Ctrl+Z on as a Windows console takes it, rather than
+        # suspending Wine.
+        self.fresh_terminal(50)
+        self.terminal.keys("stty susp undef", "Enter")
+        self.terminal.wait_for_prompt()
+        examples = os.path.abspath(EXAMPLES)
+        self.terminal.start_program(launcher="wine",
+                                    arguments=f"--generators {examples} armed-weapon")
+        self.terminal.wait_for(showing("which key? [F5]"), timeout=30)
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("which weapon? [sniper]"), timeout=30)
+        self.terminal.keys("C-z")
+        self.terminal.keys("Enter")
+        status, _ = self.terminal.wait_for_end(timeout=30)
+        self.assertEqual(status, 1)
+        lines = [line.rstrip() for line in plain(self.terminal.screen()).split("\n")]
+        self.assertIn("  3) sniper\n^Z\nfatal error\n", "\n".join(lines))  # the console's echo
+        self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
+
+    def test_a_key_pressed_while_the_script_is_written_answers_no_pause(self):
+        # Keys typed ahead while a long script is written and shown are not
+        # the pause's: it waits for one pressed once it shows.
+        self.start(height=50)
+        self.choose(1)
+        self.terminal.wait_for(showing("give me key id to create actor"))
+        self.terminal.type_lines(["66", "67", "ABCD", "20000"])
+        self.terminal.wait_for(lambda screen: "actor.DestroyInstantly(" in plain(screen)
+                               and PAUSE_PROMPT not in plain(screen), timeout=30)
+        self.terminal.keys("x")
+        self.terminal.wait_for(showing(PAUSE_PROMPT), timeout=120)
+        # Answered by the key typed ahead, the pause would draw the menu at once.
+        with self.assertRaises(AssertionError):
+            self.terminal.wait_for(menu_shown, timeout=2)
+        self.terminal.keys("Space")
+        self.terminal.wait_for(menu_with(1), timeout=30)
 
     def test_typed_answers_show(self):
         self.start()

@@ -1,9 +1,10 @@
 // Runs a program in this console and reports the console's text attribute
-// after it, as the next program in that console would find it. Ctrl+C ends
-// the program, not this helper.
+// and input mode after it, as the next program in that console would find
+// them. Ctrl+C ends the program, not this helper.
 // Usage: console_colours.exe ATTRIBUTE PROGRAM
 //   sets the attribute (hexadecimal, for example 1f), runs PROGRAM, then
-//   writes "attribute after: XX" and ends with the program's exit code.
+//   writes "attribute after: XX" and "input mode before: XXXX, after: XXXX"
+//   and ends with the program's exit code.
 
 #include <windows.h>
 
@@ -25,6 +26,9 @@ int main(int argc, char* argv[])
     if (argc != 3)
         return 2;
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode_before = 0;
+    GetConsoleMode(input, &mode_before);
     SetConsoleTextAttribute(output, static_cast<WORD>(std::strtoul(argv[1], nullptr, 16)));
     SetConsoleCtrlHandler(outlive_ctrl_c, TRUE);
     std::string command = std::string("\"") + argv[2] + "\"";
@@ -40,6 +44,10 @@ int main(int argc, char* argv[])
     CONSOLE_SCREEN_BUFFER_INFO screen;
     GetConsoleScreenBufferInfo(output, &screen);
     std::printf("attribute after: %02x\n", static_cast<unsigned>(screen.wAttributes));
+    DWORD mode_after = 0;
+    GetConsoleMode(input, &mode_after);
+    std::printf("input mode before: %04lx, after: %04lx\n", static_cast<unsigned long>(mode_before),
+                static_cast<unsigned long>(mode_after));
     std::fflush(stdout);
     return static_cast<int>(status);
 }

@@ -3,6 +3,7 @@ pane, so the screen, the keys and the terminal given back can be checked as
 on Linux."""
 
 import os
+import re
 import subprocess
 import time
 import unittest
@@ -176,7 +177,7 @@ class WineTerminalTest(TerminalTestCase):
     def test_ctrl_c_at_the_pause_gives_the_console_its_colours_back(self):
         # Wine resets a terminal's colours when its last program ends, so a
         # helper runs the program in its console, white on blue (1f) as some
-        # users set it, and reports the colours after it.
+        # users set it, and reports the colours and the input mode after it.
         for env in ("", "NO_COLOR=1"):
             with self.subTest(env=env):
                 self.fresh_terminal()
@@ -188,6 +189,10 @@ class WineTerminalTest(TerminalTestCase):
                 self.terminal.wait_for(showing(PAUSE_PROMPT))
                 self.terminal.keys("C-c")
                 self.terminal.wait_for(showing("attribute after: 1f"))
+                pattern = re.compile(r"input mode before: (\w+), after: (\w+)\s*\n")
+                screen = self.terminal.wait_for(lambda shown: pattern.search(plain(shown)))
+                modes = pattern.search(plain(screen))
+                self.assertEqual(modes.group(1), modes.group(2))
 
     def test_without_colour_the_console_keeps_its_own_colours(self):
         self.terminal.start_program(env="NO_COLOR=1", launcher=f"wine {CONSOLE_COLOURS} 1f")

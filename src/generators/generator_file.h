@@ -46,6 +46,10 @@ std::string file_stem(const std::string& path);
 // none when the folder does not exist.
 std::vector<std::string> generator_files_in(const std::string& folder);
 
+// The same in the order the folder lists them, which is the file system's
+// (the platform's).
+std::vector<std::string> generator_files_listed(const std::string& folder);
+
 // `one` and `other` name the same file or folder (the platform's).
 bool same_file(const std::string& one, const std::string& other);
 

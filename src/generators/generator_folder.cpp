@@ -23,6 +23,13 @@ std::string utf8_of(const std::filesystem::path& path)
 
 }  // namespace
 
+std::vector<std::string> generator_files_in(const std::string& folder)
+{
+    std::vector<std::string> files = generator_files_listed(folder);
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::string file_stem(const std::string& path)
 {
     return utf8_of(path_of(path).stem());

@@ -92,7 +92,7 @@ std::optional<std::string> read_bounded_file(const std::string& path, std::strin
     return problem;
 }
 
-std::vector<std::string> generator_files_in(const std::string& folder)
+std::vector<std::string> generator_files_listed(const std::string& folder)
 {
     std::vector<std::string> files;
     DIR* entries = opendir(folder.c_str());
@@ -106,7 +106,6 @@ std::vector<std::string> generator_files_in(const std::string& folder)
             files.push_back(prefix + entry->d_name);
     }
     closedir(entries);
-    std::sort(files.begin(), files.end());
     return files;
 }
 

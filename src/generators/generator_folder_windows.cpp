@@ -131,7 +131,7 @@ std::optional<std::string> read_bounded_file(const std::string& path, std::strin
     return problem;
 }
 
-std::vector<std::string> generator_files_in(const std::string& folder)
+std::vector<std::string> generator_files_listed(const std::string& folder)
 {
     std::vector<std::string> files;
     std::error_code error;
@@ -143,7 +143,6 @@ std::vector<std::string> generator_files_in(const std::string& folder)
         if (CompareStringOrdinal(path.extension().c_str(), -1, L".toml", -1, TRUE) == CSTR_EQUAL)
             files.push_back(utf8_from_utf16(path.c_str()));
     }
-    std::sort(files.begin(), files.end());
     return files;
 }
 

@@ -16,6 +16,7 @@
 #include "base/output_buffer.h"
 #include "base/utf16_windows.h"
 #include "script_file_steps.h"
+#include "script_file_windows.h"
 
 namespace {
 
@@ -212,6 +213,19 @@ DWORD rename_over(HANDLE handle, const std::wstring& target, bool posix)
                : GetLastError();
 }
 
+}  // namespace
+
+DWORD rename_in_turn(const std::function<DWORD(bool posix)>& rename)
+{
+    DWORD error = rename(true);
+    if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+        error == ERROR_INVALID_FUNCTION)
+        error = rename(false);  // a system without it
+    return error;
+}
+
+namespace {
+
 bool held_by_another_program(DWORD error)
 {
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
@@ -225,10 +239,7 @@ DWORD rename_once(HANDLE handle, const std::wstring& target)
     DWORD error = mark_for_deletion(handle, false);
     if (error != ERROR_SUCCESS)
         return error;
-    error = rename_over(handle, target, true);
-    if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
-        error == ERROR_INVALID_FUNCTION)
-        error = rename_over(handle, target, false);  // a system without it
+    error = rename_in_turn([&](bool posix) { return rename_over(handle, target, posix); });
     if (error != ERROR_SUCCESS && GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES)
         mark_for_deletion(handle, true);
     return error;

@@ -140,12 +140,13 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
         }
         std::string word;
         std::optional<std::string> refused;
-        if (!empty_line)  // an empty line was taken whole: the next starts a line
-            at_line_start = false;
-        if (empty_line)
+        if (empty_line) {  // taken whole: the next answer starts a line
             refused = check_answer(question, word, answer);
-        else if (std::cin)
-            refused = read_file_answer(question, answer, word);
+        } else {
+            at_line_start = false;
+            if (std::cin)
+                refused = read_file_answer(question, answer, word);
+        }
         if (std::cin && !refused) {
             std::cout << "ok\n" << '\n';
             return true;

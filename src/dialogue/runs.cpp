@@ -1,6 +1,7 @@
 // The ways a generator runs besides the dialogue's frame itself: with its
 // answers given, its dialogue alone, and from the menu.
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -46,7 +47,8 @@ int write_generator_script(const Generator& generator, const Answers& answers,
     GeneratorScript script(generator, answers);
     const std::string& path = session.path;
     if (std::optional<std::string> refusal = script.refusal()) {
-        report_error("cannot write " + (path == "-" ? "standard output" : path) + ": " + *refusal);
+        report_error(
+            failure_text(path == "-" ? "standard output" : path, FileError{EINVAL, *refusal}));
         return 1;
     }
     int descriptor = own_descriptor(path);

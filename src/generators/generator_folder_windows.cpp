@@ -90,15 +90,12 @@ bool names_a_device(const std::string& path)
     while (!stem.empty() && stem.back() == ' ')
         stem.pop_back();
     stem = lower_case(stem);
-    static const char* const devices[] = {"con", "prn", "aux", "nul", "conin$", "conout$"};
-    if (std::any_of(std::begin(devices), std::end(devices),
-                    [&](const char* device) { return stem == device; }))
+    if (is_device_name(stem) || stem == "conin$" || stem == "conout$")
         return true;
     if (stem.rfind("com", 0) != 0 && stem.rfind("lpt", 0) != 0)
         return false;
     std::string number = stem.substr(3);
-    return (number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\u00B9" ||
-           number == "\u00B2" || number == "\u00B3";
+    return number == "\u00B9" || number == "\u00B2" || number == "\u00B3";
 }
 
 std::string user_generator_folder()

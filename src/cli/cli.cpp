@@ -13,9 +13,9 @@
 #include "dialogue/dialogue.h"
 #include "generators/catalogue.h"
 #include "generators/generator_files.h"
-#include "generators/kept_answers.h"
 #include "generators/key_codes.h"
 #include "help_texts.h"
+#include "kept/kept_file.h"
 #include "menu/menu.h"
 #include "script_file/script_file.h"
 
@@ -83,7 +83,7 @@ Session session_of(const Command& command, bool from_menu)
     Session session{from_menu, command.output};
     session.backup = command.backup;
     session.verbose = command.verbose;
-    session.kept_file = command.kept_file;
+    session.kept = command.kept;
     return session;
 }
 
@@ -105,7 +105,7 @@ int run(const Command& command)
     case GENERATOR_HELP:
         return print_text(generator_help(*command.generator));
     case GENERATOR_DIALOGUE:
-        if (names_own_descriptor(command.output))
+        if (own_descriptor(command.output) >= 0)
             return refuse_descriptor(command.output,
                                      std::string(command.generator->name) + ": the questions need");
         return run_generator_dialogue(*command.generator, session_of(command, false));
@@ -119,7 +119,7 @@ int run(const Command& command)
     case RUN_MENU:
         break;
     }
-    if (names_own_descriptor(command.output))
+    if (own_descriptor(command.output) >= 0)
         return refuse_descriptor(command.output, "the menu needs");
     Session session = session_of(command, true);
     return run_menu(session);
@@ -137,6 +137,16 @@ std::variant<std::vector<std::string>, Refusal> load_generators(std::vector<std:
         return Refusal{"option '--generators': " + *problem};
     folders.push_back(user_generator_folder());
     return load_user_generators(folders, wanted);
+}
+
+// The answers kept for `generator`, read; a kept file that cannot be used
+// is named on standard error.
+KeptFile kept_answers_read(const Generator& generator)
+{
+    KeptFile kept = kept_file_of(generator.name);
+    if (std::optional<std::string> problem = read_kept_answers(kept))
+        report_error(*problem);
+    return kept;
 }
 
 // The completion of the words typed, one candidate a line; the files'
@@ -165,7 +175,7 @@ int run_command_line(int argc, const char* const argv[])
     if (!arguments.empty() && arguments[0] == "--complete")
         return print_completions({arguments.begin() + 1, arguments.end()});
     std::variant<Command, Refusal> read =
-        read_command_line(arguments, load_generators, read_kept_answers);
+        read_command_line(arguments, load_generators, kept_answers_read);
     if (const Refusal* refusal = std::get_if<Refusal>(&read)) {
         if (!refusal->message.empty())
             report_error(refusal->text());

@@ -13,19 +13,7 @@
 
 namespace {
 
-// The arguments split into words and options.
-struct Words {
-    std::vector<std::string> words;  // the words that are not options
-    std::string output = SCRIPT_FILE;
-    std::string output_option;         // -o or --output, when given
-    std::string option;                // --help, --keys, --list, --version or --check, when given
-    std::vector<std::string> folders;  // --generators DIR
-    bool defaults = false;             // --defaults
-    bool again = false;                // --again
-    std::string verbose_option;        // -v or --verbose, when given
-    std::string backup_option;         // -b or --backup, when given
-    std::string backup_control;        // what --backup=CONTROL names
-};
+using Words = OptionsGiven;
 
 // The text in quotes, its control bytes shown as cat -v shows them (^[), so
 // that a refusal never sends them to the terminal.
@@ -34,21 +22,26 @@ std::string quoted(const std::string& text)
     return "'" + visible_text(text) + "'";
 }
 
-bool is_help(const std::string& word)
+// The option `word` spells, the platform's own help switch (/? on
+// Windows) taken for the help's; or nullptr.
+const Option* option_given(const std::string& word)
 {
     const char* native = native_help_switch();
-    return word == "--help" || (native != nullptr && word == native);
+    if (native == nullptr || word != native)
+        return option_spelt(word);
+    return &*std::find_if(options().begin(), options().end(),
+                          [](const Option& option) { return option.action == SHOW_HELP; });
 }
 
 // -o FILE, --output FILE or --output=FILE (and the same for --generators):
 // the option's value, taken from the argument or the next one.
 std::optional<Refusal> option_value(const std::vector<std::string>& arguments, std::size_t& index,
-                                    const std::string& long_name, std::string& value,
-                                    std::string& spelt)
+                                    const Option& option, std::string& value, std::string& spelt)
 {
     const std::string& word = arguments[index];
+    const std::string long_name = option.name;
     bool joined = word.rfind(long_name + "=", 0) == 0;
-    const char* needs = long_name == "--output" ? " needs a file" : " needs a folder";
+    const std::string needs = std::string(" needs ") + option.needs;
     if (!joined && index + 1 >= arguments.size())
         return Refusal{"option " + quoted(word) + needs};
     value = joined ? word.substr(long_name.size() + 1) : arguments[++index];
@@ -58,22 +51,36 @@ std::optional<Refusal> option_value(const std::vector<std::string>& arguments, s
     return std::nullopt;
 }
 
-// A word that begins with '-' and is not a negative number, nor "-" itself.
-bool looks_like_option(const std::string& word)
+// A request: one to a command line.
+std::optional<Refusal> take_request(Words& words, const std::string& word, const Option& option)
 {
-    return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9');
-}
-
-std::optional<Refusal> take_option(Words& words, const std::string& word)
-{
-    if (words.option.empty()) {
-        words.option = word;
+    if (words.request.empty()) {
+        words.request = word;
+        words.action = option.action;
         return std::nullopt;
     }
-    if (words.option == word)
+    if (words.request == word)
         return Refusal{"option " + quoted(word) + " is given twice"};
-    return Refusal{"options " + quoted(words.option) + " and " + quoted(word) +
+    return Refusal{"options " + quoted(words.request) + " and " + quoted(word) +
                    " do not go together"};
+}
+
+// A switch or --backup: once to a command line.
+std::optional<Refusal> take_once(Words& words, const std::string& word, const Option& option)
+{
+    std::string& spelt = words.*option.spelt;
+    if (!spelt.empty())
+        return Refusal{"option '" + std::string(option.name) + "' is given twice"};
+    if (option.kind != OPTION_BACKUP) {
+        spelt = word;
+        return std::nullopt;
+    }
+    std::size_t equals = word.find('=');
+    spelt = equals == std::string::npos ? word : option.name;
+    words.backup_control = equals == std::string::npos ? "" : word.substr(equals + 1);
+    if (equals != std::string::npos && words.backup_control.empty())
+        return Refusal{"option " + quoted(word) + " needs " + option.needs};
+    return std::nullopt;
 }
 
 // Splits the arguments into words and options, or refuses them.
@@ -82,49 +89,37 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
     bool options_ended = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& word = arguments[index];
-        if (options_ended || !(looks_like_option(word) || is_help(word))) {
+        const Option* option = options_ended ? nullptr : option_given(word);
+        if (options_ended || !(looks_like_option(word) || option != nullptr)) {
             words.words.push_back(word);
             continue;
         }
-        const Option* option = option_spelt(is_help(word) ? "--help" : word);
         if (option == nullptr)
             return Refusal{"unknown argument " + quoted(word)};
-        OptionKind kind = option->kind;
-        if (kind == OPTION_END) {
+        std::optional<Refusal> refusal;
+        std::string folder;
+        std::string spelt;
+        switch (option->kind) {
+        case OPTION_END:
             options_ended = true;
-        } else if (kind == OPTION_FILE) {
-            if (std::optional<Refusal> refusal =
-                    option_value(arguments, index, option->name, words.output, words.output_option))
-                return refusal;
-        } else if (kind == OPTION_FOLDER) {
-            std::string folder;
-            std::string spelt;
-            if (std::optional<Refusal> refusal =
-                    option_value(arguments, index, option->name, folder, spelt))
-                return refusal;
+            break;
+        case OPTION_FILE:
+            refusal = option_value(arguments, index, *option, words.output, words.*option->spelt);
+            break;
+        case OPTION_FOLDER:
+            refusal = option_value(arguments, index, *option, folder, spelt);
             words.folders.push_back(folder);
-        } else if (kind == OPTION_SWITCH) {
-            std::string name = option->name;
-            if (name == "--verbose" && words.verbose_option.empty()) {
-                words.verbose_option = word;
-                continue;
-            }
-            bool& flag = name == "--defaults" ? words.defaults : words.again;
-            if (flag || name == "--verbose")
-                return Refusal{"option '" + name + "' is given twice"};
-            flag = true;
-        } else if (kind == OPTION_BACKUP) {
-            if (!words.backup_option.empty())
-                return Refusal{"option '--backup' is given twice"};
-            std::size_t equals = word.find('=');
-            words.backup_option = equals == std::string::npos ? word : option->name;
-            words.backup_control = equals == std::string::npos ? "" : word.substr(equals + 1);
-            if (equals != std::string::npos && words.backup_control.empty())
-                return Refusal{"option " + quoted(word) + " needs a backup control"};
-        } else {
-            if (std::optional<Refusal> refusal = take_option(words, word))
-                return refusal;
+            break;
+        case OPTION_SWITCH:
+        case OPTION_BACKUP:
+            refusal = take_once(words, word, *option);
+            break;
+        case OPTION_REQUEST:
+            refusal = take_request(words, word, *option);
+            break;
         }
+        if (refusal)
+            return refusal;
     }
     return std::nullopt;
 }
@@ -238,10 +233,10 @@ std::string simple_backup_suffix()
 std::optional<Refusal> backup_asked(const Words& words, Backup& backup)
 {
     backup = Backup{};
-    if (words.backup_option.empty())
+    if (words.backup.empty())
         return std::nullopt;
     std::string control = words.backup_control;
-    std::string from = "option '--backup='";
+    std::string from = "option '" + words.backup + "='";
     if (control.empty()) {
         const char* variable = std::getenv("VERSION_CONTROL");
         control = variable != nullptr && variable[0] != '\0' ? variable : "existing";
@@ -259,19 +254,13 @@ std::optional<Refusal> backup_asked(const Words& words, Backup& backup)
 // spelt; "" for none.
 std::string generator_option(const Words& words)
 {
-    if (words.defaults)
-        return "--defaults";
-    if (words.again)
-        return "--again";
-    return words.verbose_option;
+    return first_given(words, SCOPE_GENERATOR_RUN);
 }
 
 // The first option given that shapes a run (the menu's too: --backup).
 std::string run_option(const Words& words)
 {
-    if (words.defaults || words.again || words.backup_option.empty())
-        return generator_option(words);
-    return words.backup_option;
+    return first_given(words, SCOPE_RUN);
 }
 
 // The answers given by name (ANSWER=VALUE, anywhere) in `texts`, marked in
@@ -376,34 +365,37 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
     Refusal context{std::string(generator.name) + ": ",
                     std::string("script-generator ") + generator.name + " --help"};
     std::string shaping = run_option(words);
-    if (!shaping.empty() && !words.option.empty() && !is_help(words.option))
-        return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.option)};
-    if (words.option == "--show") {
+    if (!shaping.empty() && !words.request.empty() && words.action != SHOW_HELP)
+        return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.request)};
+    if (words.action == SHOW_GENERATOR) {
         if (words.words.size() > 1)
             return Refusal{"unexpected argument " + quoted(words.words[1])};
         if (!words.output_option.empty())
-            return Refusal{"option " + quoted(words.output_option) + " does not go with '--show'"};
+            return Refusal{"option " + quoted(words.output_option) + " does not go with " +
+                           quoted(words.request)};
         return Command{SHOW_GENERATOR, words.output, &generator, std::nullopt, {}};
     }
-    if (!words.option.empty()) {
-        if (is_help(words.option))
+    if (!words.request.empty()) {
+        if (words.action == SHOW_HELP)
             return Command{GENERATOR_HELP, words.output, &generator, std::nullopt, {}};
-        return Refusal{context.message + "option " + quoted(words.option) +
+        return Refusal{context.message + "option " + quoted(words.request) +
                            " does not go with a generator",
                        context.help};
     }
-    std::optional<KeptAnswers> kept;
-    if (words.again && read_kept)
+    std::optional<KeptFile> kept;
+    bool again = !words.again.empty();
+    if (again && read_kept)
         kept = read_kept(generator);
-    if (words.again && !kept)
+    if (again && !(kept && kept->answers))
         return Refusal{"no answers kept for " + generator.name + " yet", context.help};
     // A generator that asks nothing writes its script as it would with answers.
     bool asks = !generator.questions.empty();
-    if (words.words.size() > 1 || words.defaults || words.again || (!asks && words.output == "-")) {
+    if (words.words.size() > 1 || !words.defaults.empty() || again ||
+        (!asks && words.output == "-")) {
         std::variant<Command, Refusal> checked =
-            check_answers(generator, words, context, kept ? &*kept : nullptr);
-        if (Command* command = std::get_if<Command>(&checked); command != nullptr && kept)
-            command->kept_file = kept->file;
+            check_answers(generator, words, context, kept ? &*kept->answers : nullptr);
+        if (Command* command = std::get_if<Command>(&checked); command != nullptr)
+            command->kept = std::move(kept);
         return checked;
     }
     if (words.output == "-")
@@ -421,16 +413,8 @@ std::variant<Command, Refusal> with_run_options(std::variant<Command, Refusal> r
         return read;
     if (std::optional<Refusal> refusal = backup_asked(words, command->backup))
         return *refusal;
-    command->verbose = !words.verbose_option.empty();
+    command->verbose = !words.verbose.empty();
     return read;
-}
-
-Action showing(const std::string& option)
-{
-    return option == "--keys"      ? SHOW_KEYS
-           : option == "--list"    ? SHOW_LIST
-           : option == "--version" ? SHOW_VERSION
-                                   : SHOW_HELP;
 }
 
 }  // namespace
@@ -440,20 +424,24 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
                                                  const KeptReader& read_kept)
 {
     Words words;
+    words.output = SCRIPT_FILE;
     if (std::optional<Refusal> refusal = split(arguments, words))
         return *refusal;
     std::string shaping = run_option(words);
-    if (words.option == "--check") {
+    if (words.action == CHECK_FILES) {
         if (!shaping.empty())
-            return Refusal{"option " + quoted(shaping) + " does not go with '--check'"};
+            return Refusal{"option " + quoted(shaping) + " does not go with " +
+                           quoted(words.request)};
         if (words.words.empty())
-            return Refusal{"option '--check' needs a generator file"};
+            return Refusal{"option " + quoted(words.request) + " needs a generator file"};
         if (!words.output_option.empty())
-            return Refusal{"option " + quoted(words.output_option) + " does not go with '--check'"};
+            return Refusal{"option " + quoted(words.output_option) + " does not go with " +
+                           quoted(words.request)};
         return Command{CHECK_FILES, words.output, nullptr, std::nullopt, words.words};
     }
     std::vector<std::string> broken;
-    if (words.option != "--keys" && words.option != "--version" && load) {
+    const Option* request = words.request.empty() ? nullptr : option_spelt(words.request);
+    if ((request == nullptr || request->reads_generators) && load) {
         std::variant<std::vector<std::string>, Refusal> loaded =
             load(words.folders, words.words.empty() ? "" : words.words[0]);
         if (const Refusal* refusal = std::get_if<Refusal>(&loaded))
@@ -465,24 +453,24 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
         if (generator == nullptr &&
             std::find(broken.begin(), broken.end(), words.words[0]) != broken.end())
             return Refusal{"", "", USAGE_ERROR};  // the file's problem is reported already
-        if (generator == nullptr && words.option == "--show")
+        if (generator == nullptr && words.action == SHOW_GENERATOR)
             return Refusal{"there is no generator named " + quoted(words.words[0]) +
                            "; --list lists them"};
         if (generator == nullptr)
             return Refusal{"unknown argument " + quoted(words.words[0])};
         return with_run_options(for_generator(*generator, words, read_kept), words);
     }
-    if (words.option == "--show")
-        return Refusal{"option '--show' needs a generator"};
-    if (!words.option.empty() && !shaping.empty())
-        return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.option)};
+    if (words.action == SHOW_GENERATOR)
+        return Refusal{"option " + quoted(words.request) + " needs a generator"};
+    if (!words.request.empty() && !shaping.empty())
+        return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.request)};
     if (std::string only = generator_option(words); !only.empty())
         return Refusal{"option " + quoted(only) + " needs a generator"};
-    if (!words.option.empty()) {
+    if (!words.request.empty()) {
         if (!words.output_option.empty())
             return Refusal{"option " + quoted(words.output_option) + " does not go with " +
-                           quoted(words.option)};
-        return Command{showing(words.option), words.output, nullptr, std::nullopt, {}};
+                           quoted(words.request)};
+        return Command{words.action, words.output, nullptr, std::nullopt, {}};
     }
     if (words.output == "-")
         return Refusal{"the menu needs a file to write, not '-'"};

@@ -12,33 +12,21 @@
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/generator.h"
-#include "generators/kept_answers.h"
+#include "kept/kept_file.h"
+#include "options.h"
 #include "script_file/file_content.h"
 
 constexpr int USAGE_ERROR = 2;
-
-enum Action {
-    RUN_MENU,
-    SHOW_HELP,
-    SHOW_KEYS,
-    SHOW_LIST,
-    SHOW_VERSION,
-    GENERATOR_HELP,
-    GENERATOR_DIALOGUE,  // the generator's questions alone
-    GENERATOR_SCRIPT,    // the generator's script from the answers given
-    CHECK_FILES,         // check generator files
-    SHOW_GENERATOR,      // the generator's file (a built-in's as one)
-};
 
 struct Command {
     Action action = RUN_MENU;
     std::string output = SCRIPT_FILE;
     const Generator* generator = nullptr;
-    std::optional<Answers> answers;  // for GENERATOR_SCRIPT, checked
-    std::vector<std::string> files;  // for CHECK_FILES
-    Backup backup = {};              // how a write keeps the script it replaces
-    bool verbose = false;            // a write says where the script went
-    std::string kept_file = {};      // the kept answers' file read (--again)
+    std::optional<Answers> answers;     // for GENERATOR_SCRIPT, checked
+    std::vector<std::string> files;     // for CHECK_FILES
+    Backup backup = {};                 // how a write keeps the script it replaces
+    bool verbose = false;               // a write says where the script went
+    std::optional<KeptFile> kept = {};  // the kept answers read (--again)
 };
 
 // Why the arguments are refused: the message, and the help it points to.
@@ -59,8 +47,9 @@ struct Refusal {
 using GeneratorLoader = std::function<std::variant<std::vector<std::string>, Refusal>(
     const std::vector<std::string>& folders, const std::string& wanted)>;
 
-// The answers kept for a generator (--again), or nothing when none are.
-using KeptReader = std::function<std::optional<KeptAnswers>(const Generator& generator)>;
+// The answers kept for a generator (--again), read: its `answers` are
+// nothing when none are.
+using KeptReader = std::function<KeptFile(const Generator& generator)>;
 
 // What the arguments (the program's name left out) ask for, or why they are
 // refused. The generators are loaded with `load` once the arguments are

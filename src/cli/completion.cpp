@@ -23,11 +23,15 @@ std::string value_wanted(const std::vector<std::string>& before)
     if (word == "=" && size > 1)
         word = before[size - 2];
     const Option* option = option_spelt(word);
-    if (option != nullptr && option->kind == OPTION_FILE && word.find('=') == std::string::npos)
+    bool value_apart = option != nullptr && word.find('=') == std::string::npos;
+    if (value_apart && option->kind == OPTION_FILE)
         return "<files>";
-    if (option != nullptr && option->kind == OPTION_FOLDER && word.find('=') == std::string::npos)
+    if (value_apart && option->kind == OPTION_FOLDER)
         return "<folders>";
-    if (std::find(before.begin(), before.end(), "--check") != before.end())
+    if (std::any_of(before.begin(), before.end(), [](const std::string& typed) {
+            const Option* given = option_spelt(typed);
+            return given != nullptr && given->files_follow;
+        }))
         return "<files>";
     return "";
 }
@@ -40,8 +44,7 @@ void split_typed(const std::vector<std::string>& before, std::vector<std::string
     bool options_ended = false;
     for (std::size_t index = 0; index < before.size(); ++index) {
         const std::string& word = before[index];
-        bool option = !options_ended && word.size() > 1 && word[0] == '-' &&
-                      !(word[1] >= '0' && word[1] <= '9');
+        bool option = !options_ended && looks_like_option(word);
         if (!option) {
             plain.push_back(word);
             continue;
@@ -223,16 +226,21 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     // --backup=CONTROL: bash hands over "--backup", "=" and the control;
     // other shells the word whole.
     std::size_t size = before.size();
-    if (size > 1 && before[size - 1] == "=" && before[size - 2] == "--backup")
+    const Option* split_off =
+        size > 1 && before[size - 1] == "=" ? option_spelt(before[size - 2]) : nullptr;
+    if (split_off != nullptr && split_off->kind == OPTION_BACKUP)
         return starting_with(backup_controls(), typed);
-    if (typed.rfind("--backup=", 0) == 0) {
+    std::size_t equals = typed.find('=');
+    const Option* joined =
+        looks_like_option(typed) && equals != std::string::npos ? option_spelt(typed) : nullptr;
+    if (joined != nullptr && joined->kind == OPTION_BACKUP) {
         std::vector<std::string> spelt(backup_controls().size());
-        std::transform(backup_controls().begin(), backup_controls().end(), spelt.begin(),
-                       [](const std::string& control) { return "--backup=" + control; });
+        std::transform(
+            backup_controls().begin(), backup_controls().end(), spelt.begin(),
+            [&](const std::string& control) { return typed.substr(0, equals + 1) + control; });
         return starting_with(spelt, typed);
     }
-    if (!typed.empty() && typed[0] == '-' &&
-        !(typed.size() > 1 && typed[1] >= '0' && typed[1] <= '9'))
+    if (typed == "-" || looks_like_option(typed))  // a lone '-' starts every option
         return starting_with(option_spellings(), typed);
     std::vector<std::string> plain;
     std::vector<std::string> folders;

@@ -8,7 +8,7 @@
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/generator_files.h"
-#include "generators/generator_script.h"
+#include "options.h"
 
 namespace {
 
@@ -21,16 +21,66 @@ std::string with_script_file(std::string text)
     return text;
 }
 
-const char* const SYNOPSIS_TAIL =
-    "       script-generator GENERATOR [-o FILE]       that entry's questions alone\n"
-    "       script-generator GENERATOR --defaults [ANSWER=VALUE...] [-o FILE]\n"
-    "                                                  every other answer its default\n"
-    "       script-generator GENERATOR --again [ANSWER=VALUE...] [-o FILE]\n"
-    "                                                  the answers of the last run\n"
-    "       script-generator GENERATOR --help\n"
-    "       script-generator --check FILE...           check generator files\n"
-    "       script-generator --show GENERATOR          its generator file\n"
-    "       script-generator --help | --keys | --list | --version\n";
+// "[-o FILE]": how a usage line names the file option.
+std::string output_usage()
+{
+    const Option& file = file_option();
+    return std::string("[") + file.letter + " " + file.value + "]";
+}
+
+// The usage line `usage` of an option (GENERATOR standing for `name`),
+// after "       script-generator ", its note (if any) at column 50.
+std::string usage_line(std::string usage, const char* note, const std::string& name = "GENERATOR")
+{
+    const std::string output = "@OUTPUT@";
+    if (std::size_t at = usage.find(output); at != std::string::npos)
+        usage.replace(at, output.size(), output_usage());
+    if (usage.rfind("GENERATOR", 0) == 0)
+        usage.replace(0, 9, name);
+    std::string line = "       script-generator " + usage;
+    if (note == nullptr)
+        return line + '\n';
+    if (line.size() >= 50)
+        line += '\n' + std::string(50, ' ');
+    return line + std::string(line.size() < 50 ? 50 - line.size() : 0, ' ') + note + '\n';
+}
+
+// The usage lines of the options that have one: those that shape a
+// generator's run, then the others, then the requests that take nothing on
+// one line.
+std::string options_usage()
+{
+    std::string text;
+    for (bool generator_run : {true, false})
+        for (const Option& option : options())
+            if (option.usage != nullptr && (option.scope == SCOPE_GENERATOR_RUN) == generator_run)
+                text += usage_line(option.usage, option.usage_note);
+    std::string alone;
+    for (const Option& option : options())
+        if (option.kind == OPTION_REQUEST && std::string(option.value).empty())
+            alone += (alone.empty() ? "" : " | ") + std::string(option.name);
+    return text + usage_line(alone, nullptr);
+}
+
+// The options' help: those that shape a run first, then the rest; each
+// option's text at column 21, beside it or under it.
+std::string options_help()
+{
+    std::string text;
+    for (bool shapes_run : {true, false})
+        for (const Option& option : options()) {
+            bool shaping = option.kind != OPTION_REQUEST && option.kind != OPTION_FOLDER;
+            if (shaping != shapes_run)
+                continue;
+            std::string spelling = "  " + option_synopsis(option);
+            text += spelling.size() > 19 ? spelling + '\n' + std::string(21, ' ')
+                                         : spelling + std::string(21 - spelling.size(), ' ');
+            for (char c : std::string(option.help))
+                text += c == '\n' ? "\n" + std::string(21, ' ') : std::string(1, c);
+            text += '\n';
+        }
+    return text;
+}
 
 // The program's description; @SCRIPT@ stands for the script file's name.
 const char* const DESCRIPTION =
@@ -74,28 +124,7 @@ const char* const DESCRIPTION =
     "Environment: NO_COLOR set to a non-empty value turns off colour (the\n"
     "highlighted entry then shows in reverse video); with TERM=dumb a '>' marks it.\n"
     "VERSION_CONTROL and SIMPLE_BACKUP_SUFFIX choose the backups, as for GNU tools.\n"
-    "\n"
-    "  -o, --output FILE  write the script to FILE instead of @SCRIPT@;\n"
-    "                     '-' writes it to standard output (not with the menu)\n"
-    "  --                 what follows is answers, not options\n"
-    "  --defaults         with a generator: write its script without asking, each\n"
-    "                     question not answered taking its default\n"
-    "  --again            with a generator: write its script from the answers of its\n"
-    "                     last run, each answer given replacing the one kept\n"
-    "  -b, --backup[=CONTROL]\n"
-    "                     keep the script a write replaces: CONTROL is simple\n"
-    "                     (FILE~), numbered (FILE.~N~) or existing (numbered where\n"
-    "                     numbered backups are, the default), as GNU cp takes it\n"
-    "  -v, --verbose      with a generator: say where the script went\n"
-    "  --help             show this help and exit\n"
-    "  --keys             list the key ids of the keys a script can wait for, and exit\n"
-    "  --list             list the generators and what each writes, and exit\n"
-    "  --version          show the version and exit\n"
-    "  --generators DIR   read the generator files in DIR too (before the user's own)\n"
-    "  --check FILE...    check generator files: nothing and status 0 when right,\n"
-    "                     else each problem and status 2\n"
-    "  --show GENERATOR   print GENERATOR's generator file (a built-in's written as\n"
-    "                     one: the start of a generator of your own), and exit\n";
+    "\n";
 
 std::size_t longest_name()
 {
@@ -191,12 +220,13 @@ std::string program_help()
     std::size_t arguments_width = 0;
     for (const Generator* generator : generators())
         arguments_width = std::max(arguments_width, arguments_of(*generator).size() + 1);
-    std::string text = padded("Usage: script-generator [-o FILE]", 63) + "the menu\n";
+    std::string text = padded("Usage: script-generator " + output_usage(), 63) + "the menu\n";
     for (const Generator* generator : generators())
         text += "       script-generator " + padded(generator->name, name_width) +
-                padded(arguments_of(*generator), arguments_width) + "[-o FILE]\n";
+                padded(arguments_of(*generator), arguments_width) + output_usage() + "\n";
     std::string folder = user_generator_folder();
-    return text + SYNOPSIS_TAIL + with_script_file(DESCRIPTION) +
+    text += usage_line(std::string("GENERATOR ") + output_usage(), "that entry's questions alone");
+    return text + options_usage() + with_script_file(DESCRIPTION + options_help()) +
            "\nYour own generators are read from the generator files (*.toml) in\n  " +
            (folder.empty() ? "(no folder: " + missing_generator_folder() + ")" : folder) + "\n";
 }
@@ -204,13 +234,13 @@ std::string program_help()
 std::string generator_help(const Generator& generator)
 {
     std::ostringstream text;
-    text << "Usage: script-generator " << generator.name << ' ' << arguments_of(generator)
-         << " [-o FILE]\n"
-         << "       script-generator " << generator.name << " [-o FILE]\n"
-         << "       script-generator " << generator.name
-         << " --defaults [ANSWER=VALUE...] [-o FILE]\n"
-         << "       script-generator " << generator.name << " --again [ANSWER=VALUE...] [-o FILE]\n"
-         << '\n'
+    text << "Usage: script-generator " << generator.name << ' ' << arguments_of(generator) << ' '
+         << output_usage() << '\n'
+         << usage_line("GENERATOR " + output_usage(), nullptr, generator.name);
+    for (const Option& option : options())
+        if (option.usage != nullptr && option.scope == SCOPE_GENERATOR_RUN)
+            text << usage_line(option.usage, nullptr, generator.name);
+    text << '\n'
          << wrapped("Writes a script for " + std::string(generator.summary) + ".", 79)
          << "Each argument answers one question of the menu's entry, in this order, or\n"
          << "by its name as ANSWER=VALUE anywhere:\n\n";

@@ -12,8 +12,8 @@
 #include "base/visible_text.h"
 #include "console/console.h"
 #include "generators/answer_reader.h"
-#include "keeping.h"
 #include "script_file/script_file.h"
+#include "script_writing.h"
 
 namespace {
 
@@ -67,6 +67,46 @@ void refuse(std::istream& in, std::ostream& out, const Question& question)
 {
     out << question.failure << '\n';
     in.clear();
+}
+
+// Takes one character from the input (waiting for a line if none is
+// pending), and clears the input's error state.
+void startup_discard(std::istream& in)
+{
+    in.get();
+    in.clear();
+}
+
+void write_header(std::ostream& out, const std::string& title)
+{
+    out << "-------------------------------" << '\n'
+        << title << '\n'
+        << "-------------------------------\n"
+        << '\n';
+}
+
+// Writes the question's prompt and reads the answer. A zero answer, one outside the question's
+// range, or a failed one writes the question's failure, clears the input's error state and returns
+// false: the generator then returns without touching the script file.
+bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer)
+{
+    out << question.text << '\n';
+    read_int_answer(in, answer);
+    if (answer == 0 || answer < question.min || answer > question.max) {
+        refuse(in, out, question);
+        return false;
+    }
+    out << "ok\n" << '\n';
+    return true;
+}
+
+// Writes the prompt and reads a name: a built-in generator takes any word.
+bool ask_name(std::istream& in, std::ostream& out, const Question& question, std::string& name)
+{
+    out << question.text << '\n';
+    read_name_answer(in, name, question.max_bytes);
+    out << "ok\n" << '\n';
+    return true;
 }
 
 // A generator file's question as it is asked: its text, its default and
@@ -181,97 +221,25 @@ bool ask_questions(const Generator& generator, Answers& answers)
                                                      : question.text + '\n');
         accepted = !generator.source.empty() ? ask_from_file(question, answer, at_line_start)
                    : question.kind == ANSWER_NAME
-                       ? ask_name(std::cin, std::cout, question, answer.name, false)
+                       ? ask_name(std::cin, std::cout, question, answer.name)
                        : ask_number(std::cin, std::cout, question, answer.number);
     }
     set_question_shown("");
     return accepted;
 }
 
-}  // namespace
-
-bool run_dialogue(const Generator& generator, Session& session)
-{
-    if (generator.startup_discard && session.from_menu)
-        startup_discard(std::cin);
-    if (!generator.title.empty())
-        write_header(std::cout, generator.title);
-    // A generator file's questions offer the answers kept from its last run.
-    std::optional<Generator> offered;
-    if (!generator.source.empty())
-        offered = with_kept_defaults(generator);
-    const Generator& asked = offered ? *offered : generator;
-    Answers answers(asked);
-    bool accepted = ask_questions(asked, answers);
-    if (accepted)
-        keep_answers(asked, answers);
-    bool written = accepted && deliver_script(std::cout, session, GeneratorScript(asked, answers));
-    if (session.from_menu)
-        pause_console();
-    return written;
-}
-
-void startup_discard(std::istream& in)
-{
-    in.get();
-    in.clear();
-}
-
-void write_header(std::ostream& out, const std::string& title)
-{
-    out << "-------------------------------" << '\n'
-        << title << '\n'
-        << "-------------------------------\n"
-        << '\n';
-}
-
-bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer,
-                bool prompt)
-{
-    if (prompt)
-        out << question.text << '\n';
-    read_int_answer(in, answer);
-    if (answer == 0 || answer < question.min || answer > question.max) {
-        refuse(in, out, question);
-        return false;
-    }
-    out << "ok\n" << '\n';
-    return true;
-}
-
-bool ask_name(std::istream& in, std::ostream& out, const Question& question, std::string& name,
-              bool strict, bool prompt)
-{
-    if (prompt)
-        out << question.text << '\n';
-    read_name_answer(in, name, question.max_bytes);
-    if (strict && (name.empty() || has_unsafe_text(name))) {
-        refuse(in, out, question);
-        return false;
-    }
-    out << "ok\n" << '\n';
-    return true;
-}
-
+// Announces the script, writes it safely to the session's file (keeping the
+// earlier one as the session asks) and echoes this run's file in cyan; on a
+// failed write says why instead of echoing (on standard error for a dialogue
+// alone). Returns whether the script was written.
 bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& script)
 {
     out << "now generate your script...\n\n" << '\n';
     Echo echo;
-    ScriptSize size = script.size();
     std::string kept_as;
-    std::optional<std::string> refusal = script.refusal();
-    FileError failure =
-        refusal
-            ? FileError{EINVAL, *refusal}
-            : write_script_file(
-                  session.path.c_str(),
-                  [&](std::streambuf& sink) {
-                      ScriptOut rows(sink);
-                      script.write(rows);
-                  },
-                  ContentSize{size.bytes, size.lines},
-                  [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); },
-                  WriteOptions{true, session.backup, &kept_as});
+    FileError failure = write_session_script(
+        session, script,
+        [&](const char* data, std::size_t size) { echo_block(out, data, size, echo); }, kept_as);
     if (!echo.cut.empty())
         out << visible_text(echo.cut);  // cut at the end of the file: no character
     if (failure && session.from_menu)
@@ -286,4 +254,32 @@ bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& 
         tell_written(session, session.path, kept_as);
     }
     return !failure;
+}
+
+}  // namespace
+
+bool run_dialogue(const Generator& generator, Session& session)
+{
+    if (generator.startup_discard && session.from_menu)
+        startup_discard(std::cin);
+    if (!generator.title.empty())
+        write_header(std::cout, generator.title);
+    // A generator file's questions offer the answers kept from its last run.
+    KeptFile kept = kept_file_of(generator.name);
+    std::optional<Generator> offered;
+    if (!generator.source.empty()) {
+        if (std::optional<std::string> problem = read_kept_answers(kept))
+            report_error(*problem);
+        if (kept.answers)
+            offered = with_kept_defaults(generator, *kept.answers);
+    }
+    const Generator& asked = offered ? *offered : generator;
+    Answers answers(asked);
+    bool accepted = ask_questions(asked, answers);
+    if (accepted)
+        keep_given_answers(kept, asked, answers);
+    bool written = accepted && deliver_script(std::cout, session, GeneratorScript(asked, answers));
+    if (session.from_menu)
+        pause_console();
+    return written;
 }

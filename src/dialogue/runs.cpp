@@ -11,8 +11,8 @@
 #include "console/console.h"
 #include "dialogue/dialogue.h"
 #include "generators/built_ins.h"
-#include "keeping.h"
 #include "script_file/script_file.h"
+#include "script_writing.h"
 
 namespace {
 
@@ -38,43 +38,43 @@ int write_to_descriptor(int descriptor, const std::string& path, const Generator
     return 1;
 }
 
+// A write to a stream that is no file, told as the session asks once it is
+// done; its status.
+int told(const Session& session, const std::string& where, int status)
+{
+    if (status == 0)
+        tell_written(session, where, "");
+    return status;
+}
+
 }  // namespace
 
 int write_generator_script(const Generator& generator, const Answers& answers,
                            const Session& session)
 {
-    keep_answers(generator, answers, session.kept_file);
+    KeptFile kept = session.kept ? *session.kept : kept_file_of(generator.name);
+    keep_given_answers(kept, generator, answers);
     GeneratorScript script(generator, answers);
     const std::string& path = session.path;
-    if (std::optional<std::string> refusal = script.refusal()) {
-        report_error(
-            failure_text(path == "-" ? "standard output" : path, FileError{EINVAL, *refusal}));
+    const std::string where = path == "-" ? "standard output" : path;
+    int descriptor = own_descriptor(path);
+    std::string kept_as;
+    FileError failure;
+    if (std::optional<std::string> refusal = script.refusal())
+        failure = FileError{EINVAL, *refusal};
+    else if (path == "-" || descriptor == 1)
+        return told(session, where, write_to_standard_output(script));
+    else if (descriptor >= 0)
+        return told(session, where, write_to_descriptor(descriptor, path, script));
+    else
+        failure = write_session_script(
+            session, script, [](const char*, std::size_t) {}, kept_as);
+    if (failure) {
+        report_error(failure_text(where, failure));
         return 1;
     }
-    int descriptor = own_descriptor(path);
-    int status = 0;
-    std::string kept_as;
-    if (path == "-" || descriptor == 1) {
-        status = write_to_standard_output(script);
-    } else if (descriptor >= 0) {
-        status = write_to_descriptor(descriptor, path, script);
-    } else {
-        ScriptSize size = script.size();
-        FileError failure = write_script_file(
-            path.c_str(),
-            [&](std::streambuf& sink) {
-                ScriptOut out(sink);
-                script.write(out);
-            },
-            ContentSize{size.bytes, size.lines}, [](const char*, std::size_t) {},
-            WriteOptions{true, session.backup, &kept_as});
-        if (failure)
-            report_error(failure_text(path, failure));
-        status = failure ? 1 : 0;
-    }
-    if (status == 0)
-        tell_written(session, path == "-" ? "standard output" : path, kept_as);
-    return status;
+    tell_written(session, where, kept_as);
+    return 0;
 }
 
 int run_generator_dialogue(const Generator& generator, Session session)
@@ -87,32 +87,22 @@ int run_generator_dialogue(const Generator& generator, Session session)
     return status != 0 ? status : (written ? 0 : 1);
 }
 
-void run_in_menu(const Generator& generator, Session& session)
-{
-    run_dialogue(generator, session);
-}
-
-bool names_own_descriptor(const std::string& path)
-{
-    return own_descriptor(path) >= 0;
-}
-
 void goto_func_1(Session& session)
 {
-    run_in_menu(actor_generator(), session);
+    run_dialogue(actor_generator(), session);
 }
 
 void goto_func_2(Session& session)
 {
-    run_in_menu(vehicle_generator(), session);
+    run_dialogue(vehicle_generator(), session);
 }
 
 void goto_func_3(Session& session)
 {
-    run_in_menu(weapon_generator(), session);
+    run_dialogue(weapon_generator(), session);
 }
 
 void goto_func_4(Session& session)
 {
-    run_in_menu(guard_generator(), session);
+    run_dialogue(guard_generator(), session);
 }

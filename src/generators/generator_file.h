@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bounded_file.h"
 #include "generators/generator.h"
 
 // What is wrong with a generator file, and where.
@@ -53,46 +54,11 @@ std::vector<std::string> generator_files_listed(const std::string& folder);
 // `one` and `other` name the same file or folder (the platform's).
 bool same_file(const std::string& one, const std::string& other);
 
-// Windows: `path`'s last part names one of the system's devices (CON, NUL,
-// COM1, ...), which are in every folder.
-bool names_a_device(const std::string& path);
-
-// `name` is a generator's name: a-z, 0-9 and '-', starting with a letter,
-// and no device's name on Windows (a generator file travels); so never a
-// path of its own, and a file name on every system.
-bool is_generator_name(const std::string& name);
-
-// `name` (in small letters) is one that Windows keeps for a device: con,
-// prn, aux, nul, com0 to com9, lpt0 to lpt9.
-bool is_device_name(const std::string& name);
-
-// A TOML basic string holding `text`, which holds no control character.
-std::string toml_string(const std::string& text);
-
-// A file's own text: line ends are LF, and a byte-order mark is no text.
-std::string normalised(std::string text);
-
-// What a file read whole may be: at most `limit` bytes, and what is said of
-// a larger one or of a folder ("is a folder, not a generator file").
-struct FileBounds {
-    std::size_t limit;
-    const char* too_large;
-    const char* what;
-    bool follow_links = true;  // a link at the file's name is followed (POSIX)
-};
-
 // No generator needs a larger file; a larger one is refused before it is read.
 constexpr FileBounds GENERATOR_FILE = {1 << 20, "is larger than 1 MiB, more than a generator needs",
                                        "a generator file"};
 
-// Reads the file at `path` (UTF-8) into `text` if it is a regular file
-// within `bounds`, opened so that nothing else (a FIFO, a device) can hold
-// the program up; otherwise says why it is not read, and sets `*missing`
-// (when given) if there is no such file. The platform's.
-std::optional<std::string> read_bounded_file(const std::string& path, std::string& text,
-                                             const FileBounds& bounds, bool* missing = nullptr);
-
-// The same for a generator file.
+// Reads a generator file (UTF-8) into `text`; why not, or nothing.
 inline std::optional<std::string> read_generator_bytes(const std::string& path, std::string& text)
 {
     return read_bounded_file(path, text, GENERATOR_FILE);

@@ -12,9 +12,12 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
+#include "base/device_names.h"
+#include "base/line_ends.h"
 #include "base/visible_text.h"
 #include "generator_file.h"
 #include "generators/answers.h"
+#include "generators/generator_name.h"
 #include "generators/generator_script.h"
 #include "template/template.h"
 
@@ -709,39 +712,4 @@ std::optional<FileProblem> read_generator_file(const std::string& path,
     if (std::optional<std::string> problem = read_generator_bytes(path, text))
         return FileProblem{path, 0, 0, *problem};
     return read_generator_text(std::move(text), path, taken, generator);
-}
-
-std::string normalised(std::string text)
-{
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    std::size_t cr = text.find("\r\n");
-    if (cr == std::string::npos)
-        return text;
-    std::size_t kept = cr;
-    for (std::size_t at = cr; at < text.size(); ++at)
-        if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n'))
-            text[kept++] = text[at];
-    text.resize(kept);
-    return text;
-}
-
-bool is_generator_name(const std::string& name)
-{
-    return !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
-           std::all_of(name.begin(), name.end(),
-                       [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-                       }) &&
-           !is_device_name(name);
-}
-
-bool is_device_name(const std::string& name)
-{
-    static const char* const devices[] = {"con", "prn", "aux", "nul"};
-    if (std::any_of(std::begin(devices), std::end(devices),
-                    [&](const char* device) { return name == device; }))
-        return true;
-    return name.size() == 4 && (name.rfind("com", 0) == 0 || name.rfind("lpt", 0) == 0) &&
-           name[3] >= '0' && name[3] <= '9';
 }

@@ -81,7 +81,7 @@ std::optional<std::string> GeneratorScript::refusal() const
     return template_.counter_past_limit(numbers_);
 }
 
-ScriptSize GeneratorScript::size() const
+ContentSize GeneratorScript::size() const
 {
     return template_.size(values_, numbers_, picks_);
 }

@@ -6,17 +6,7 @@
 
 #include "generator_file.h"
 #include "generators/generator_files.h"
-
-std::string toml_string(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
+#include "generators/toml_text.h"
 
 namespace {
 

@@ -67,8 +67,8 @@ void run_chosen_entry(Session& session)
     else if (item == 6)
         goto_func_6();
     else
-        run_in_menu(*user_generators()[static_cast<std::size_t>(item - FIXED_ENTRIES - 1)],
-                    session);
+        run_dialogue(*user_generators()[static_cast<std::size_t>(item - FIXED_ENTRIES - 1)],
+                     session);
     if (item <= 4 || item > 6)
         inter();
 }

@@ -494,16 +494,16 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
     }
 }
 
-ScriptSize ScriptTemplate::size(const std::vector<std::string>& values,
-                                const std::vector<long long>& numbers, const Picks& picks) const
+ContentSize ScriptTemplate::size(const std::vector<std::string>& values,
+                                 const std::vector<long long>& numbers, const Picks& picks) const
 {
     return size_from(0, 1, 1, values, numbers, picks);
 }
 
-ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long long repetitions,
-                                     const std::vector<std::string>& values,
-                                     const std::vector<long long>& numbers,
-                                     const Picks& picks) const
+ContentSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long long repetitions,
+                                      const std::vector<std::string>& values,
+                                      const std::vector<long long>& numbers,
+                                      const Picks& picks) const
 {
     // The bytes of all the picks' values and names of each answer: a body
     // inside its section is written as often for each pick.
@@ -522,7 +522,7 @@ ScriptSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long 
         std::uint64_t each;
         long long repetitions;
     };
-    ScriptSize total;
+    ContentSize total;
     std::vector<Part> parts = {{body, each, repetitions}};
     while (!parts.empty()) {
         Part part = parts.back();

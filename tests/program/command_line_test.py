@@ -510,11 +510,14 @@ class KeptAnswersTest(unittest.TestCase):
         self.assertTrue(output.endswith("fatal error\n"), output)
         self.assertFalse(os.path.exists(os.path.join(self.directory, "o.txt")))
 
-    def test_again_with_nothing_changed_leaves_the_kept_file_alone(self):
+    def test_the_same_answers_again_leave_the_kept_file_alone(self):
         self.script("actor", "66", "67", "ABCD", "2")
         path = kept_answers_file(self.state, "actor")
         first = os.stat(path).st_ino
         self.script("actor", "--again")
+        self.assertEqual(os.stat(path).st_ino, first)
+        # Given anew, in other words: the same answers.
+        self.script("actor", "DELETE-KEY=67", "66", "ABCD", "2")
         self.assertEqual(os.stat(path).st_ino, first)
         self.script("actor", "--again", "COUNT=3")
         self.assertNotEqual(os.stat(path).st_ino, first)

@@ -129,7 +129,7 @@ TEST(Templates, StopWritingOnceTheFileIsFull)
 
 // The size worked out before writing is the size written, at every count
 // where a handle or an offset gains a digit, negative keys included.
-TEST(ScriptSizes, MatchWhatIsWritten)
+TEST(ContentSizes, MatchWhatIsWritten)
 {
     struct Case {
         const Generator& generator;
@@ -148,7 +148,7 @@ TEST(ScriptSizes, MatchWhatIsWritten)
                 numbers[3] = count;
             Answers answers = answers_for(c.generator, numbers, c.name);
             std::string text = written(c.generator, numbers, c.name);
-            ScriptSize measured = GeneratorScript(c.generator, answers).size();
+            ContentSize measured = GeneratorScript(c.generator, answers).size();
             EXPECT_EQ(measured.bytes, text.size()) << c.generator.name << ", count " << count;
             EXPECT_EQ(measured.lines,
                       static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')))
@@ -157,9 +157,9 @@ TEST(ScriptSizes, MatchWhatIsWritten)
     }
 }
 
-TEST(ScriptSizes, LargestCountIsAbout508GiB)
+TEST(ContentSizes, LargestCountIsAbout508GiB)
 {
-    ScriptSize size =
+    ContentSize size =
         GeneratorScript(actor_generator(), answers_for(actor_generator(), {66, 67, 0, 2147483647}))
             .size();
     // About 254 bytes an actor, with ten-digit handles for most of them.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "generator_file.h"
+#include "base/device_paths_windows.h"
 
 namespace {
 

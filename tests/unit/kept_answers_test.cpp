@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "generator_file.h"
-#include "generators/kept_answers.h"
+#include "kept/kept_answers.h"
 
 namespace {
 

@@ -121,7 +121,7 @@ TEST(ScriptTemplate, SizeIsWhatIsWritten)
                                                        std::to_string(other)};
                     std::vector<long long> numbers = {-66, 0, count, yes, 2, other};
                     std::string script = rendered(compiled, values, numbers);
-                    ScriptSize size = compiled.size(values, numbers);
+                    ContentSize size = compiled.size(values, numbers);
                     EXPECT_EQ(size.bytes, script.size());
                     EXPECT_EQ(size.lines, static_cast<std::uint64_t>(
                                               std::count(script.begin(), script.end(), '\n')));
@@ -194,7 +194,7 @@ std::string rendered_picks(const ScriptTemplate& compiled, const std::vector<Pic
     ScriptOut out(text);
     compiled.render(out, values, numbers, picks);
     std::string script = text.str();
-    ScriptSize size = compiled.size(values, numbers, picks);
+    ContentSize size = compiled.size(values, numbers, picks);
     EXPECT_EQ(size.bytes, script.size());
     EXPECT_EQ(size.lines,
               static_cast<std::uint64_t>(std::count(script.begin(), script.end(), '\n')));

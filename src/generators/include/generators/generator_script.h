@@ -25,7 +25,7 @@ class GeneratorScript {
 public:
     GeneratorScript(const Generator& generator, const Answers& answers);
 
-    ScriptSize size() const;
+    ContentSize size() const;
     // Why the script may not be written (a counter past 2147483647), or nothing.
     std::optional<std::string> refusal() const;
     // Stops early once `out` takes no more (a full disk, say).

@@ -9,13 +9,7 @@
 #include <streambuf>
 #include <string>
 
-// The size of what is to be written, known before it is written: its bytes
-// with line feeds for line ends, and its lines (a platform may end each line
-// with more than a line feed).
-struct ContentSize {
-    std::uint64_t bytes = 0;
-    std::uint64_t lines = 0;
-};
+#include "base/content_size.h"
 
 // Writes the content into the stream buffer it is given.
 using ContentWriter = std::function<void(std::streambuf& sink)>;

@@ -12,13 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/content_size.h"
 #include "template/script_out.h"
-
-// A script's size with line feeds for line ends, and its number of lines.
-struct ScriptSize {
-    std::uint64_t bytes = 0;
-    std::uint64_t lines = 0;
-};
 
 // The decimal digits of all the numbers from `first` to `last` (first >= 1).
 std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last);
@@ -101,8 +96,8 @@ public:
 
     // The script's size for these answers, without writing it (at most
     // 2^64 - 1 bytes).
-    ScriptSize size(const std::vector<std::string>& values, const std::vector<long long>& numbers,
-                    const Picks& picks = {}) const;
+    ContentSize size(const std::vector<std::string>& values, const std::vector<long long>& numbers,
+                     const Picks& picks = {}) const;
 
     // Why a counter would pass 2147483647 (the largest number a script's
     // numbered variables and ids take) with these answers, or nothing:
@@ -140,9 +135,9 @@ private:
     };
     void render_body(ScriptOut& out, Rendering& rendering, const Start& start, bool may_keep) const;
     // The size of `body` written `each` times for each of `repetitions`.
-    ScriptSize size_from(std::size_t body, std::uint64_t each, long long repetitions,
-                         const std::vector<std::string>& values,
-                         const std::vector<long long>& numbers, const Picks& picks) const;
+    ContentSize size_from(std::size_t body, std::uint64_t each, long long repetitions,
+                          const std::vector<std::string>& values,
+                          const std::vector<long long>& numbers, const Picks& picks) const;
 
     // Whether a section over answer `piece.index` is written, and how often.
     long long times_written(const Piece& section, const std::vector<long long>& numbers) const;

@@ -4,26 +4,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "base/error_report.h"
-#include "generators/kept_answers.h"
+#include "base/xdg_folder_posix.h"
+#include "state_folder.h"
 
 namespace {
 
 // The user's state folder, without a '/' at its end; "" when none is known.
-// A relative folder is to be ignored, as the XDG rules say: it would name a
-// different folder in each directory.
 std::string state_folder()
 {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
-        return state;
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/state";
-    return "";
+    return xdg_folder("XDG_STATE_HOME", ".local/state");
 }
 
 // Why the folder `path` may not hold the program's state, or nothing. The

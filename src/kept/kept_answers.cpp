@@ -1,46 +1,74 @@
-#include "generators/kept_answers.h"
+#include "kept/kept_answers.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string_view>
 
 #define TOML_EXCEPTIONS 0
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
-#include "base/error_report.h"
+#include "base/line_ends.h"
 #include "base/visible_text.h"
-#include "generator_file.h"
+#include "generators/toml_text.h"
 
 namespace {
 
-// Far more than any generator's answers take.
-// The program's own file, reached through no link.
-constexpr FileBounds KEPT_FILE = {1 << 16, "is larger than 64 KiB, more than kept answers take",
-                                  "a file of kept answers", false};
-
-// The answer as the kept file has it, or "" when it is not kept.
-std::string kept_value(const Question& question, const Answer& answer)
+// The answer as it is kept, or nothing when it is not kept.
+std::optional<KeptAnswer> kept_value(const Question& question, const Answer& answer)
 {
+    KeptAnswer kept{question.answer, ""};
     switch (question.kind) {
     case ANSWER_KEY:
-        return answer.name.empty() ? std::to_string(answer.number) : toml_string(answer.name);
+        kept.type = answer.name.empty() ? KEPT_INTEGER : KEPT_TEXT;
+        kept.text = answer.name.empty() ? std::to_string(answer.number) : answer.name;
+        return kept;
     case ANSWER_NUMBER:
     case ANSWER_COUNT:
-        return std::to_string(answer.number);
+        kept.type = KEPT_INTEGER;
+        kept.text = std::to_string(answer.number);
+        return kept;
     case ANSWER_YES_NO:
-        return answer.number != 0 ? "true" : "false";
+        kept.type = KEPT_BOOLEAN;
+        kept.text = answer.number != 0 ? "yes" : "no";
+        return kept;
     case ANSWER_NAME:
-        return has_unsafe_text(answer.name) || answer.name.empty() ? "" : toml_string(answer.name);
+        if (has_unsafe_text(answer.name) || answer.name.empty())
+            return std::nullopt;
+        kept.text = answer.name;
+        return kept;
     case ANSWER_CHOICE:
         break;
     }
-    if (!question.multiple)
-        return toml_string(question.choices[static_cast<std::size_t>(answer.number - 1)].name);
+    auto choice = [&](int position) {
+        return question.choices[static_cast<std::size_t>(position - 1)].name;
+    };
+    if (!question.multiple) {
+        kept.text = choice(answer.number);
+        return kept;
+    }
+    kept.type = KEPT_LIST;
+    for (int pick : answer.picks) {
+        kept.items.push_back(choice(pick));
+        kept.text += (kept.text.empty() ? "" : ",") + kept.items.back();
+    }
+    return kept;
+}
+
+// A kept value as TOML writes it.
+std::string toml_value(const KeptAnswer& kept)
+{
+    switch (kept.type) {
+    case KEPT_INTEGER:
+        return kept.text;
+    case KEPT_BOOLEAN:
+        return kept.text == "yes" ? "true" : "false";
+    case KEPT_TEXT:
+        return toml_string(kept.text);
+    case KEPT_LIST:
+        break;
+    }
     std::string list = "[";
-    for (int pick : answer.picks)
-        list += (list.size() > 1 ? ", " : "") +
-                toml_string(question.choices[static_cast<std::size_t>(pick - 1)].name);
+    for (const std::string& item : kept.items)
+        list += (list.size() > 1 ? ", " : "") + toml_string(item);
     return list + "]";
 }
 
@@ -76,6 +104,7 @@ std::optional<std::string> typed_answer(const toml::node& value, KeptAnswer& ans
         return "is not a value an answer has";
     answer.type = KEPT_LIST;
     answer.text.clear();
+    answer.items.clear();
     answer.one_pick_each = true;
     for (const toml::node& item : *list) {
         std::string one;
@@ -83,43 +112,56 @@ std::optional<std::string> typed_answer(const toml::node& value, KeptAnswer& ans
             return "is not a list of choices";
         answer.one_pick_each = answer.one_pick_each && one.find(',') == std::string::npos;
         answer.text += (answer.text.empty() ? "" : ",") + one;
+        answer.items.push_back(std::move(one));
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::string kept_answers_path(const std::string& name, std::string& problem)
+bool KeptAnswers::operator==(const KeptAnswers& other) const
 {
-    if (!is_generator_name(name)) {
-        problem = "'" + name + "' is no name for a file";
-        return "";
-    }
-    std::string folder = kept_answers_folder(problem);
-    return folder.empty() ? "" : folder + name + ".toml";
+    auto by_name = [](std::vector<KeptAnswer> all) {
+        std::sort(all.begin(), all.end(), [](const KeptAnswer& one, const KeptAnswer& next) {
+            return one.name < next.name;
+        });
+        return all;
+    };
+    return answers.size() == other.answers.size() && by_name(answers) == by_name(other.answers);
 }
 
-std::string kept_answers_text(const Generator& generator, const Answers& answers)
+KeptAnswers kept_form(const Generator& generator, const Answers& answers)
 {
-    std::string text = "# The last answers given to " + generator.name +
-                       ", kept by script-generator\n# for --again and as the questions' "
-                       "defaults.\n";
+    KeptAnswers kept;
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
         if (!is_asked(generator, question, answers))
             continue;
-        std::string value = kept_value(question, answers.at(index));
-        if (!value.empty())
-            text += question.answer + " = " + value + "\n";
+        if (std::optional<KeptAnswer> value = kept_value(question, answers.at(index)))
+            kept.answers.push_back(std::move(*value));
     }
+    return kept;
+}
+
+std::string kept_answers_text(const std::string& name, const KeptAnswers& kept)
+{
+    std::string text = "# The last answers given to " + name +
+                       ", kept by script-generator\n# for --again and as the questions' "
+                       "defaults.\n";
+    for (const KeptAnswer& answer : kept.answers)
+        text += answer.name + " = " + toml_value(answer) + "\n";
     return text;
+}
+
+std::string kept_answers_text(const Generator& generator, const Answers& answers)
+{
+    return kept_answers_text(generator.name, kept_form(generator, answers));
 }
 
 std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswers& kept)
 {
     kept.answers.clear();
-    kept.file = normalised(file);  // written with CR LF on Windows
-    const std::string& text = kept.file;
+    std::string text = normalised(file);  // written with CR LF on Windows
     if (const char* problem = unsafe_text_problem(text, true))
         return problem;
     toml::parse_result parsed = toml::parse(text);
@@ -137,31 +179,6 @@ std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswe
     return std::nullopt;
 }
 
-std::optional<KeptAnswers> read_kept_answers(const Generator& generator)
-{
-    std::string problem;
-    std::string path = kept_answers_path(generator.name, problem);
-    if (path.empty())
-        return std::nullopt;
-    if (std::optional<std::string> unfit = check_folders_for(path)) {
-        report_error(*unfit + "; the answers kept there are not used");
-        return std::nullopt;
-    }
-    std::string text;
-    bool missing = false;
-    std::optional<std::string> unread = read_bounded_file(path, text, KEPT_FILE, &missing);
-    if (missing)
-        return std::nullopt;  // nothing kept yet
-    KeptAnswers kept;
-    if (!unread)
-        unread = parse_kept_answers(text, kept);
-    if (unread) {
-        report_error(path + ": " + *unread + "; the answers kept there are not used");
-        return std::nullopt;
-    }
-    return kept;
-}
-
 const KeptAnswer* kept_answer(const KeptAnswers& kept, const std::string& name)
 {
     auto found = std::find_if(kept.answers.begin(), kept.answers.end(),
@@ -174,7 +191,6 @@ const std::string* kept_text(const KeptAnswers& kept, const std::string& name)
     const KeptAnswer* answer = kept_answer(kept, name);
     return answer == nullptr ? nullptr : &answer->text;
 }
-
 std::optional<std::string> kept_misfit(const Question& question, const KeptAnswer& kept)
 {
     // What kept_value() writes for the question.

@@ -8,7 +8,7 @@
 
 #include "base/error_report.h"
 #include "base/utf16_windows.h"
-#include "generators/kept_answers.h"
+#include "state_folder.h"
 
 namespace {
 

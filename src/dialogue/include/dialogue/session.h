@@ -1,0 +1,21 @@
+// Where a dialogue runs, and what its writes keep and say.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kept/kept_file.h"
+#include "script_file/file_content.h"
+
+constexpr const char* SCRIPT_FILE = "gen_script-1.txt";
+
+// Where a dialogue runs: from the menu (with the entry's start-up discard and
+// the pause at its end), or alone, straight from the command line.
+struct Session {
+    bool from_menu = true;
+    std::string path = SCRIPT_FILE;     // the script file
+    bool write_failed = false;          // a script of this session could not be written
+    Backup backup = {};                 // how the script a write replaces is kept
+    bool verbose = false;               // each write says where the script went
+    std::optional<KeptFile> kept = {};  // the kept answers read for the run (--again)
+};

@@ -67,8 +67,8 @@ bool acts_on_terminal(unsigned code, bool lines_allowed)
            (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
-}  // namespace
-
+// How many bytes at `at` make one character a terminal may act on, or one
+// that is not UTF-8; 0 for any other character.
 std::size_t unsafe_length(std::string_view text, std::size_t at, bool lines_allowed)
 {
     unsigned code = 0;
@@ -77,6 +77,8 @@ std::size_t unsafe_length(std::string_view text, std::size_t at, bool lines_allo
         return 1;  // not UTF-8: one byte at a time
     return acts_on_terminal(code, lines_allowed) ? length : 0;
 }
+
+}  // namespace
 
 std::size_t first_unsafe_offset(std::string_view text, bool lines_allowed)
 {

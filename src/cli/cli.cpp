@@ -1,10 +1,10 @@
 #include "cli/cli.h"
 
 #include <algorithm>
-#include <iostream>
 #include <sstream>
 
 #include "base/error_report.h"
+#include "base/line_ends.h"
 #include "base/plain_output.h"
 #include "base/process.h"
 #include "base/visible_text.h"
@@ -20,6 +20,14 @@
 #include "script_file/script_file.h"
 
 namespace {
+
+// Says each problem on standard error; whether there was any.
+bool report_problems(const std::vector<std::string>& problems)
+{
+    for (const std::string& problem : problems)
+        report_error(problem);
+    return !problems.empty();
+}
 
 std::string key_table()
 {
@@ -56,12 +64,7 @@ int show_generator_file(const Generator& generator)
     }
     if (!plain_output_is_terminal())
         return print_text(text);
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t at = 0; at < text.size(); ++at)
-        if (text[at] != '\r' || at + 1 == text.size() || text[at + 1] != '\n')
-            lines += text[at];
-    return print_text(visible_text(lines, true));
+    return print_text(visible_text(joined_line_ends(std::move(text)), true));
 }
 
 // A script under the temporary files' name could be removed as a killed
@@ -115,7 +118,7 @@ int run(const Command& command)
     case SHOW_GENERATOR:
         return show_generator_file(*command.generator);
     case CHECK_FILES:
-        return check_generator_files(command.files);
+        return report_problems(generator_file_problems(command.files)) ? 2 : 0;
     case RUN_MENU:
         break;
     }
@@ -125,9 +128,10 @@ int run(const Command& command)
     return run_menu(session);
 }
 
-// Reads the generator files of the folders given and the user's own.
-std::variant<std::vector<std::string>, Refusal> load_generators(std::vector<std::string> folders,
-                                                                const std::string& wanted)
+// Reads the generator files of the folders given and the user's own; the
+// broken files' problems are said when `tell` asks.
+std::variant<std::vector<std::string>, Refusal>
+read_generator_files(std::vector<std::string> folders, const std::string& wanted, bool tell)
 {
     std::optional<std::string> problem;
     if (std::any_of(folders.begin(), folders.end(), [&](const std::string& folder) {
@@ -136,7 +140,16 @@ std::variant<std::vector<std::string>, Refusal> load_generators(std::vector<std:
         }))
         return Refusal{"option '--generators': " + *problem};
     folders.push_back(user_generator_folder());
-    return load_user_generators(folders, wanted);
+    LoadedFiles loaded = load_user_generators(folders, wanted);
+    if (tell)
+        report_problems(loaded.problems);
+    return std::move(loaded.broken);
+}
+
+std::variant<std::vector<std::string>, Refusal>
+load_generators(const std::vector<std::string>& folders, const std::string& wanted)
+{
+    return read_generator_files(folders, wanted, true);
 }
 
 // The answers kept for `generator`, read; a kept file that cannot be used
@@ -154,11 +167,7 @@ KeptFile kept_answers_read(const Generator& generator)
 int print_completions(const std::vector<std::string>& words)
 {
     std::vector<std::string> candidates = completions(words, [](auto folders, auto wanted) {
-        std::streambuf* errors = std::cerr.rdbuf(nullptr);
-        auto loaded = load_generators(folders, wanted);
-        std::cerr.rdbuf(errors);
-        std::cerr.clear();
-        return loaded;
+        return read_generator_files(folders, wanted, false);
     });
     std::string text;
     for (const std::string& candidate : candidates)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error_report.h"
+#include "base/line_ends.h"
 #include "base/plain_output.h"
 
 ConsoleHandle Hstd = nullptr;
@@ -57,19 +58,6 @@ std::optional<MenuKey> menu_key_of(Key key)
     }
 }
 
-// Makes each carriage return directly before a line feed part of the line
-// end, as a text stream reads it; returns the new size.
-std::size_t join_line_ends(char* data, std::size_t size)
-{
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            continue;
-        data[kept++] = data[i];
-    }
-    return kept;
-}
-
 bool clearing_on()
 {
     return colours.display >= DISPLAY_REVERSE;
@@ -87,16 +75,6 @@ void flush_before_console_call()
 {
     if (!ATTRIBUTES_IN_TEXT)
         console_flush();
-}
-
-// Drops input left over from an earlier typed line; never what was typed
-// since.
-void discard_input()
-{
-    if (input_terminal && input_buffer().filled_in() == MODE_LINES) {
-        input_buffer().drop();
-        drop_rest_of_line();
-    }
 }
 
 // The next key of `decoder`: KEY_NONE stands for the end of input, and
@@ -127,6 +105,16 @@ Key next_key(KeyDecoder& decoder, ReadResult& result)
 }
 
 }  // namespace
+
+// Drops input left over from an earlier typed line; never what was typed
+// since.
+void drop_typed_line()
+{
+    if (input_terminal && input_buffer().filled_in() == MODE_LINES) {
+        input_buffer().drop();
+        drop_rest_of_line();
+    }
+}
 
 void InputBuffer::end(int error)
 {
@@ -262,11 +250,6 @@ bool input_is_terminal()
     return input_terminal;
 }
 
-void drop_typed_line()
-{
-    discard_input();
-}
-
 int console_rows()
 {
     return clearing_on() ? screen_rows() : 0;
@@ -288,7 +271,7 @@ void pause_console()
     }
     // Only a key pressed after the prompt counts: drop what came before, the
     // rest of a typed line too.
-    discard_input();
+    drop_typed_line();
     input_buffer().drop();
     menu_decoder = KeyDecoder{};
     set_mode(MODE_KEYS);
@@ -316,7 +299,7 @@ ConsoleEvent wait_for_key()
         console_flush();
         if (standard_output().error() != 0)
             return EVENT_END;
-        discard_input();  // the rest of a typed line is no key
+        drop_typed_line();  // the rest of a typed line is no key
         ReadResult result = READ_DATA;
         Key key = next_key(menu_decoder, result);
         if (result == READ_RESUMED || result == READ_RESIZED)

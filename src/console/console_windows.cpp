@@ -10,6 +10,7 @@
 #include <streambuf>
 #include <string>
 
+#include "base/line_ends.h"
 #include "console/console.h"
 #include "console_platform.h"
 
@@ -97,12 +98,7 @@ ReadResult read_console_line(char* data, std::size_t capacity, std::size_t& coun
     }
     if (size == 0 || (at_line_start && units[0] == CTRL_Z))
         return READ_END;
-    DWORD kept = 0;
-    for (DWORD i = 0; i < size; ++i) {
-        if (units[i] == L'\r' && i + 1 < size && units[i + 1] == L'\n')
-            continue;
-        units[kept++] = units[i];
-    }
+    std::size_t kept = join_line_ends(units, size);
     int bytes = WideCharToMultiByte(CP_UTF8, 0, units, static_cast<int>(kept), data,
                                     static_cast<int>(capacity), nullptr, nullptr);
     count = bytes > 0 ? static_cast<std::size_t>(bytes) : 0;

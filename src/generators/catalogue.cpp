@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 
-#include "base/error_report.h"
 #include "generator_file.h"
 #include "generators/built_ins.h"
 
@@ -22,6 +21,14 @@ bool may_name(const std::string& text, const std::string& path, const std::strin
 {
     return text.find(wanted) != std::string::npos || text.find('\\') != std::string::npos ||
            file_stem(path) == wanted;
+}
+
+// Adds a generator read from a file after those there are.
+void add_user_generator(std::unique_ptr<Generator> generator)
+{
+    static std::vector<std::unique_ptr<Generator>> read_from_files;
+    catalogue().push_back(generator.get());
+    read_from_files.push_back(std::move(generator));
 }
 
 }  // namespace
@@ -50,13 +57,6 @@ const Generator* find_generator(const std::string& name)
     return found == all.end() ? nullptr : *found;
 }
 
-void add_user_generator(std::unique_ptr<Generator> generator)
-{
-    static std::vector<std::unique_ptr<Generator>> read_from_files;
-    catalogue().push_back(generator.get());
-    read_from_files.push_back(std::move(generator));
-}
-
 std::vector<std::string> generator_names(const std::vector<const Generator*>& generators)
 {
     std::vector<std::string> names(generators.size());
@@ -65,12 +65,11 @@ std::vector<std::string> generator_names(const std::vector<const Generator*>& ge
     return names;
 }
 
-std::vector<std::string> load_user_generators(const std::vector<std::string>& folders,
-                                              const std::string& wanted)
+LoadedFiles load_user_generators(const std::vector<std::string>& folders, const std::string& wanted)
 {
-    std::vector<std::string> broken;
+    LoadedFiles loaded;
     if (!wanted.empty() && find_generator(wanted) != nullptr)
-        return broken;  // a built-in
+        return loaded;  // a built-in
     std::vector<std::string> taken = generator_names(generators());
     for (const std::string& folder : distinct_files(folders)) {
         for (const std::string& path : generator_files_in(folder)) {
@@ -84,17 +83,17 @@ std::vector<std::string> load_user_generators(const std::vector<std::string>& fo
             if (!problem)
                 problem = read_generator_text(std::move(text), path, taken, generator);
             if (problem) {
-                report_error(problem->text());
-                broken.push_back(file_stem(path));
-                broken.push_back(problem->generator);
+                loaded.problems.push_back(problem->text());
+                loaded.broken.push_back(file_stem(path));
+                loaded.broken.push_back(problem->generator);
                 continue;
             }
             taken.push_back(generator->name);
             bool found = generator->name == wanted;
             add_user_generator(std::move(generator));
             if (found)
-                return broken;
+                return loaded;
         }
     }
-    return broken;
+    return loaded;
 }

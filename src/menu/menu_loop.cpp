@@ -69,7 +69,7 @@ void run_chosen_entry(Session& session)
     else
         run_dialogue(*user_generators()[static_cast<std::size_t>(item - FIXED_ENTRIES - 1)],
                      session);
-    if (item <= 4 || item > 6)
+    if (item <= BUILT_IN_ENTRIES || item > FIXED_ENTRIES)
         inter();
 }
 

@@ -40,17 +40,6 @@ std::string entry_text(int number)
            user_generators()[number - FIXED_ENTRIES - 1]->menu_text + "\n";
 }
 
-// How many entries fit on the screen; all of them when the six are all
-// there are, when the terminal's rows are not known or when they all fit.
-int entries_that_fit()
-{
-    int count = menu_entries();
-    int rows = console_rows();
-    if (count == FIXED_ENTRIES || rows == 0 || rows >= FRAME_ROWS + 2 * count)
-        return count;
-    return std::max(1, (rows - FRAME_ROWS) / 2);
-}
-
 // The entries on the screen: all of them, or (when the terminal has too few
 // rows for the users' entries) a window that keeps the highlighted one in
 // sight.
@@ -59,7 +48,7 @@ void shown_entries(int& first, int& last)
     int count = menu_entries();
     first = 1;
     last = count;
-    int fit = entries_that_fit();
+    int fit = entries_per_screen();
     if (fit == count)
         return;
     first_shown = std::clamp(first_shown, std::max(1, item - fit + 1), item);
@@ -82,6 +71,17 @@ void write_entry(int number)
 
 }  // namespace
 
+// How many entries fit on the screen; all of them when the six are all
+// there are, when the terminal's rows are not known or when they all fit.
+int entries_per_screen()
+{
+    int count = menu_entries();
+    int rows = console_rows();
+    if (count == FIXED_ENTRIES || rows == 0 || rows >= FRAME_ROWS + 2 * count)
+        return count;
+    return std::max(1, (rows - FRAME_ROWS) / 2);
+}
+
 // Listed again only when generators have been added since.
 const std::vector<const Generator*>& user_generators()
 {
@@ -99,11 +99,6 @@ const std::vector<const Generator*>& user_generators()
 int menu_entries()
 {
     return FIXED_ENTRIES + static_cast<int>(user_generators().size());
-}
-
-int entries_per_screen()
-{
-    return entries_that_fit();
 }
 
 // Draws into the output buffer; the frame goes out in one write when the

@@ -8,7 +8,39 @@
 #include <string_view>
 #include <utility>
 
+enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK };
+
+struct TemplatePiece {
+    PieceKind kind = TEXT;
+    std::string text;         // TEXT
+    std::size_t index = 0;    // the answer (ANSWER, SECTION, PICK) or the counter (COUNTER)
+    std::size_t body = 0;     // SECTION: its pieces, in bodies_
+    bool inverted = false;    // SECTION: {{^...}}, written when the answer is none or no
+    bool repeats = false;     // SECTION: over a count or picks
+    bool over_picks = false;  // SECTION: a repetition for each pick
+    bool pick_name = false;   // PICK: the pick's name, not its value
+};
+
+ScriptTemplate::ScriptTemplate() = default;
+ScriptTemplate::~ScriptTemplate() = default;
+ScriptTemplate::ScriptTemplate(const ScriptTemplate& other) = default;
+ScriptTemplate& ScriptTemplate::operator=(const ScriptTemplate& other) = default;
+
 namespace {
+
+// The decimal digits of all the numbers from `first` to `last` (first >= 1).
+std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
+{
+    std::uint64_t total = 0;
+    for (std::uint64_t low = 1, length = 1; low <= last; low *= 10, ++length) {
+        std::uint64_t high = low * 10 - 1;
+        std::uint64_t from = first > low ? first : low;
+        std::uint64_t to = last < high ? last : high;
+        if (from <= to)
+            total += (to - from + 1) * length;
+    }
+    return total;
+}
 
 // One token of the template, as a Mustache parser reads it: the text of one
 // line between tags (its line end included), or a tag.
@@ -160,10 +192,10 @@ private:
     Index counters_;
 };
 
-void add_text_piece(std::vector<ScriptTemplate::Piece>& pieces, std::string_view text)
+void add_text_piece(std::vector<TemplatePiece>& pieces, std::string_view text)
 {
-    if (pieces.empty() || pieces.back().kind != ScriptTemplate::TEXT)
-        pieces.push_back({ScriptTemplate::TEXT, "", 0, 0, false, false});
+    if (pieces.empty() || pieces.back().kind != TEXT)
+        pieces.push_back({TEXT, "", 0, 0, false, false});
     pieces.back().text += text;
 }
 
@@ -220,13 +252,13 @@ const OpenSection* innermost_picks(const NameIndex& names, const std::vector<Ope
 
 std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token, bool counted,
                                           const std::vector<OpenSection>& open,
-                                          std::vector<ScriptTemplate::Piece>& pieces)
+                                          std::vector<TemplatePiece>& pieces)
 {
     if (std::optional<std::size_t> counter = names.counter(token.value)) {
         if (!counted)
             return TemplateError{token.offset, "the counter '" + std::string(token.value) +
                                                    "' is used outside a repeated section"};
-        pieces.push_back({ScriptTemplate::COUNTER, "", *counter, 0, false, false});
+        pieces.push_back({COUNTER, "", *counter, 0, false, false});
         return std::nullopt;
     }
     if (std::optional<std::size_t> answer = names.answer(token.value)) {
@@ -236,13 +268,12 @@ std::optional<TemplateError> add_variable(const NameIndex& names, const Token& t
             return TemplateError{token.offset, "the answer '" + std::string(token.value) +
                                                    "' holds several picks: stand a section "
                                                    "over it, and use {{value}} or {{name}} inside"};
-        pieces.push_back({ScriptTemplate::ANSWER, "", *answer, 0, false, false});
+        pieces.push_back({ANSWER, "", *answer, 0, false, false});
         return std::nullopt;
     }
     const OpenSection* picks = innermost_picks(names, open);
     if (picks != nullptr && (token.value == "value" || token.value == "name")) {
-        pieces.push_back({ScriptTemplate::PICK, "", picks->answer, 0, false, false, false,
-                          token.value == "name"});
+        pieces.push_back({PICK, "", picks->answer, 0, false, false, false, token.value == "name"});
         return std::nullopt;
     }
     return TemplateError{token.offset,
@@ -313,19 +344,6 @@ std::uint64_t plus(std::uint64_t one, std::uint64_t other)
 }
 
 }  // namespace
-
-std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
-{
-    std::uint64_t total = 0;
-    for (std::uint64_t low = 1, length = 1; low <= last; low *= 10, ++length) {
-        std::uint64_t high = low * 10 - 1;
-        std::uint64_t from = first > low ? first : low;
-        std::uint64_t to = last < high ? last : high;
-        if (from <= to)
-            total += (to - from + 1) * length;
-    }
-    return total;
-}
 
 std::optional<TemplateError> ScriptTemplate::compile(const std::string& text,
                                                      const TemplateNames& names,

@@ -7,15 +7,12 @@
 #include <string>
 #include <string_view>
 
-// How many bytes at `at` make one character a terminal may act on or that
-// is not UTF-8 (a byte that starts no character, or a sequence cut short):
-// C0 controls, DEL, C1 controls (U+0080 to U+009F), the line and paragraph
+// Where the first character starts that a terminal may act on or that is
+// not UTF-8 (a byte that starts no character, or a sequence cut short): C0
+// controls, DEL, C1 controls (U+0080 to U+009F), the line and paragraph
 // separators (U+2028, U+2029) and the bidirectional embeddings, overrides
-// and isolates (U+202A to U+202E, U+2066 to U+2069). 0 for any other
-// character. Line feeds and tabs count only unless `lines_allowed`.
-std::size_t unsafe_length(std::string_view text, std::size_t at, bool lines_allowed = false);
-
-// Where the first such character starts, or the text's size when none does.
+// and isolates (U+202A to U+202E, U+2066 to U+2069); the text's size when
+// none does. Line feeds and tabs count only unless `lines_allowed`.
 std::size_t first_unsafe_offset(std::string_view text, bool lines_allowed = false);
 
 // The text holds such a character.

@@ -2,7 +2,6 @@
 // generator files.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,19 @@ const std::vector<const Generator*>& built_in_generators();
 // The generator named `name`, or nullptr.
 const Generator* find_generator(const std::string& name);
 
-// Adds a generator read from a file after those there are.
-void add_user_generator(std::unique_ptr<Generator> generator);
-
 // Reads the generator files of `folders` (the folders given on the command
 // line, then the user's own folder) and adds them to generators(): all of
 // them, or when `wanted` names a generator, only what it takes to find that
-// one (none for a built-in). Reports each file read that is wrong on
-// standard error and leaves it out; returns the names under which a broken
-// file would have stood (its name, or the file's stem), so that naming one
-// can be told from naming nothing. A folder named twice is read once.
-std::vector<std::string> load_user_generators(const std::vector<std::string>& folders,
-                                              const std::string& wanted = "");
+// one (none for a built-in). Leaves out each file read that is wrong,
+// returning its problem, and the names under which it would have stood (its
+// name, or the file's stem), so that naming one can be told from naming
+// nothing. A folder named twice is read once.
+struct LoadedFiles {
+    std::vector<std::string> problems;  // one line each, "PATH:LINE:COLUMN: MESSAGE"
+    std::vector<std::string> broken;    // the names of the broken files
+};
+LoadedFiles load_user_generators(const std::vector<std::string>& folders,
+                                 const std::string& wanted = "");
 
 // The names of `generators`, in their order.
 std::vector<std::string> generator_names(const std::vector<const Generator*>& generators);

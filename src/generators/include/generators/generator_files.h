@@ -20,9 +20,9 @@ std::string user_generator_folder();
 // is not set").
 std::string missing_generator_folder();
 
-// Checks generator files for their authors; reports each problem on
-// standard error. Returns 0 when every file is right, else 2.
-int check_generator_files(const std::vector<std::string>& paths);
+// Checks generator files for their authors: every problem of each, one
+// line each; none when every file is right.
+std::vector<std::string> generator_file_problems(const std::vector<std::string>& paths);
 
 // The text of the generator file of `generator`, into `text`: for one read
 // from a file, that file; for a built-in, its description written as a

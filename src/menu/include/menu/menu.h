@@ -10,8 +10,11 @@
 extern int item;  // highlighted entry, 1 to 6, then the users' generators
 extern int cath;  // arrow latch: 1 from an acted-on arrow until both are released
 
-// The menu's own entries, 1 to 6; the users' generators follow them.
+// The menu's own entries, 1 to 6; the users' generators follow them. The
+// first four run the built-in generators and draw the menu again; 5 and 6
+// do nothing.
 constexpr int FIXED_ENTRIES = 6;
+constexpr int BUILT_IN_ENTRIES = 4;
 
 // The generators read from files, entries 7, 8, ... of the menu.
 const std::vector<const Generator*>& user_generators();

@@ -15,9 +15,6 @@
 #include "base/content_size.h"
 #include "template/script_out.h"
 
-// The decimal digits of all the numbers from `first` to `last` (first >= 1).
-std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last);
-
 // What an answer is to a template: a value it writes, and what a section
 // over it does.
 enum AnswerUse {
@@ -68,6 +65,9 @@ struct TemplateError {
     std::string message;
 };
 
+// A piece of a compiled template: text, a tag or a section.
+struct TemplatePiece;
+
 // A compiled template. Sections nest, count and yes-no alike, to any depth,
 // and render as mustache.js renders the template with the view: a count, a
 // list of one object of counters per repetition; a yes-no answer, a
@@ -104,19 +104,13 @@ public:
     // such a script is refused before a byte of it is written.
     std::optional<std::string> counter_past_limit(const std::vector<long long>& numbers) const;
 
-    enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK };
-    struct Piece {
-        PieceKind kind = TEXT;
-        std::string text;         // TEXT
-        std::size_t index = 0;    // the answer (ANSWER, SECTION, PICK) or the counter (COUNTER)
-        std::size_t body = 0;     // SECTION: its pieces, in bodies_
-        bool inverted = false;    // SECTION: {{^...}}, written when the answer is none or no
-        bool repeats = false;     // SECTION: over a count or picks
-        bool over_picks = false;  // SECTION: a repetition for each pick
-        bool pick_name = false;   // PICK: the pick's name, not its value
-    };
+    ScriptTemplate();
+    ~ScriptTemplate();
+    ScriptTemplate(const ScriptTemplate& other);
+    ScriptTemplate& operator=(const ScriptTemplate& other);
 
 private:
+    using Piece = TemplatePiece;
     static constexpr std::size_t NO_PICKS = SIZE_MAX;
     // What a rendering keeps: the answers, each one's current pick, and the
     // sections over picks rendered once.

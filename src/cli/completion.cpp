@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "generators/answer_kinds.h"
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"
@@ -116,27 +117,6 @@ std::vector<bool> asked_for(const Generator& generator, const std::vector<bool>&
     return asked;
 }
 
-// The key names as a user types them: no spaces, in lower case, those that
-// are a word.
-std::vector<std::string> key_names()
-{
-    std::vector<std::string> names;
-    for (int index = 0; index < KEY_CODE_COUNT; ++index) {
-        std::string name;
-        for (const char* c = KEY_CODES[index].name; *c != '\0'; ++c)
-            if (*c != ' ')
-                name += *c;
-        name = lower_case(name);
-        bool word = !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
-                    std::all_of(name.begin(), name.end(), [](char c) {
-                        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-                    });
-        if (word)
-            names.push_back(name);
-    }
-    return names;
-}
-
 std::vector<std::string> starting_with(const std::vector<std::string>& candidates,
                                        const std::string& start)
 {
@@ -150,14 +130,7 @@ std::vector<std::string> starting_with(const std::vector<std::string>& candidate
 // names, choice names, yes and no.
 std::vector<std::string> answers_to(const Question& question)
 {
-    if (question.kind == ANSWER_KEY)
-        return key_names();
-    if (question.kind == ANSWER_YES_NO)
-        return {"yes", "no"};
-    std::vector<std::string> names(question.choices.size());
-    std::transform(question.choices.begin(), question.choices.end(), names.begin(),
-                   [](const Choice& choice) { return choice.name; });
-    return names;
+    return kind_info(question.kind).completions(question);
 }
 
 std::vector<std::string> with_prefix(const std::string& prefix, std::vector<std::string> words)

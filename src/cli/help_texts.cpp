@@ -5,6 +5,7 @@
 
 #include "base/visible_text.h"
 #include "dialogue/dialogue.h"
+#include "generators/answer_kinds.h"
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/generator_files.h"
@@ -191,14 +192,7 @@ std::string key_answers(const Generator& generator)
 // default and when it is asked, if it has them.
 std::string answer_note(const Generator& generator, const Question& question)
 {
-    std::string note;
-    for (std::size_t index = 0; index < question.choices.size(); ++index)
-        note += (index == 0                             ? ""
-                 : index + 1 == question.choices.size() ? " or "
-                                                        : ", ") +
-                question.choices[index].name;
-    if (question.kind == ANSWER_YES_NO)
-        note = "yes or no";
+    std::string note = kind_info(question.kind).help_note(question);
     if (question.multiple)
         note = "from " + std::to_string(question.min) + " to " + std::to_string(question.max) +
                " of " + note + ", with commas between";

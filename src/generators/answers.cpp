@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "base/visible_text.h"
+#include "generators/answer_kinds.h"
 #include "generators/answer_reader.h"
 #include "generators/key_codes.h"
+#include "kind_checks.h"
 
 namespace {
 
@@ -166,54 +168,80 @@ std::string condition_text(const Generator& generator, const Question& question)
     return text;
 }
 
+namespace {
+
 constexpr const char* KEY_REFUSED = "is not a key id or key name";
+
+// A built-in's numbers are never 0; a generator file's number is any from
+// its min to its max.
+bool zero_refused(const Question& question)
+{
+    return !question.from_file || question.kind != ANSWER_NUMBER;
+}
+
+bool in_range(const Question& question, const Answer& answer)
+{
+    return (answer.number != 0 || !zero_refused(question)) && answer.number >= question.min &&
+           answer.number <= question.max;
+}
+
+}  // namespace
+
+std::optional<std::string> check_key(const Question& question, const std::string& text,
+                                     Answer& answer)
+{
+    answer.name.clear();
+    if (whole_number(text, answer.number))  // a number is always an id
+        return in_range(question, answer) ? std::nullopt : std::optional<std::string>(KEY_REFUSED);
+    if (is_key_name(text, answer.number) && in_range(question, answer)) {
+        answer.name = text;  // kept as it was given
+        return std::nullopt;
+    }
+    return KEY_REFUSED;
+}
+
+std::optional<std::string> check_number(const Question& question, const std::string& text,
+                                        Answer& answer)
+{
+    if (whole_number(text, answer.number) && in_range(question, answer))
+        return std::nullopt;
+    return number_refused(question, zero_refused(question));
+}
+
+std::optional<std::string> check_choice(const Question& question, const std::string& text,
+                                        Answer& answer)
+{
+    if (question.multiple)
+        return check_picks(question, text, answer);
+    if (is_choice(question, text, answer.number))
+        return std::nullopt;
+    return "is not one of the choices by name or number";
+}
+
+std::optional<std::string> check_yes_no(const Question&, const std::string& text, Answer& answer)
+{
+    if (is_yes_no(text, answer.number))
+        return std::nullopt;
+    return "is not yes or no";
+}
+
+std::optional<std::string> check_name(const Question& question, const std::string& text,
+                                      Answer& answer)
+{
+    if (text.empty() || has_space(text))
+        return question.from_file ? "is not one word" : "is not a model name (one word)";
+    if (const char* problem = unsafe_text_problem(text))
+        return problem;
+    if (text.size() > question.max_bytes)
+        return "is longer than " + std::to_string(question.max_bytes) + " bytes";
+    if (std::optional<std::string> outside = char_outside(question, text))
+        return "holds '" + *outside + "', which is not one of " + question.chars_text;
+    answer.name = text;
+    return std::nullopt;
+}
 
 std::optional<std::string> check_answer(const Question& question, const std::string& text,
                                         Answer& answer)
 {
-    // A built-in's numbers are never 0; a generator file's number is any
-    // from its min to its max.
-    bool zero_refused = !question.from_file || question.kind != ANSWER_NUMBER;
-    auto in_range = [&] {
-        return (answer.number != 0 || !zero_refused) && answer.number >= question.min &&
-               answer.number <= question.max;
-    };
-    switch (question.kind) {
-    case ANSWER_KEY:
-        answer.name.clear();
-        if (whole_number(text, answer.number))  // a number is always an id
-            return in_range() ? std::nullopt : std::optional<std::string>(KEY_REFUSED);
-        if (is_key_name(text, answer.number) && in_range()) {
-            answer.name = text;  // kept as it was given
-            return std::nullopt;
-        }
-        return KEY_REFUSED;
-    case ANSWER_NUMBER:
-    case ANSWER_COUNT:
-        if (whole_number(text, answer.number) && in_range())
-            return std::nullopt;
-        return number_refused(question, zero_refused);
-    case ANSWER_CHOICE:
-        if (question.multiple)
-            return check_picks(question, text, answer);
-        if (is_choice(question, text, answer.number))
-            return std::nullopt;
-        return "is not one of the choices by name or number";
-    case ANSWER_YES_NO:
-        if (is_yes_no(text, answer.number))
-            return std::nullopt;
-        return "is not yes or no";
-    case ANSWER_NAME:
-        if (text.empty() || has_space(text))
-            return question.from_file ? "is not one word" : "is not a model name (one word)";
-        if (const char* problem = unsafe_text_problem(text))
-            return problem;
-        if (text.size() > question.max_bytes)
-            return "is longer than " + std::to_string(question.max_bytes) + " bytes";
-        if (std::optional<std::string> outside = char_outside(question, text))
-            return "holds '" + *outside + "', which is not one of " + question.chars_text;
-        answer.name = text;
-        return std::nullopt;
-    }
-    return "is not understood";
+    return kind_info(question.kind).check(question, text, answer);
 }

@@ -16,6 +16,7 @@
 #include "base/line_ends.h"
 #include "base/visible_text.h"
 #include "generator_file.h"
+#include "generators/answer_kinds.h"
 #include "generators/answers.h"
 #include "generators/generator_name.h"
 #include "generators/generator_script.h"
@@ -180,23 +181,6 @@ private:
     const std::string& text_;
 };
 
-AnswerKind kind_named(const std::string& kind, bool& known)
-{
-    known = true;
-    if (kind == "key")
-        return ANSWER_KEY;
-    if (kind == "number")
-        return ANSWER_NUMBER;
-    if (kind == "name")
-        return ANSWER_NAME;
-    if (kind == "choice")
-        return ANSWER_CHOICE;
-    if (kind == "yes-no")
-        return ANSWER_YES_NO;
-    known = kind == "count";
-    return ANSWER_COUNT;
-}
-
 // The choices of a choice question: a name (a word, one to a question) and
 // a value (a whole number, or a text of one line) each.
 void read_choices(Reader& reader, const toml::table& table, Question& question)
@@ -286,21 +270,15 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
         read_picks_default(reader, *node, question);
         return;
     }
-    bool text_kind = kind == ANSWER_NAME || kind == ANSWER_KEY || kind == ANSWER_CHOICE;
-    bool number_kind = kind == ANSWER_KEY || kind == ANSWER_NUMBER || kind == ANSWER_COUNT;
-    if (kind == ANSWER_YES_NO && yes != nullptr)
+    const AnswerKindInfo& info = kind_info(kind);
+    if (yes != nullptr && (info.defaults & DEFAULT_BOOLEAN) != 0)
         question.default_text = yes->get() ? "yes" : "no";
-    else if (number != nullptr && number_kind)
+    else if (number != nullptr && (info.defaults & DEFAULT_INTEGER) != 0)
         question.default_text = std::to_string(number->get());
-    else if (text != nullptr && text_kind)
+    else if (text != nullptr && (info.defaults & DEFAULT_STRING) != 0)
         question.default_text = text->get();
     if (question.default_text.empty()) {
-        reader.fail(node->source().begin,
-                    kind == ANSWER_NAME     ? "'default' must be a string"
-                    : kind == ANSWER_KEY    ? "'default' must be a key name or id"
-                    : kind == ANSWER_CHOICE ? "'default' must be the name of a choice"
-                    : kind == ANSWER_YES_NO ? "'default' must be true or false"
-                                            : "'default' must be a whole number");
+        reader.fail(node->source().begin, std::string("'default' must be ") + info.default_must_be);
         return;
     }
     if (kind == ANSWER_CHOICE &&
@@ -438,12 +416,11 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     bool answer_read = !reader.failed_since(mark);
     std::size_t kind_mark = reader.mark();
     std::string kind_text = reader.text(table, "kind", true, at);
-    bool known = false;
-    AnswerKind kind = kind_named(kind_text, known);
-    if (!reader.failed_since(kind_mark) && !known)
+    const AnswerKindInfo* named = kind_named(kind_text);
+    AnswerKind kind = named != nullptr ? named->kind : ANSWER_COUNT;
+    if (!reader.failed_since(kind_mark) && named == nullptr)
         reader.fail(table.get("kind")->source().begin,
-                    "unknown kind '" + kind_text +
-                        "' (key, number, name, count, choice or yes-no)");
+                    "unknown kind '" + kind_text + "' (" + kind_names() + ")");
     bool kind_read = !reader.failed_since(kind_mark);
     if (answer_read && !is_tag_name(answer)) {
         reader.fail(table.get("answer")->source().begin,
@@ -456,14 +433,11 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         reader.fail(table.get("answer")->source().begin,
                     "the answer '" + answer + "' is asked twice");
     std::vector<std::string_view> allowed = {"answer", "kind", "text", "default"};
-    if (kind == ANSWER_NUMBER)
-        allowed.insert(allowed.end(), {"min", "max"});
-    if (kind == ANSWER_NAME)
-        allowed.insert(allowed.end(), {"max", "chars"});
+    const std::vector<std::string_view>& own_keys = kind_info(kind).keys;
+    allowed.insert(allowed.end(), own_keys.begin(), own_keys.end());
     allowed.insert(allowed.end(), {"failure", "when"});
     bool multiple = false;
     if (kind == ANSWER_CHOICE) {
-        allowed.insert(allowed.end(), {"choices", "multiple"});
         if (const toml::node* node = table.get("multiple"); node != nullptr) {
             if (node->as_boolean() == nullptr)
                 reader.fail(node->source().begin, "'multiple' must be true or false");

@@ -2,26 +2,7 @@
 
 #include <memory>
 
-AnswerUse template_use(const Question& question)
-{
-    if (question.multiple)
-        return USE_PICKS;
-    return template_use(question.kind);
-}
-
-AnswerUse template_use(AnswerKind kind)
-{
-    switch (kind) {
-    case ANSWER_COUNT:
-        return USE_COUNT;
-    case ANSWER_YES_NO:
-        return USE_YES_NO;
-    case ANSWER_CHOICE:
-        return USE_CHOICE;
-    default:
-        return USE_VALUE;
-    }
-}
+#include "generators/answer_kinds.h"
 
 TemplateNames template_names(const Generator& generator)
 {
@@ -64,14 +45,7 @@ GeneratorScript::GeneratorScript(const Generator& generator, const Answers& answ
             numbers_.push_back(static_cast<long long>(answer.picks.size()));
             continue;
         }
-        if (question.kind == ANSWER_NAME)
-            values_.push_back(answer.name);
-        else if (question.kind == ANSWER_YES_NO)
-            values_.push_back(answer.number != 0 ? "true" : "false");
-        else if (question.kind == ANSWER_CHOICE)
-            values_.push_back(question.choices[static_cast<std::size_t>(answer.number - 1)].value);
-        else
-            values_.push_back(std::to_string(answer.number));
+        values_.push_back(kind_info(question.kind).script_value(question, answer));
         numbers_.push_back(answer.number);
     }
 }

@@ -5,35 +5,17 @@
 #include <sstream>
 
 #include "generator_file.h"
+#include "generators/answer_kinds.h"
 #include "generators/generator_files.h"
 #include "generators/toml_text.h"
 
 namespace {
 
-const char* kind_name(AnswerKind kind)
-{
-    switch (kind) {
-    case ANSWER_KEY:
-        return "key";
-    case ANSWER_NAME:
-        return "name";
-    case ANSWER_NUMBER:
-        return "number";
-    case ANSWER_CHOICE:
-        return "choice";
-    case ANSWER_YES_NO:
-        return "yes-no";
-    case ANSWER_COUNT:
-        break;
-    }
-    return "count";
-}
-
 void write_question(std::ostringstream& file, const Question& question)
 {
     file << "\n[[question]]\n"
          << "answer = " << toml_string(question.answer) << '\n'
-         << "kind = \"" << kind_name(question.kind) << "\"\n";
+         << "kind = \"" << kind_info(question.kind).name << "\"\n";
     if (question.kind == ANSWER_NUMBER && question.min != INT_MIN)
         file << "min = " << question.min << '\n';
     if (question.kind == ANSWER_NUMBER && question.max != INT_MAX)

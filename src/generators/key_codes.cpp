@@ -1,6 +1,9 @@
 #include "generators/key_codes.h"
 
+#include <algorithm>
 #include <string>
+
+#include "generators/answers.h"
 
 namespace {
 
@@ -179,4 +182,23 @@ void write_key_table(std::ostream& out)
         }
         out << line << '\n';
     }
+}
+
+std::vector<std::string> key_names()
+{
+    std::vector<std::string> names;
+    for (int index = 0; index < KEY_CODE_COUNT; ++index) {
+        std::string name;
+        for (const char* c = KEY_CODES[index].name; *c != '\0'; ++c)
+            if (*c != ' ')
+                name += *c;
+        name = lower_case(name);
+        bool word = !name.empty() && name[0] >= 'a' && name[0] <= 'z' &&
+                    std::all_of(name.begin(), name.end(), [](char c) {
+                        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                    });
+        if (word)
+            names.push_back(name);
+    }
+    return names;
 }

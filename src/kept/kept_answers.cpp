@@ -8,6 +8,7 @@
 
 #include "base/line_ends.h"
 #include "base/visible_text.h"
+#include "generators/answer_kinds.h"
 #include "generators/toml_text.h"
 
 namespace {
@@ -16,26 +17,25 @@ namespace {
 std::optional<KeptAnswer> kept_value(const Question& question, const Answer& answer)
 {
     KeptAnswer kept{question.answer, ""};
-    switch (question.kind) {
-    case ANSWER_KEY:
+    switch (kind_info(question.kind).kept) {
+    case KEPT_AS_KEY:
         kept.type = answer.name.empty() ? KEPT_INTEGER : KEPT_TEXT;
         kept.text = answer.name.empty() ? std::to_string(answer.number) : answer.name;
         return kept;
-    case ANSWER_NUMBER:
-    case ANSWER_COUNT:
+    case KEPT_AS_NUMBER:
         kept.type = KEPT_INTEGER;
         kept.text = std::to_string(answer.number);
         return kept;
-    case ANSWER_YES_NO:
+    case KEPT_AS_YES_NO:
         kept.type = KEPT_BOOLEAN;
         kept.text = answer.number != 0 ? "yes" : "no";
         return kept;
-    case ANSWER_NAME:
+    case KEPT_AS_TEXT:
         if (has_unsafe_text(answer.name) || answer.name.empty())
             return std::nullopt;
         kept.text = answer.name;
         return kept;
-    case ANSWER_CHOICE:
+    case KEPT_AS_CHOICE:
         break;
     }
     auto choice = [&](int position) {
@@ -196,21 +196,30 @@ std::optional<std::string> kept_misfit(const Question& question, const KeptAnswe
     // What kept_value() writes for the question.
     bool fits = false;
     const char* wanted = "";
-    if (question.kind == ANSWER_KEY) {
+    switch (kind_info(question.kind).kept) {
+    case KEPT_AS_KEY:
         fits = kept.type == KEPT_INTEGER || kept.type == KEPT_TEXT;
         wanted = "a key's id or name";
-    } else if (question.kind == ANSWER_NUMBER || question.kind == ANSWER_COUNT) {
+        break;
+    case KEPT_AS_NUMBER:
         fits = kept.type == KEPT_INTEGER;
         wanted = "a whole number";
-    } else if (question.kind == ANSWER_YES_NO) {
+        break;
+    case KEPT_AS_YES_NO:
         fits = kept.type == KEPT_BOOLEAN;
         wanted = "true or false";
-    } else if (question.multiple) {
-        fits = kept.type == KEPT_LIST && kept.one_pick_each;
-        wanted = "a list of choices' names";
-    } else {
+        break;
+    case KEPT_AS_CHOICE:
+        if (question.multiple) {
+            fits = kept.type == KEPT_LIST && kept.one_pick_each;
+            wanted = "a list of choices' names";
+            break;
+        }
+        [[fallthrough]];
+    case KEPT_AS_TEXT:
         fits = kept.type == KEPT_TEXT;
         wanted = "a text";
+        break;
     }
     if (fits)
         return std::nullopt;

@@ -11,10 +11,6 @@
 #include "template/script_out.h"
 #include "template/template.h"
 
-// What an answer of this kind (of this question) is to a template.
-AnswerUse template_use(AnswerKind kind);
-AnswerUse template_use(const Question& question);
-
 // The names a generator's template may use: its answers and its counters.
 TemplateNames template_names(const Generator& generator);
 

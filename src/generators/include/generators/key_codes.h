@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct KeyCode {
     const char* name;
@@ -21,3 +22,7 @@ bool key_code_named(const std::string& name, int& code);
 // Writes the table in columns that fit 80 columns, a name and its code in
 // each cell, read down the columns.
 void write_key_table(std::ostream& out);
+
+// The key names as a user types them: no spaces, in lower case, those that
+// are a word (completion offers them).
+std::vector<std::string> key_names();

@@ -1,0 +1,129 @@
+#include "generators/answer_kinds.h"
+
+#include <algorithm>
+
+#include "generators/key_codes.h"
+#include "kind_checks.h"
+
+namespace {
+
+std::string number_value(const Question&, const Answer& answer)
+{
+    return std::to_string(answer.number);
+}
+
+std::string name_value(const Question&, const Answer& answer)
+{
+    return answer.name;
+}
+
+std::string chosen_value(const Question& question, const Answer& answer)
+{
+    return question.choices[static_cast<std::size_t>(answer.number - 1)].value;
+}
+
+std::string yes_no_value(const Question&, const Answer& answer)
+{
+    return answer.number != 0 ? "true" : "false";
+}
+
+std::string no_note(const Question&)
+{
+    return "";
+}
+
+std::string yes_no_note(const Question&)
+{
+    return "yes or no";
+}
+
+// "pistol, shotgun or sniper".
+std::string choices_note(const Question& question)
+{
+    std::string note;
+    for (std::size_t index = 0; index < question.choices.size(); ++index)
+        note += (index == 0                             ? ""
+                 : index + 1 == question.choices.size() ? " or "
+                                                        : ", ") +
+                question.choices[index].name;
+    return note;
+}
+
+std::vector<std::string> none_offered(const Question&)
+{
+    return {};
+}
+
+std::vector<std::string> key_names_offered(const Question&)
+{
+    return key_names();
+}
+
+std::vector<std::string> yes_no_offered(const Question&)
+{
+    return {"yes", "no"};
+}
+
+std::vector<std::string> choices_offered(const Question& question)
+{
+    std::vector<std::string> names(question.choices.size());
+    std::transform(question.choices.begin(), question.choices.end(), names.begin(),
+                   [](const Choice& choice) { return choice.name; });
+    return names;
+}
+
+}  // namespace
+
+const std::vector<AnswerKindInfo>& answer_kinds()
+{
+    // clang-format off
+    static const std::vector<AnswerKindInfo> kinds = {
+        {ANSWER_KEY, "key", check_key, KEPT_AS_KEY, USE_VALUE, number_value,
+         DEFAULT_STRING | DEFAULT_INTEGER, "a key name or id", {}, no_note, key_names_offered},
+        {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, number_value,
+         DEFAULT_INTEGER, "a whole number", {"min", "max"}, no_note, none_offered},
+        {ANSWER_NAME, "name", check_name, KEPT_AS_TEXT, USE_VALUE, name_value,
+         DEFAULT_STRING, "a string", {"max", "chars"}, no_note, none_offered},
+        {ANSWER_COUNT, "count", check_number, KEPT_AS_NUMBER, USE_COUNT, number_value,
+         DEFAULT_INTEGER, "a whole number", {}, no_note, none_offered},
+        {ANSWER_CHOICE, "choice", check_choice, KEPT_AS_CHOICE, USE_CHOICE, chosen_value,
+         DEFAULT_STRING, "the name of a choice", {"choices", "multiple"}, choices_note,
+         choices_offered},
+        {ANSWER_YES_NO, "yes-no", check_yes_no, KEPT_AS_YES_NO, USE_YES_NO, yes_no_value,
+         DEFAULT_BOOLEAN, "true or false", {}, yes_no_note, yes_no_offered},
+    };
+    // clang-format on
+    return kinds;
+}
+
+const AnswerKindInfo& kind_info(AnswerKind kind)
+{
+    const std::vector<AnswerKindInfo>& kinds = answer_kinds();
+    return *std::find_if(kinds.begin(), kinds.end(),
+                         [&](const AnswerKindInfo& info) { return info.kind == kind; });
+}
+
+const AnswerKindInfo* kind_named(const std::string& name)
+{
+    const std::vector<AnswerKindInfo>& kinds = answer_kinds();
+    auto found = std::find_if(kinds.begin(), kinds.end(),
+                              [&](const AnswerKindInfo& info) { return name == info.name; });
+    return found == kinds.end() ? nullptr : &*found;
+}
+
+std::string kind_names()
+{
+    const std::vector<AnswerKindInfo>& kinds = answer_kinds();
+    std::string names;
+    for (std::size_t index = 0; index < kinds.size(); ++index)
+        names += std::string(index == 0                  ? ""
+                             : index + 1 == kinds.size() ? " or "
+                                                         : ", ") +
+                 kinds[index].name;
+    return names;
+}
+
+AnswerUse template_use(const Question& question)
+{
+    return question.multiple ? USE_PICKS : kind_info(question.kind).use;
+}

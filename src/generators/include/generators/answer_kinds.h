@@ -1,0 +1,62 @@
+// The kinds of question, each described once: a new kind is one descriptor
+// in answer_kinds.cpp (and its tests); the reader, the checks, the kept
+// answers, the template, the help and the completion all read it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generators/generator.h"
+#include "template/template.h"
+
+// How an answer is kept for the next run (the kept answers' file).
+enum KeptForm {
+    KEPT_AS_KEY,     // its id, or its key's name as given
+    KEPT_AS_NUMBER,  // a whole number
+    KEPT_AS_YES_NO,  // true or false
+    KEPT_AS_TEXT,    // a text
+    KEPT_AS_CHOICE,  // the choice's name; several picks: a list of names
+};
+
+// The TOML types a generator file's default may have.
+enum DefaultType : unsigned {
+    DEFAULT_STRING = 1,
+    DEFAULT_INTEGER = 2,
+    DEFAULT_BOOLEAN = 4,
+};
+
+struct AnswerKindInfo {
+    AnswerKind kind;
+    const char* name;  // in a generator file: kind = "key"
+    // Why a typed answer is refused, or nothing (the answer then in `answer`).
+    std::optional<std::string> (*check)(const Question& question, const std::string& text,
+                                        Answer& answer);
+    KeptForm kept;
+    AnswerUse use;  // in a template; a choice of several picks is USE_PICKS
+    // The answer as a script shows it (a several-picks choice has none).
+    std::string (*script_value)(const Question& question, const Answer& answer);
+    unsigned defaults;                   // the DefaultTypes its default may have
+    const char* default_must_be;         // said of a default of another type
+    std::vector<std::string_view> keys;  // its own keys in a generator file
+    // What the help says its answers are ("yes or no"), or "".
+    std::string (*help_note)(const Question& question);
+    // Every answer it takes, where they are few enough to offer; else none.
+    std::vector<std::string> (*completions)(const Question& question);
+};
+
+// Every kind, in the order the help and the refusals name them.
+const std::vector<AnswerKindInfo>& answer_kinds();
+
+// The kind of `kind`.
+const AnswerKindInfo& kind_info(AnswerKind kind);
+
+// The kind a generator file names so, or nullptr.
+const AnswerKindInfo* kind_named(const std::string& name);
+
+// Their names as a list: "key, number, name, count, choice or yes-no".
+std::string kind_names();
+
+// What a template does with the answer to `question`.
+AnswerUse template_use(const Question& question);

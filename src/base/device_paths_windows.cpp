@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "base/device_names.h"
 
 // CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to LPT9 (the digits ¹, ² and ³

@@ -8,6 +8,7 @@
 
 #include "base/process.h"
 #include "base/visible_text.h"
+#include "generators/answer_kinds.h"
 #include "generators/generator_files.h"
 #include "options.h"
 

@@ -11,6 +11,7 @@
 #include "base/error_report.h"
 #include "base/visible_text.h"
 #include "console/console.h"
+#include "generators/answer_kinds.h"
 #include "generators/answer_reader.h"
 #include "script_file/script_file.h"
 #include "script_writing.h"

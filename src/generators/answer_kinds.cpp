@@ -127,3 +127,9 @@ AnswerUse template_use(const Question& question)
 {
     return question.multiple ? USE_PICKS : kind_info(question.kind).use;
 }
+
+std::optional<std::string> check_answer(const Question& question, const std::string& text,
+                                        Answer& answer)
+{
+    return kind_info(question.kind).check(question, text, answer);
+}

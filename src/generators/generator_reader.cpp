@@ -12,6 +12,7 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
+#include "base/ascii_case.h"
 #include "base/device_names.h"
 #include "base/line_ends.h"
 #include "base/visible_text.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "generators/answers.h"
+#include "base/ascii_case.h"
 
 namespace {
 

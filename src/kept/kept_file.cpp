@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/bounded_file.h"
+#include "generators/answer_kinds.h"
 #include "generators/generator_name.h"
 #include "script_file/script_file.h"
 #include "state_folder.h"

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "generator_file.h"
+#include "generators/answer_kinds.h"
 #include "kept/kept_answers.h"
 
 namespace {

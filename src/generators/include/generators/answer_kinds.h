@@ -60,3 +60,11 @@ std::string kind_names();
 
 // What a template does with the answer to `question`.
 AnswerUse template_use(const Question& question);
+
+// Why an answer given on the command line is refused ("is not a key id or
+// key name"), or nothing: the answer is then stored in `answer`. Checked as
+// the dialogue checks it, and more strictly where nobody is there to see a
+// cut: a name must be one word of at most its limit of bytes, with no
+// control character.
+std::optional<std::string> check_answer(const Question& question, const std::string& text,
+                                        Answer& answer);

@@ -1,5 +1,4 @@
-// A generator's answers, and the checks an answer given on the command line
-// passes.
+// A generator's answers, and when each question is asked.
 #pragma once
 
 #include <cstddef>
@@ -32,15 +31,3 @@ bool is_asked(const Generator& generator, const Question& question, const Answer
 // What must hold for `question` to be asked: "ARMOUR is yes and WEAPON is
 // pistol or shotgun".
 std::string condition_text(const Generator& generator, const Question& question);
-
-// The text with its ASCII capitals in lower case: choice names, yes and no
-// and key names are matched in any case.
-std::string lower_case(std::string text);
-
-// Why an answer given on the command line is refused ("is not a key id or
-// key name"), or nothing: the answer is then stored in `answer`. Checked as
-// the dialogue checks it, and more strictly where nobody is there to see a
-// cut: a name must be one word of at most its limit of bytes, with no
-// control character.
-std::optional<std::string> check_answer(const Question& question, const std::string& text,
-                                        Answer& answer);

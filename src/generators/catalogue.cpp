@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/built_ins.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <optional>
 
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/catalogue.h"
 #include "generators/generator_files.h"
 

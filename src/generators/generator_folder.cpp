@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/generator_files.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/xdg_folder_posix.h"
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/generator_files.h"
 
 std::string user_generator_folder()

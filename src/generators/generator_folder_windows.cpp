@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/utf16_windows.h"
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/generator_files.h"
 
 namespace {

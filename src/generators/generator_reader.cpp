@@ -16,7 +16,7 @@
 #include "base/device_names.h"
 #include "base/line_ends.h"
 #include "base/visible_text.h"
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/answer_kinds.h"
 #include "generators/answers.h"
 #include "generators/generator_name.h"

@@ -4,7 +4,7 @@
 #include <climits>
 #include <sstream>
 
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/answer_kinds.h"
 #include "generators/generator_files.h"
 #include "generators/toml_text.h"

@@ -12,6 +12,7 @@ enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK };
 
 struct TemplatePiece {
     PieceKind kind = TEXT;
+    // cppcheck-suppress unusedStructMember
     std::string text;         // TEXT
     std::size_t index = 0;    // the answer (ANSWER, SECTION, PICK) or the counter (COUNTER)
     std::size_t body = 0;     // SECTION: its pieces, in bodies_

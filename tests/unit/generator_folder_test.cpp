@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generator_file.h"
+#include "generator_reading.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "generator_file.h"
+#include "generator_reading.h"
 #include "generators/answer_kinds.h"
 #include "kept/kept_answers.h"
 

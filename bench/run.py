@@ -278,16 +278,27 @@ def instruction_counts():
             shown = f"{reference:>12,}" if reference else f"{'':>12}"
             print(f"{what:62} {count:>12,} {shown} {ratio} {note}")
 
-        count = instructions([PROGRAM], empty, small, no_files)
-        reference = instructions([reference_program(REFERENCE)], empty, small, no_files) \
+        # Each beside the other from the same state: no answers kept yet.
+
+        def unkept():
+            return dict(no_files, XDG_STATE_HOME=tempfile.mkdtemp(dir=STATE))
+        count = instructions([PROGRAM], empty, small, unkept())
+        reference = instructions([reference_program(REFERENCE)], empty, small, unkept()) \
             if REFERENCE else None
-        row("one small script from a pipe", count, reference, REFERENCE or "")
+        row("one small script from a pipe, no answers kept yet", count, reference,
+            REFERENCE or "")
+        kept = unkept()
+        instructions([PROGRAM], empty, small, kept)
+        again = instructions([PROGRAM], empty, small, kept)
+        reference = instructions([reference_program(REFERENCE)], empty, small, kept) \
+            if REFERENCE else None
+        row("the same, its answers kept already", again, reference, REFERENCE or "")
         crowded = os.path.join(work, "crowded")
         os.mkdir(crowded)
         for number in range(20000):
             open(os.path.join(crowded, f"f{number}"), "w").close()
         row("the same in a folder of 20,000 files",
-            instructions([PROGRAM], crowded, small, no_files), count, "the empty folder")
+            instructions([PROGRAM], crowded, small, unkept()), count, "the empty folder")
         own = os.path.join(work, "config")
         generator_files(os.path.join(own, "script-generator", "generators"), 50)
         with_files = {"XDG_CONFIG_HOME": own}
@@ -335,6 +346,15 @@ def instruction_counts():
         again = [PROGRAM, "actor", "--again"]
         row("actor --again, 66 67 ABCD 2 kept", instructions(again, empty, b"", no_files),
             instructions(given, empty, b"", no_files), "the same answers given")
+        # One answer changed, given both ways, from the same answers kept.
+
+        def from_kept(command):
+            subprocess.run(given, cwd=empty, env=dict(os.environ, **no_files), check=True,
+                           capture_output=True)
+            return instructions(command, empty, b"", no_files)
+        row("actor --again COUNT=3, 66 67 ABCD 2 kept",
+            from_kept([PROGRAM, "actor", "--again", "COUNT=3"]),
+            from_kept([PROGRAM, "actor", "66", "67", "ABCD", "3"]), "actor 66 67 ABCD 3")
         million = b"\x7f\n66 67 ABCD 1000000\n"
         count = instructions([PROGRAM], empty, million, no_files)
         reference = instructions([reference_program(REFERENCE)], empty, million, no_files) \

@@ -40,6 +40,8 @@ std::optional<std::string> read_bounded_file(const std::string& path, std::strin
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | no_link);
     if (fd < 0 && missing != nullptr)
         *missing = errno == ENOENT;
+    if (fd < 0 && missing != nullptr && *missing)
+        return std::string("does not exist");  // said by the caller, if at all
     if (fd < 0 && errno == ELOOP && !bounds.follow_links)
         return std::string("is a symbolic link, which is not followed");
     if (fd < 0)

@@ -72,12 +72,9 @@ std::vector<std::string> choices_offered(const Question& question)
     return names;
 }
 
-}  // namespace
-
-const std::vector<AnswerKindInfo>& answer_kinds()
-{
-    // clang-format off
-    static const std::vector<AnswerKindInfo> kinds = {
+// Constant, so that no run spends a moment making it.
+// clang-format off
+constexpr std::array<AnswerKindInfo, 6> KINDS = {{
         {ANSWER_KEY, "key", check_key, KEPT_AS_KEY, USE_VALUE, number_value,
          DEFAULT_STRING | DEFAULT_INTEGER, "a key name or id", {}, no_note, key_names_offered},
         {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, number_value,
@@ -91,21 +88,26 @@ const std::vector<AnswerKindInfo>& answer_kinds()
          choices_offered},
         {ANSWER_YES_NO, "yes-no", check_yes_no, KEPT_AS_YES_NO, USE_YES_NO, yes_no_value,
          DEFAULT_BOOLEAN, "true or false", {}, yes_no_note, yes_no_offered},
-    };
-    // clang-format on
-    return kinds;
+}};
+// clang-format on
+
+}  // namespace
+
+std::span<const AnswerKindInfo> answer_kinds()
+{
+    return KINDS;
 }
 
 const AnswerKindInfo& kind_info(AnswerKind kind)
 {
-    const std::vector<AnswerKindInfo>& kinds = answer_kinds();
+    std::span<const AnswerKindInfo> kinds = answer_kinds();
     return *std::find_if(kinds.begin(), kinds.end(),
                          [&](const AnswerKindInfo& info) { return info.kind == kind; });
 }
 
 const AnswerKindInfo* kind_named(const std::string& name)
 {
-    const std::vector<AnswerKindInfo>& kinds = answer_kinds();
+    std::span<const AnswerKindInfo> kinds = answer_kinds();
     auto found = std::find_if(kinds.begin(), kinds.end(),
                               [&](const AnswerKindInfo& info) { return name == info.name; });
     return found == kinds.end() ? nullptr : &*found;
@@ -113,7 +115,7 @@ const AnswerKindInfo* kind_named(const std::string& name)
 
 std::string kind_names()
 {
-    const std::vector<AnswerKindInfo>& kinds = answer_kinds();
+    std::span<const AnswerKindInfo> kinds = answer_kinds();
     std::string names;
     for (std::size_t index = 0; index < kinds.size(); ++index)
         names += std::string(index == 0                  ? ""

@@ -434,8 +434,9 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         reader.fail(table.get("answer")->source().begin,
                     "the answer '" + answer + "' is asked twice");
     std::vector<std::string_view> allowed = {"answer", "kind", "text", "default"};
-    const std::vector<std::string_view>& own_keys = kind_info(kind).keys;
-    allowed.insert(allowed.end(), own_keys.begin(), own_keys.end());
+    for (std::string_view own : kind_info(kind).keys)
+        if (!own.empty())
+            allowed.push_back(own);
     allowed.insert(allowed.end(), {"failure", "when"});
     bool multiple = false;
     if (kind == ANSWER_CHOICE) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/bounded_file.h"
+#include "base/line_ends.h"
 #include "generators/answer_kinds.h"
 #include "generators/generator_name.h"
 #include "script_file/script_file.h"
@@ -35,6 +36,18 @@ std::optional<std::string> answers_in(const std::string& path, std::optional<Kep
         return path + ": " + *unread + "; the answers kept there are not used";
     answers = std::move(kept);
     return std::nullopt;
+}
+
+// The kept file at `path` holds `text` (its line ends aside): looked at
+// without parsing it, where it was not read.
+bool holds_text(const std::string& path, const std::string& text)
+{
+    std::string held;
+    // The folders are checked only when it does: a file that differs is
+    // written anew, and the writing checks them.
+    bool missing = false;
+    return !read_bounded_file(path, held, KEPT_FILE, &missing) &&
+           normalised(std::move(held)) == text && !check_folders_for(path);
 }
 
 // Writes the kept file's text at `path`, in folders made for the user.
@@ -82,14 +95,14 @@ std::optional<std::string> read_kept_answers(KeptFile& file)
 
 std::optional<std::string> keep_answers(KeptFile& file, const KeptAnswers& now)
 {
-    if (!file.read)
-        read_kept_answers(file);  // only to compare: a broken file is replaced
     if (file.answers && *file.answers == now)
         return std::nullopt;  // kept already
     if (file.path.empty())
         return file.problem;
-    std::optional<std::string> failure =
-        write_kept_file(file.path, kept_answers_text(file.generator, now));
+    std::string text = kept_answers_text(file.generator, now);
+    if (!file.read && holds_text(file.path, text))
+        return std::nullopt;  // kept already, in the very words it would be
+    std::optional<std::string> failure = write_kept_file(file.path, text);
     if (!failure)
         file.answers = now;
     return failure;

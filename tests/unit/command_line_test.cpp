@@ -202,6 +202,8 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
         {{"actor", "--defaults"}, "actor: CREATE-KEY is missing", see_actor},
         {{"actor", "--defaults", "66", "67", "M"}, "actor: COUNT is missing", see_actor},
         {{"--defaults"}, "option '--defaults' needs a generator", see_all},
+        {{"-v"}, "option '-v' needs a generator", see_all},
+        {{"--verbose", "-b"}, "option '--verbose' needs a generator", see_all},
         {{"actor", "--defaults", "--defaults"}, "option '--defaults' is given twice", see_all},
         {{"--check", "x.toml", "--defaults"},
          "option '--defaults' does not go with '--check'",

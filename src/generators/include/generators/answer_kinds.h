@@ -3,7 +3,9 @@
 // answers, the template, the help and the completion all read it.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +39,9 @@ struct AnswerKindInfo {
     AnswerUse use;  // in a template; a choice of several picks is USE_PICKS
     // The answer as a script shows it (a several-picks choice has none).
     std::string (*script_value)(const Question& question, const Answer& answer);
-    unsigned defaults;                   // the DefaultTypes its default may have
-    const char* default_must_be;         // said of a default of another type
-    std::vector<std::string_view> keys;  // its own keys in a generator file
+    unsigned defaults;                     // the DefaultTypes its default may have
+    const char* default_must_be;           // said of a default of another type
+    std::array<std::string_view, 2> keys;  // its own keys in a generator file ("" for none)
     // What the help says its answers are ("yes or no"), or "".
     std::string (*help_note)(const Question& question);
     // Every answer it takes, where they are few enough to offer; else none.
@@ -47,7 +49,7 @@ struct AnswerKindInfo {
 };
 
 // Every kind, in the order the help and the refusals name them.
-const std::vector<AnswerKindInfo>& answer_kinds();
+std::span<const AnswerKindInfo> answer_kinds();
 
 // The kind of `kind`.
 const AnswerKindInfo& kind_info(AnswerKind kind);

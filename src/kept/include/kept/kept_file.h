@@ -28,9 +28,9 @@ KeptFile kept_file_of(const std::string& name);
 std::optional<std::string> read_kept_answers(KeptFile& file);
 
 // Keeps `now` as the generator's last answers, written whole or not at all,
-// without the script's flush to disk, unless the file holds them already
-// (it is read first, quietly, if it was not). Why they could not be kept,
-// or nothing.
+// without the script's flush to disk, unless the file holds them already:
+// the same answers read there, or (where it was not read) the very text
+// they would be written as. Why they could not be kept, or nothing.
 std::optional<std::string> keep_answers(KeptFile& file, const KeptAnswers& now);
 
 // The generator with the answers of `kept` that still fit as the defaults

@@ -29,7 +29,7 @@ const Option* option_given(const std::string& word)
 {
     const char* native = native_help_switch();
     if (native == nullptr || word != native)
-        return option_spelt(word);
+        return looks_like_option(word) ? option_spelt(word) : nullptr;
     return &*std::find_if(options().begin(), options().end(),
                           [](const Option& option) { return option.action == SHOW_HELP; });
 }
@@ -91,7 +91,7 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
     for (std::size_t index = 0; index < arguments.size(); ++index) {
         const std::string& word = arguments[index];
         const Option* option = options_ended ? nullptr : option_given(word);
-        if (options_ended || !(looks_like_option(word) || option != nullptr)) {
+        if (options_ended || (option == nullptr && !looks_like_option(word))) {
             words.words.push_back(word);
             continue;
         }

@@ -121,13 +121,22 @@ std::optional<std::string> typed_answer(const toml::node& value, KeptAnswer& ans
 
 bool KeptAnswers::operator==(const KeptAnswers& other) const
 {
-    auto by_name = [](std::vector<KeptAnswer> all) {
-        std::sort(all.begin(), all.end(), [](const KeptAnswer& one, const KeptAnswer& next) {
-            return one.name < next.name;
+    auto by_name = [](const std::vector<KeptAnswer>& all) {
+        std::vector<const KeptAnswer*> sorted;
+        sorted.reserve(all.size());
+        for (const KeptAnswer& answer : all)
+            sorted.push_back(&answer);
+        std::sort(sorted.begin(), sorted.end(), [](const KeptAnswer* one, const KeptAnswer* next) {
+            return one->name < next->name;
         });
-        return all;
+        return sorted;
     };
-    return answers.size() == other.answers.size() && by_name(answers) == by_name(other.answers);
+    if (answers.size() != other.answers.size())
+        return false;
+    std::vector<const KeptAnswer*> mine = by_name(answers);
+    std::vector<const KeptAnswer*> theirs = by_name(other.answers);
+    return std::equal(mine.begin(), mine.end(), theirs.begin(),
+                      [](const KeptAnswer* one, const KeptAnswer* next) { return *one == *next; });
 }
 
 KeptAnswers kept_form(const Generator& generator, const Answers& answers)

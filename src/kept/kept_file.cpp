@@ -50,10 +50,12 @@ bool holds_text(const std::string& path, const std::string& text)
            normalised(std::move(held)) == text && !check_folders_for(path);
 }
 
-// Writes the kept file's text at `path`, in folders made for the user.
-std::optional<std::string> write_kept_file(const std::string& path, const std::string& text)
+// Writes the kept file's text at `path`, in folders made for the user (or,
+// when `folders_checked`, found fit already in this run).
+std::optional<std::string> write_kept_file(const std::string& path, const std::string& text,
+                                           bool folders_checked)
 {
-    if (std::optional<std::string> unfit = make_folders_for(path))
+    if (std::optional<std::string> unfit = folders_checked ? std::nullopt : make_folders_for(path))
         return unfit;
     auto lines = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n'));
     FileError error = write_script_file(
@@ -102,7 +104,8 @@ std::optional<std::string> keep_answers(KeptFile& file, const KeptAnswers& now)
     std::string text = kept_answers_text(file.generator, now);
     if (!file.read && holds_text(file.path, text))
         return std::nullopt;  // kept already, in the very words it would be
-    std::optional<std::string> failure = write_kept_file(file.path, text);
+    // Answers read there: the folders were checked on the way.
+    std::optional<std::string> failure = write_kept_file(file.path, text, file.answers.has_value());
     if (!failure)
         file.answers = now;
     return failure;

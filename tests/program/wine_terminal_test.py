@@ -189,7 +189,8 @@ class WineTerminalTest(TerminalTestCase):
                 self.terminal.wait_for(showing(PAUSE_PROMPT))
                 self.terminal.keys("C-c")
                 self.terminal.wait_for(showing("attribute after: 1f"))
-                pattern = re.compile(r"input mode before: (\w+), after: (\w+)\s*\n")
+                # Both as four hex digits: a line caught half drawn matches not.
+                pattern = re.compile(r"input mode before: ([0-9a-f]{4}), after: ([0-9a-f]{4})")
                 screen = self.terminal.wait_for(lambda shown: pattern.search(plain(shown)))
                 modes = pattern.search(plain(screen))
                 self.assertEqual(modes.group(1), modes.group(2))

@@ -434,9 +434,9 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         reader.fail(table.get("answer")->source().begin,
                     "the answer '" + answer + "' is asked twice");
     std::vector<std::string_view> allowed = {"answer", "kind", "text", "default"};
-    for (std::string_view own : kind_info(kind).keys)
-        if (!own.empty())
-            allowed.push_back(own);
+    const auto& own_keys = kind_info(kind).keys;
+    std::copy_if(own_keys.begin(), own_keys.end(), std::back_inserter(allowed),
+                 [](std::string_view own) { return !own.empty(); });
     allowed.insert(allowed.end(), {"failure", "when"});
     bool multiple = false;
     if (kind == ANSWER_CHOICE) {

@@ -122,10 +122,9 @@ std::optional<std::string> typed_answer(const toml::node& value, KeptAnswer& ans
 bool KeptAnswers::operator==(const KeptAnswers& other) const
 {
     auto by_name = [](const std::vector<KeptAnswer>& all) {
-        std::vector<const KeptAnswer*> sorted;
-        sorted.reserve(all.size());
-        for (const KeptAnswer& answer : all)
-            sorted.push_back(&answer);
+        std::vector<const KeptAnswer*> sorted(all.size());
+        std::transform(all.begin(), all.end(), sorted.begin(),
+                       [](const KeptAnswer& answer) { return &answer; });
         std::sort(sorted.begin(), sorted.end(), [](const KeptAnswer* one, const KeptAnswer* next) {
             return one->name < next->name;
         });

@@ -207,11 +207,7 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     const Option* joined =
         looks_like_option(typed) && equals != std::string::npos ? option_spelt(typed) : nullptr;
     if (joined != nullptr && joined->kind == OPTION_BACKUP) {
-        std::vector<std::string> spelt(backup_controls().size());
-        std::transform(
-            backup_controls().begin(), backup_controls().end(), spelt.begin(),
-            [&](const std::string& control) { return typed.substr(0, equals + 1) + control; });
-        return starting_with(spelt, typed);
+        return starting_with(with_prefix(typed.substr(0, equals + 1), backup_controls()), typed);
     }
     if (typed == "-" || looks_like_option(typed))  // a lone '-' starts every option
         return starting_with(option_spellings(), typed);
@@ -221,10 +217,7 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     if (load)
         load(folders, plain.empty() ? "" : plain[0]);
     if (plain.empty()) {
-        std::vector<std::string> names(generators().size());
-        std::transform(generators().begin(), generators().end(), names.begin(),
-                       [](const Generator* generator) { return generator->name; });
-        return starting_with(names, typed);
+        return starting_with(generator_names(generators()), typed);
     }
     const Generator* generator = find_generator(plain[0]);
     if (generator == nullptr)

@@ -13,13 +13,24 @@
 
 namespace {
 
-// `text` with the script file's name, spelt once, in place of each @SCRIPT@.
-std::string with_script_file(std::string text)
+// `text` with `value` in place of each `mark`.
+std::string with_marks(std::string text, const std::string& mark, const std::string& value)
 {
-    const std::string mark = "@SCRIPT@";
-    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
-        text.replace(at, mark.size(), SCRIPT_FILE);
+    for (std::size_t at = text.find(mark); at != std::string::npos;
+         at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
     return text;
+}
+
+// `text` with the script file's name, spelt once, in place of each @SCRIPT@.
+std::string with_script_file(const std::string& text)
+{
+    return with_marks(text, "@SCRIPT@", SCRIPT_FILE);
+}
+
+std::string padded(const std::string& text, std::size_t width)
+{
+    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
 // "[-o FILE]": how a usage line names the file option.
@@ -33,17 +44,15 @@ std::string output_usage()
 // after "       script-generator ", its note (if any) at column 50.
 std::string usage_line(std::string usage, const char* note, const std::string& name = "GENERATOR")
 {
-    const std::string output = "@OUTPUT@";
-    if (std::size_t at = usage.find(output); at != std::string::npos)
-        usage.replace(at, output.size(), output_usage());
+    usage = with_marks(usage, "@OUTPUT@", output_usage());
     if (usage.rfind("GENERATOR", 0) == 0)
         usage.replace(0, 9, name);
     std::string line = "       script-generator " + usage;
     if (note == nullptr)
         return line + '\n';
-    if (line.size() >= 50)
-        line += '\n' + std::string(50, ' ');
-    return line + std::string(line.size() < 50 ? 50 - line.size() : 0, ' ') + note + '\n';
+    if (line.size() >= 50)  // the note under it
+        return line + '\n' + padded("", 50) + note + '\n';
+    return padded(line, 50) + note + '\n';
 }
 
 // The usage lines of the options that have one: those that shape a
@@ -74,8 +83,7 @@ std::string options_help()
             if (shaping != shapes_run)
                 continue;
             std::string spelling = "  " + option_synopsis(option);
-            text += spelling.size() > 19 ? spelling + '\n' + std::string(21, ' ')
-                                         : spelling + std::string(21 - spelling.size(), ' ');
+            text += spelling.size() > 19 ? spelling + '\n' + padded("", 21) : padded(spelling, 21);
             for (char c : std::string(option.help))
                 text += c == '\n' ? "\n" + std::string(21, ' ') : std::string(1, c);
             text += '\n';
@@ -133,11 +141,6 @@ std::size_t longest_name()
     for (const Generator* generator : generators())
         longest = std::max(longest, generator->name.size());
     return longest;
-}
-
-std::string padded(const std::string& text, std::size_t width)
-{
-    return text + std::string(width > text.size() ? width - text.size() : 0, ' ');
 }
 
 std::string arguments_of(const Generator& generator)

@@ -60,15 +60,15 @@ int write_generator_script(const Generator& generator, const Answers& answers,
     int descriptor = own_descriptor(path);
     std::string kept_as;
     FileError failure;
-    if (std::optional<std::string> refusal = script.refusal())
+    if (path != "-" && descriptor < 0)  // a file: the refusal is the write's
+        failure = write_session_script(
+            session, script, [](const char*, std::size_t) {}, kept_as);
+    else if (std::optional<std::string> refusal = script.refusal())
         failure = FileError{EINVAL, *refusal};
     else if (path == "-" || descriptor == 1)
         return told(session, where, write_to_standard_output(script));
-    else if (descriptor >= 0)
-        return told(session, where, write_to_descriptor(descriptor, path, script));
     else
-        failure = write_session_script(
-            session, script, [](const char*, std::size_t) {}, kept_as);
+        return told(session, where, write_to_descriptor(descriptor, path, script));
     if (failure) {
         report_error(failure_text(where, failure));
         return 1;

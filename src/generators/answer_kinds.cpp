@@ -38,15 +38,25 @@ std::string yes_no_note(const Question&)
 }
 
 // "pistol, shotgun or sniper".
+std::string one_of(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t index = 0; index < names.size(); ++index)
+        text += (index == 0 ? "" : index + 1 == names.size() ? " or " : ", ") + names[index];
+    return text;
+}
+
+std::vector<std::string> choice_names(const Question& question)
+{
+    std::vector<std::string> names(question.choices.size());
+    std::transform(question.choices.begin(), question.choices.end(), names.begin(),
+                   [](const Choice& choice) { return choice.name; });
+    return names;
+}
+
 std::string choices_note(const Question& question)
 {
-    std::string note;
-    for (std::size_t index = 0; index < question.choices.size(); ++index)
-        note += (index == 0                             ? ""
-                 : index + 1 == question.choices.size() ? " or "
-                                                        : ", ") +
-                question.choices[index].name;
-    return note;
+    return one_of(choice_names(question));
 }
 
 std::vector<std::string> none_offered(const Question&)
@@ -64,14 +74,6 @@ std::vector<std::string> yes_no_offered(const Question&)
     return {"yes", "no"};
 }
 
-std::vector<std::string> choices_offered(const Question& question)
-{
-    std::vector<std::string> names(question.choices.size());
-    std::transform(question.choices.begin(), question.choices.end(), names.begin(),
-                   [](const Choice& choice) { return choice.name; });
-    return names;
-}
-
 // Constant, so that no run spends a moment making it.
 // clang-format off
 constexpr std::array<AnswerKindInfo, 6> KINDS = {{
@@ -85,7 +87,7 @@ constexpr std::array<AnswerKindInfo, 6> KINDS = {{
          DEFAULT_INTEGER, "a whole number", {}, no_note, none_offered},
         {ANSWER_CHOICE, "choice", check_choice, KEPT_AS_CHOICE, USE_CHOICE, chosen_value,
          DEFAULT_STRING, "the name of a choice", {"choices", "multiple"}, choices_note,
-         choices_offered},
+         choice_names},
         {ANSWER_YES_NO, "yes-no", check_yes_no, KEPT_AS_YES_NO, USE_YES_NO, yes_no_value,
          DEFAULT_BOOLEAN, "true or false", {}, yes_no_note, yes_no_offered},
 }};
@@ -116,13 +118,10 @@ const AnswerKindInfo* kind_named(const std::string& name)
 std::string kind_names()
 {
     std::span<const AnswerKindInfo> kinds = answer_kinds();
-    std::string names;
-    for (std::size_t index = 0; index < kinds.size(); ++index)
-        names += std::string(index == 0                  ? ""
-                             : index + 1 == kinds.size() ? " or "
-                                                         : ", ") +
-                 kinds[index].name;
-    return names;
+    std::vector<std::string> names(kinds.size());
+    std::transform(kinds.begin(), kinds.end(), names.begin(),
+                   [](const AnswerKindInfo& info) { return info.name; });
+    return one_of(names);
 }
 
 AnswerUse template_use(const Question& question)

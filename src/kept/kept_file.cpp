@@ -39,13 +39,13 @@ std::optional<std::string> answers_in(const std::string& path, std::optional<Kep
 }
 
 // The kept file at `path` holds `text` (its line ends aside): looked at
-// without parsing it, where it was not read.
+// without parsing it, where it was not read. The folders are checked only
+// when it does: a file that differs is written anew, and the writing
+// checks them.
 bool holds_text(const std::string& path, const std::string& text)
 {
     std::string held;
-    // The folders are checked only when it does: a file that differs is
-    // written anew, and the writing checks them.
-    bool missing = false;
+    bool missing = false;  // a missing file is told apart cheaply, and needs no words
     return !read_bounded_file(path, held, KEPT_FILE, &missing) &&
            normalised(std::move(held)) == text && !check_folders_for(path);
 }

@@ -9,6 +9,7 @@ import select
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -117,10 +118,16 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
         forget_kept_answers_under_wine()
     if env:
         full_env.update(env)
-    result = subprocess.run([*prefix, *COMMAND, *arguments],
-                            input=None if stdin is not None else data, stdin=stdin,
-                            stdout=stdout, stderr=subprocess.PIPE, cwd=cwd, env=full_env,
-                            timeout=timeout, preexec_fn=preexec_fn)
+    for attempt in (1, 2):
+        if stdin is not None:
+            stdin.seek(0)
+        result = subprocess.run([*prefix, *COMMAND, *arguments],
+                                input=None if stdin is not None else data, stdin=stdin,
+                                stdout=stdout, stderr=subprocess.PIPE, cwd=cwd, env=full_env,
+                                timeout=timeout, preexec_fn=preexec_fn)
+        if attempt == 2 or not wine_failed_to_start(result):
+            break
+        print(f"Wine failed to start {arguments!r} once; started again", file=sys.stderr)
     check_wine_started(result)
     return result
 
@@ -143,14 +150,20 @@ def beside_the_script(calls):
     return [line for line in calls if state not in line and hexed not in line]
 
 
-def check_wine_started(result):
+def wine_failed_to_start(result):
     """The program never ends with status 1 without a word on standard
     output or standard error; under Wine, such an ending is Wine's, which
-    failed to start it. Said as such, so that it is not taken for the
-    program's (and never retried)."""
-    if WINDOWS and result.returncode == 1 and result.stdout == b"" and result.stderr == b"":
-        raise AssertionError("Wine ended the run with status 1 and no output: Wine failed to "
-                             "start the program (not a failure of the program's)")
+    failed to start it (seen now and then under a full test run's load, never
+    in a thousand starts alone)."""
+    return WINDOWS and result.returncode == 1 and result.stdout == b"" and result.stderr == b""
+
+
+def check_wine_started(result):
+    """Wine's failure to start the program said as such, so that it is not
+    taken for the program's; a run is started again once only."""
+    if wine_failed_to_start(result):
+        raise AssertionError("Wine ended the run with status 1 and no output twice: Wine failed "
+                             "to start the program (not a failure of the program's)")
 
 
 def run_stream(data, cwd=None, env=None, timeout=60, preexec_fn=None):

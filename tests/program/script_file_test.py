@@ -21,7 +21,7 @@ from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WIND
                      read_script, read_until, run_program,
                      run_stream, run_traced, small_file_system, status_after,
                      temporary_directory, text_of, wait_for_temporary_file, wait_until,
-                     windows_only, write_text)
+                     windows_only, wine_failed_to_start, write_text)
 
 FAKE_SYSTEM = os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM")
 # The names a run's temporary file for gen_script-1.txt takes.
@@ -232,30 +232,39 @@ class ScriptFileSafetyTest(unittest.TestCase):
         # shows its own script, and nothing else is left.
         counts = [1, 2]
         for round_number in range(100 if not WINDOWS else 40):
-            processes = [subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                          stderr=subprocess.PIPE, cwd=self.directory)
-                         for _ in counts]
-            for process, count in zip(processes, counts):
-                process.stdin.write(f"\x7f\n66 67 M{count} {count}\n".encode())
-                process.stdin.close()
-            for process, count in zip(processes, counts):
-                data = process.stdout.read()
-                errors = process.stderr.read()
-                process.wait(timeout=60)
-                process.stdout.close()
-                process.stderr.close()
-                # Started by hand, as run_program starts the others: Wine's
-                # own failure to start it is told as such.
-                check_wine_started(subprocess.CompletedProcess(COMMAND, process.returncode,
-                                                               data, errors))
-                output = text_of(data)
+            results = self.two_copies_at_once(counts)
+            if any(wine_failed_to_start(result) for result, _ in results):
+                results = self.two_copies_at_once(counts)  # Wine's, not the program's
+            for (result, count) in results:
+                check_wine_started(result)
+                output = text_of(result.stdout)
                 context = f"round {round_number}: {output[-300:]!r}"
-                self.assertEqual(process.returncode, 0, context)
+                self.assertEqual(result.returncode, 0, context)
                 self.assertNotIn("cannot write", output, context)
-                self.assertEqual(errors, b"", context)
+                self.assertEqual(result.stderr, b"", context)
                 echoed = output.split("now generate your script...\n\n\n")[1]
                 self.assertIn(f"model.load(#M{count})", echoed.split(PAUSE)[0], context)
             self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
+
+    def two_copies_at_once(self, counts):
+        """Starts a copy for each count together, each writing its own
+        script; their ends, with the count."""
+        processes = [subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.PIPE, cwd=self.directory)
+                     for _ in counts]
+        for process, count in zip(processes, counts):
+            process.stdin.write(f"\x7f\n66 67 M{count} {count}\n".encode())
+            process.stdin.close()
+        results = []
+        for process, count in zip(processes, counts):
+            data = process.stdout.read()
+            errors = process.stderr.read()
+            process.wait(timeout=60)
+            process.stdout.close()
+            process.stderr.close()
+            results.append((subprocess.CompletedProcess(COMMAND, process.returncode, data,
+                                                        errors), count))
+        return results
 
     @posix_only  # Wine's rename waits for any holder, sharing or not
     def test_a_run_reading_its_script_back_holds_no_other_write_up(self):

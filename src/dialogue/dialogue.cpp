@@ -86,15 +86,50 @@ void write_header(std::ostream& out, const std::string& title)
         << '\n';
 }
 
+// Why a number read from a stream was refused, as the command line words
+// it ("AMOUNT '500' is not a whole number from 1 to 200"). `taken` is what
+// the read took; nothing more is taken, so that a menu reads on where the
+// answer stopped.
+std::string stream_refusal(std::istream& in, const Question& question, const std::string& taken)
+{
+    Answer checked;
+    if (taken.find_first_of("0123456789") != std::string::npos)
+        return question.answer + " '" + taken + "' " +
+               check_answer(question, taken, checked).value_or("is refused");
+    in.clear();
+    int next = in.rdbuf()->sgetc();
+    if (next == std::char_traits<char>::eof() && taken.empty())
+        return question.answer + " has no answer: the input ended";
+    std::string start = taken;
+    if (next != std::char_traits<char>::eof() && next != '\n')
+        start += std::char_traits<char>::to_char_type(next);
+    return question.answer + ": an answer starting '" + visible_text(start) + "' is not " +
+           (question.kind == ANSWER_KEY ? "a key id" : "a whole number");
+}
+
+// Says on standard error why the dialogue of `generator` ended at a refused
+// answer read from a pipe or a file (a terminal shows the screens alone).
+void tell_stream_refusal(const Generator& generator, const std::string& reason)
+{
+    report_error(generator.name + ": " + reason);
+}
+
 // Writes the question's prompt and reads the answer. A zero answer, one outside the question's
 // range, or a failed one writes the question's failure, clears the input's error state and returns
 // false: the generator then returns without touching the script file.
-bool ask_number(std::istream& in, std::ostream& out, const Question& question, int& answer)
+bool ask_number(std::istream& in, std::ostream& out, const Generator& generator,
+                const Question& question, int& answer)
 {
     out << question.text << '\n';
-    read_int_answer(in, answer);
+    std::string taken;
+    read_int_answer(in, answer, &taken);
     if (answer == 0 || answer < question.min || answer > question.max) {
+        bool stream = !input_is_terminal();
+        std::string reason = stream ? stream_refusal(in, question, taken) : "";
         refuse(in, out, question);
+        out.flush();  // the dialogue's words first, then why it ended
+        if (stream)
+            tell_stream_refusal(generator, reason);
         return false;
     }
     out << "ok\n" << '\n';
@@ -167,7 +202,8 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
 // At a terminal a refused answer is said with its reason and the question
 // asked again, the rest of its line dropped; from a pipe or a file it ends
 // the dialogue, so that no later answer shifts to the wrong question.
-bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start)
+bool ask_from_file(const Generator& generator, const Question& question, Answer& answer,
+                   bool& at_line_start)
 {
     for (;;) {
         std::cout << prompt_from_file(question);
@@ -193,7 +229,14 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
             return true;
         }
         if (!std::cin || refused->empty() || !input_is_terminal()) {
+            bool ended = !std::cin || refused->empty();
             refuse(std::cin, std::cout, question);
+            std::cout.flush();  // the dialogue's words first, then why it ended
+            if (!input_is_terminal())
+                tell_stream_refusal(
+                    generator, ended
+                                   ? question.answer + " has no answer: the input ended"
+                                   : question.answer + " '" + visible_text(word) + "' " + *refused);
             return false;
         }
         std::cout << "'" << visible_text(word) << "' " << *refused << '\n';
@@ -205,8 +248,11 @@ bool ask_from_file(const Question& question, Answer& answer, bool& at_line_start
     }
 }
 
-// Asks every question in turn; false at the first refused answer.
-bool ask_questions(const Generator& generator, Answers& answers)
+// Asks every question in turn; false at the first refused answer. The
+// kinder dialogue says a refused answer's reason and asks again at a
+// terminal, takes key names and offers its defaults; the other one reads as
+// the menu's entries read.
+bool ask_questions(const Generator& generator, Answers& answers, bool kinder)
 {
     bool at_line_start = true;
     bool accepted = true;
@@ -218,12 +264,11 @@ bool ask_questions(const Generator& generator, Answers& answers)
                 check_answer(question, question.default_text, answer);
             continue;
         }
-        set_question_shown(!generator.source.empty() ? prompt_from_file(question)
-                                                     : question.text + '\n');
-        accepted = !generator.source.empty() ? ask_from_file(question, answer, at_line_start)
+        set_question_shown(kinder ? prompt_from_file(question) : question.text + '\n');
+        accepted = kinder ? ask_from_file(generator, question, answer, at_line_start)
                    : question.kind == ANSWER_NAME
                        ? ask_name(std::cin, std::cout, question, answer.name)
-                       : ask_number(std::cin, std::cout, question, answer.number);
+                       : ask_number(std::cin, std::cout, generator, question, answer.number);
     }
     set_question_shown("");
     return accepted;
@@ -265,10 +310,13 @@ bool run_dialogue(const Generator& generator, Session& session)
         startup_discard(std::cin);
     if (!generator.title.empty())
         write_header(std::cout, generator.title);
-    // A generator file's questions offer the answers kept from its last run.
+    // A generator file's questions, and a built-in's asked at a terminal
+    // outside the menu, are the kinder dialogue's: they offer the answers
+    // kept from the generator's last run.
+    bool kinder = !generator.source.empty() || (!session.from_menu && input_is_terminal());
     KeptFile kept = kept_file_of(generator.name);
     std::optional<Generator> offered;
-    if (!generator.source.empty()) {
+    if (kinder) {
         if (std::optional<std::string> problem = read_kept_answers(kept))
             report_error(*problem);
         if (kept.answers)
@@ -276,7 +324,7 @@ bool run_dialogue(const Generator& generator, Session& session)
     }
     const Generator& asked = offered ? *offered : generator;
     Answers answers(asked);
-    bool accepted = ask_questions(asked, answers);
+    bool accepted = ask_questions(asked, answers, kinder);
     if (accepted)
         keep_given_answers(kept, asked, answers);
     bool written = accepted && deliver_script(std::cout, session, GeneratorScript(asked, answers));

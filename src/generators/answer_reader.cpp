@@ -55,19 +55,24 @@ void drop_cut_character(std::string& name, int next)
 
 }  // namespace
 
-bool read_int_answer(std::istream& in, int& value)
+bool read_int_answer(std::istream& in, int& value, std::string* taken)
 {
     constexpr long long INT_LIMIT = 2147483648LL;  // one past INT_MAX
     value = 0;
     std::streambuf& input = *in.rdbuf();
     int c = skip_space(input);
+    auto take = [&] {
+        if (taken)
+            *taken += Traits::to_char_type(c);
+        return input.snextc();
+    };
     bool negative = c == '-';
     if (c == '-' || c == '+')
-        c = input.snextc();
+        c = take();
     if (!is_digit(c))
         return fail_read(in, c);
     long long magnitude = 0;
-    for (; is_digit(c); c = input.snextc()) {
+    for (; is_digit(c); c = take()) {
         if (magnitude <= INT_LIMIT)  // past the limit only the digits' end matters
             magnitude = magnitude * 10 + (c - '0');
     }

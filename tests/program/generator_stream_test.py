@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 from harness import (COMMAND, EARLIER, MENU, SAMPLES, as_written, choose, dialogue, golden,
-                     read_script, read_until, run_stream, temporary_directory, text_of,
+                     read_script, read_until, run_program, run_stream, temporary_directory, text_of,
                      write_text)
 
 
@@ -15,8 +15,10 @@ class GeneratorStreamTest(unittest.TestCase):
         path = os.path.join(directory, "gen_script-1.txt")
         if earlier is not None:
             write_text(path, earlier)
-        status, output = run_stream(data, cwd=directory)
-        self.assertEqual(status, 0)
+        result = run_program(data, cwd=directory)
+        self.assertEqual(result.returncode, 0)
+        output = text_of(result.stdout)
+        self.errors = text_of(result.stderr)  # why a dialogue stopped, if one did
         script = read_script(path) if os.path.exists(path) else None
         self.assertEqual(sorted(os.listdir(directory)),
                          ["gen_script-1.txt"] if script is not None else [])
@@ -39,37 +41,56 @@ class GeneratorStreamTest(unittest.TestCase):
                 self.assertEqual(output, dialogue(entry, 99, golden(sample)) + MENU)
 
     def test_failed_answers(self):
-        # (case, entry, answers, questions accepted before the failure)
+        # (case, entry, answers, questions accepted before the failure, why
+        # it failed as standard error says)
+        key, number, ended = ("is not a key id or key name",
+                              "is not a whole number other than 0 that fits a 32-bit int",
+                              "has no answer: the input ended")
         cases = [
-            ("zero create key", 1, b"0\n", 0),
-            ("zero delete key", 1, b"66\n0\n", 1),
-            ("zero count", 1, b"66\n67\nABCD\n0\n", 3),
-            ("letters", 1, b"abc\n", 0),
-            ("digits then letters", 1, b"12abc\n", 1),
-            ("hexadecimal", 1, b"0x41\n", 0),
-            ("lone minus", 1, b"-\n5\n", 0),
-            ("lone plus", 1, b"+ 5\n", 0),
-            ("sign then letters", 1, b"-x\n", 0),
-            ("just above int", 1, b"2147483648\n", 0),
-            ("just below int", 1, b"66\n-2147483649\n", 1),
-            ("far above int", 1, b"99999999999999999999999\n", 0),
-            ("end of input at a number", 1, b"66\n", 1),
-            ("end of input at the name", 1, b"66\n67\n", 3),
-            ("car key letters", 2, b"x\n", 0),
-            ("car delete key zero", 2, b"66\n0\n", 1),
-            ("car count zero", 2, b"66\n67\nABCD\n0\n", 3),
-            ("car count letters", 2, b"66\n67\nABCD\nmany\n", 3),
-            ("weapon key zero", 3, b"0\n", 0),
-            ("weapon id zero", 3, b"66\n0\n", 1),
-            ("weapon id end of input", 3, b"66", 1),
-            ("guard delete key zero, though unused", 4, b"66\n0\n", 1),
-            ("guard count out of range", 4, b"66\n67\nABCD\n4294967296\n", 3),
+            ("zero create key", 1, b"0\n", 0, f"actor: CREATE-KEY '0' {key}"),
+            ("zero delete key", 1, b"66\n0\n", 1, f"actor: DELETE-KEY '0' {key}"),
+            ("zero count", 1, b"66\n67\nABCD\n0\n", 3, f"actor: COUNT '0' {number}"),
+            ("letters", 1, b"abc\n", 0,
+             "actor: CREATE-KEY: an answer starting 'a' is not a key id"),
+            ("digits then letters", 1, b"12abc\n", 1,
+             "actor: DELETE-KEY: an answer starting 'a' is not a key id"),
+            ("hexadecimal", 1, b"0x41\n", 0, f"actor: CREATE-KEY '0' {key}"),
+            ("lone minus", 1, b"-\n5\n", 0,
+             "actor: CREATE-KEY: an answer starting '-' is not a key id"),
+            ("lone plus", 1, b"+ 5\n", 0,
+             "actor: CREATE-KEY: an answer starting '+ ' is not a key id"),
+            ("sign then letters", 1, b"-x\n", 0,
+             "actor: CREATE-KEY: an answer starting '-x' is not a key id"),
+            ("just above int", 1, b"2147483648\n", 0, f"actor: CREATE-KEY '2147483648' {key}"),
+            ("just below int", 1, b"66\n-2147483649\n", 1,
+             f"actor: DELETE-KEY '-2147483649' {key}"),
+            ("far above int", 1, b"99999999999999999999999\n", 0,
+             f"actor: CREATE-KEY '99999999999999999999999' {key}"),
+            ("end of input at a number", 1, b"66\n", 1, f"actor: DELETE-KEY {ended}"),
+            ("end of input at the name", 1, b"66\n67\n", 3, f"actor: COUNT {ended}"),
+            ("car key letters", 2, b"x\n", 0,
+             "vehicle: CREATE-KEY: an answer starting 'x' is not a key id"),
+            ("car delete key zero", 2, b"66\n0\n", 1, f"vehicle: DELETE-KEY '0' {key}"),
+            ("car count zero", 2, b"66\n67\nABCD\n0\n", 3, f"vehicle: COUNT '0' {number}"),
+            ("car count letters", 2, b"66\n67\nABCD\nmany\n", 3,
+             "vehicle: COUNT: an answer starting 'm' is not a whole number"),
+            ("weapon key zero", 3, b"0\n", 0, f"weapon: KEY '0' {key}"),
+            ("weapon id zero", 3, b"66\n0\n", 1, f"weapon: WEAPON '0' {number}"),
+            ("weapon id end of input", 3, b"66", 1, f"weapon: WEAPON {ended}"),
+            ("guard delete key zero, though unused", 4, b"66\n0\n", 1,
+             f"guard: DELETE-KEY '0' {key}"),
+            ("guard count out of range", 4, b"66\n67\nABCD\n4294967296\n", 3,
+             f"guard: COUNT '4294967296' {number}"),
+            # A character that would act on a terminal is shown, never sent.
+            ("escape at a key", 1, b"\x1b[2J\n", 0,
+             "actor: CREATE-KEY: an answer starting '^[' is not a key id"),
         ]
-        for name, entry, answers, accepted in cases:
+        for name, entry, answers, accepted, why in cases:
             with self.subTest(name):
                 output, script = self.run_entry(entry, answers, earlier=EARLIER)
                 self.assertEqual(output, dialogue(entry, accepted) + MENU)
                 self.assertEqual(script, EARLIER)
+                self.assertEqual(self.errors, f"script-generator: {why}\n")
 
     def test_accepted_answers(self):
         # (case, entry, answers, lines the script must hold, lines it must not)
@@ -99,6 +120,7 @@ class GeneratorStreamTest(unittest.TestCase):
                 output, script = self.run_entry(entry, answers, earlier=EARLIER)
                 self.assertIsNotNone(script)
                 self.assertEqual(output, dialogue(entry, 99, script) + MENU)
+                self.assertEqual(self.errors, "")
                 lines = script.split("\n")
                 for line in present:
                     self.assertIn(line, lines)

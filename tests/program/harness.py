@@ -119,7 +119,7 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
     if env:
         full_env.update(env)
     for attempt in (1, 2):
-        if stdin is not None:
+        if attempt == 2 and hasattr(stdin, "seek"):
             stdin.seek(0)
         result = subprocess.run([*prefix, *COMMAND, *arguments],
                                 input=None if stdin is not None else data, stdin=stdin,

@@ -213,16 +213,54 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                     self.assertEqual(written.read(), script)
 
     def test_a_built_ins_screens_stay_as_they_are_with_answers_kept(self):
+        # The menu's entries ask as they always have: no default offered.
         screens = []
         for run in range(2):
-            self.terminal.start_program(arguments="weapon")
+            self.choose(3)
             self.terminal.wait_for(showing("give me key id to weapon giver"))
             self.terminal.type_lines(["66", "24"])
-            self.assertEqual(self.terminal.wait_for_end()[0], 0)
+            self.terminal.wait_for(showing(PAUSE_PROMPT))
             screens.append(plain(self.terminal.screen()))
+            self.terminal.keys("C-c")
+            self.terminal.wait_for_end()
             self.terminal.keys("clear", "Enter")
         self.assertEqual(screens[0], screens[1])
-        self.assertNotIn("[", screens[1].split("now generate")[0])
+        asked = screens[1].split("give me key id")[1].split("now generate")[0]
+        self.assertNotIn("[", asked)
+
+    def test_a_built_ins_dialogue_alone_is_the_kinder_one(self):
+        # Alone at a terminal a built-in takes key names, says a slip's
+        # reason and asks again, and offers the answers kept from its last run.
+        self.terminal.start_program(arguments="weapon")
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        for typed, said, again in [
+                ("x1", "'x1' is not a key id or key name", "give me key id to weapon giver"),
+                ("F5", None, "give me weapon id"),
+                ("0", "'0' is not a whole number", "give me weapon id")]:
+            with self.subTest(typed=typed):
+                before = plain(self.terminal.screen()).count(again)
+                self.terminal.text(typed)
+                self.terminal.keys("Enter")
+                if said:
+                    self.terminal.wait_for(lambda screen: plain(screen).count(again)
+                                           == before + 1)
+                    self.assertIn("\n" + said, plain(self.terminal.screen()))
+                else:
+                    self.terminal.wait_for(showing(again))
+        self.terminal.type_lines(["24"])
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        with open(self.terminal.path("gen_script-1.txt")) as script:
+            first = script.read()
+        self.assertIn("is_key_pressed 116\n", first)
+        self.terminal.keys("clear", "Enter")
+        self.terminal.start_program(arguments="weapon")
+        self.terminal.wait_for(showing("give me key id to weapon giver [F5]"))
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("[24]"))
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        with open(self.terminal.path("gen_script-1.txt")) as script:
+            self.assertEqual(script.read(), first)
 
     def test_ctrl_c_at_the_cyan_pause_gives_back_modes_and_colour(self):
         self.choose(3)

@@ -180,15 +180,21 @@ class GeneratorFilesTest(FolderTestCase):
         status, output, _ = self.run_here("object", data=b"pageUp\nBOX\n2\n10\n")
         self.assertEqual((status, output), (0, header + asked + object_script(33, "BOX", 2)))
         # A refused answer shows "fatal error" and writes nothing: from a
-        # pipe, it is not asked again.
+        # pipe, it is not asked again; standard error says why.
         # A name longer than its max is refused, never cut.
-        for answers in (b"66\nBOX\n0\n2\n1\n", b"66\nBOX\n2\n11\n1\n", b"66\nA\x01B\n",
-                        b"F55\n66\nBOX\n2\n1\n", b"66\nBOXES_AND_MORE\n2\n10\n",
-                        b"66\nBOXES_X\n2\n10\n"):
+        for answers, why in [
+                (b"66\nBOX\n0\n2\n1\n", "COUNT '0' is not a whole number from 1 to 2147483647"),
+                (b"66\nBOX\n2\n11\n1\n", "SPEED '11' is not a whole number from -5 to 10"),
+                (b"66\nA\x01B\n", "MODEL 'A^AB' holds a control character"),
+                (b"F55\n66\nBOX\n2\n1\n", "CREATE-KEY 'F55' is not a key id or key name"),
+                (b"66\nBOXES_AND_MORE\n2\n10\n", "MODEL 'BOXES_AND_MORE' is longer than 6 bytes"),
+                (b"66\nBOXES_X\n2\n10\n", "MODEL 'BOXES_X' is longer than 6 bytes"),
+                (b"66\nBOX\n", "COUNT has no answer: the input ended")]:
             with self.subTest(answers=answers):
-                status, output, _ = self.run_here("object", "-o", "none.txt", data=answers)
+                status, output, errors = self.run_here("object", "-o", "none.txt", data=answers)
                 self.assertEqual(status, 1)
                 self.assertTrue(output.endswith("\nfatal error\n"), output)
+                self.assertEqual(errors, f"script-generator: object: {why}\n")
         self.assertNotIn("none.txt", os.listdir(self.directory))
 
     def test_menu_entries_follow_the_six(self):

@@ -9,8 +9,9 @@ constexpr std::size_t NAME_LIMIT = 15;  // bytes
 
 // Reads an optionally signed decimal int after any whitespace. On failure (no
 // number, outside the int range, end of input) leaves `value` 0, sets the
-// stream's failure state and returns false. What follows the digits stays unread.
-bool read_int_answer(std::istream& in, int& value);
+// stream's failure state and returns false. What follows the digits stays
+// unread. The sign and digits read are added to `taken`, where one is given.
+bool read_int_answer(std::istream& in, int& value, std::string* taken = nullptr);
 
 // For a question with a default: whether the answer is that default. It is
 // when the input is at the start of a line (`at_line_start`) that holds

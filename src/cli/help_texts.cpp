@@ -102,7 +102,7 @@ const char* const DESCRIPTION =
     "(vehicle, weapon, guard) show nothing until one more Enter, and take the\n"
     "first character of that line: press Enter again before the first answer.\n"
     "The entry writes the script to @SCRIPT@ in the current directory\n"
-    "and prints it. Ctrl+C ends the program.\n"
+    "and prints it. q (or Escape) at the menu, or Ctrl+C, ends the program.\n"
     "\n"
     "A generator named with its answers writes its script and says nothing;\n"
     "named alone, it asks its questions, writes the script, shows it and ends.\n"

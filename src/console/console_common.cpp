@@ -53,6 +53,8 @@ std::optional<MenuKey> menu_key_of(Key key)
         return MENU_KEY_PAGE_DOWN;
     case KEY_BACK:
         return MENU_KEY_BACK;
+    case KEY_QUIT:
+        return MENU_KEY_QUIT;
     default:
         return std::nullopt;
     }

@@ -144,10 +144,14 @@ bool is_modifier(WORD key)
            key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL;
 }
 
-// The bytes a terminal sends for the key, as the key decoder reads them; a
-// key the menu has no use for is one byte that stands for no menu key.
-const char* key_bytes(WORD virtual_key)
+// The bytes a terminal sends for the key (typing `typed`), as the key
+// decoder reads them; a key the menu has no use for is one byte that stands
+// for no menu key. A console tells the Escape key itself, which a terminal
+// tells only by the time after it: it reads as q, which does what it does.
+const char* key_bytes(WORD virtual_key, wchar_t typed)
 {
+    if (typed == L'q' || typed == L'Q' || virtual_key == VK_ESCAPE)
+        return "q";
     switch (virtual_key) {
     case VK_UP:
         return "\x1b[A";
@@ -184,7 +188,8 @@ ReadResult read_console_key(char* data, std::size_t capacity, std::size_t& count
         if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown ||
             is_modifier(record.Event.KeyEvent.wVirtualKeyCode))
             continue;
-        const char* bytes = key_bytes(record.Event.KeyEvent.wVirtualKeyCode);
+        const char* bytes = key_bytes(record.Event.KeyEvent.wVirtualKeyCode,
+                                      record.Event.KeyEvent.uChar.UnicodeChar);
         count = std::min(std::strlen(bytes), capacity);
         std::memcpy(data, bytes, count);
         return READ_DATA;

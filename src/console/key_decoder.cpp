@@ -16,6 +16,8 @@ Key decode_start(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     }
     if (byte == DEL || byte == BS)
         return KEY_BACK;
+    if (byte == 'q' || byte == 'Q')
+        return KEY_QUIT;
     return KEY_OTHER;
 }
 
@@ -127,8 +129,9 @@ Key decode_timeout(KeyDecoder& decoder, long long now_ms)
 {
     if (!timed_out(decoder, now_ms))
         return KEY_NONE;
+    bool lone_escape = decoder.stage == KeyDecoder::ESCAPE;
     decoder = KeyDecoder{};
-    return KEY_OTHER;
+    return lone_escape ? KEY_QUIT : KEY_OTHER;
 }
 
 long long decode_wait_ms(const KeyDecoder& decoder, long long now_ms)

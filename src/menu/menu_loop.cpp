@@ -95,6 +95,8 @@ int run_menu(Session& session)
             break;
         if (event == EVENT_REDRAW)  // after a stop or a resize the screen may show anything
             inter();
+        if (key_pressed(MENU_KEY_QUIT) && input_is_terminal())  // a pipe's bytes are no keys
+            break;
         move_down();
         move_up();
         jump();

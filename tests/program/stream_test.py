@@ -26,7 +26,10 @@ class MenuStreamTest(unittest.TestCase):
         self.assert_frames(DOWN + DOWN + UP + b"\x1bOB\x1bOA", 6)
 
     def test_other_bytes_are_dropped(self):
-        self.assert_frames(b"abc\n\x1b[C\x1b[D\x1b[1;5A\x1b[3~ \t", 1)
+        # q and Escape leave the menu at a terminal only: from a pipe they are
+        # bytes like the others.
+        self.assert_frames(b"abc\n\x1b[C\x1b[D\x1b[1;5A\x1b[3~ \tqQ\x1b", 1)
+        self.assert_frames(b"q" + DOWN + b"\x1b" + DOWN, 3)
 
     def test_choosing_entries_five_and_six_draws_once(self):
         # Entries 5 and 6 redraw only before the action; 1 to 4 also after it.

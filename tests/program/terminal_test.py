@@ -71,6 +71,19 @@ class TerminalGivenBackTest(TerminalTestCase):
         self.terminal.keys("C-c")
         self.assert_ended_by(signal.SIGINT)
 
+    def test_q_or_a_lone_escape_leaves_the_menu(self):
+        for keys in (["q"], ["Q"], ["Escape"]):
+            with self.subTest(keys=keys):
+                self.fresh_terminal()
+                self.start()
+                self.terminal.keys("Down")
+                self.terminal.wait_for(menu_with(2))
+                screen = plain(self.terminal.screen())
+                self.terminal.keys(*keys)
+                self.assertEqual(self.terminal.wait_for_end(), (0, True))
+                # The menu stays as it was drawn; the shell goes on below it.
+                self.assertTrue(plain(self.terminal.screen()).startswith(screen.rstrip("\n")))
+
     def test_sigterm_restores_modes(self):
         self.start()
         os.kill(self.terminal.pid(), signal.SIGTERM)

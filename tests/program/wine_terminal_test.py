@@ -128,6 +128,15 @@ class WineTerminalTest(TerminalTestCase):
         self.assertEqual(status, CONTROL_C_STATUS)
         self.assertTrue(same_modes, "the terminal modes differ from those before the program")
 
+    def test_q_or_escape_leaves_the_menu(self):
+        for key in ("q", "Escape"):
+            with self.subTest(key=key):
+                self.start()
+                self.terminal.keys("Down")
+                self.terminal.wait_for(menu_with(2))
+                self.terminal.keys(key)
+                self.assertEqual(self.terminal.wait_for_end(), (0, True))
+
     def test_ctrl_z_then_enter_is_no_answer(self):
         # Ctrl+Z at a line's start, then Enter: the console's end of input,
         # never taken for text (which would be refused and asked again). The

@@ -80,6 +80,7 @@ enum MenuKey {
     MENU_KEY_END,
     MENU_KEY_PAGE_UP,
     MENU_KEY_PAGE_DOWN,
+    MENU_KEY_QUIT,  // q, or Escape alone
 };
 
 // True when `key` reads as pressed: the key of the current pass, at its

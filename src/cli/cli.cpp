@@ -90,6 +90,10 @@ Session session_of(const Command& command, bool from_menu)
     return session;
 }
 
+// How many generator files were left out for their problems, which the
+// menu says.
+std::size_t files_left_out = 0;
+
 int run(const Command& command)
 {
     if (std::optional<Refusal> refusal = temporary_name_refusal(command)) {
@@ -125,7 +129,7 @@ int run(const Command& command)
     if (own_descriptor(command.output) >= 0)
         return refuse_descriptor(command.output, "the menu needs");
     Session session = session_of(command, true);
-    return run_menu(session);
+    return run_menu(session, files_left_out);
 }
 
 // Reads the generator files of the folders given and the user's own; the
@@ -143,6 +147,7 @@ read_generator_files(std::vector<std::string> folders, const std::string& wanted
     LoadedFiles loaded = load_user_generators(folders, wanted);
     if (tell)
         report_problems(loaded.problems);
+    files_left_out = loaded.problems.size();
     return std::move(loaded.broken);
 }
 

@@ -85,8 +85,9 @@ void choose(Session& session)
 
 }  // namespace
 
-int run_menu(Session& session)
+int run_menu(Session& session, std::size_t files_left_out)
 {
+    set_files_left_out(files_left_out);
     console_start();
     inter();
     for (;;) {

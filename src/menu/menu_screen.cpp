@@ -32,6 +32,19 @@ constexpr int FRAME_ROWS = 8;
 
 int first_shown = 1;  // the first entry on the screen, when not all fit
 
+std::size_t left_out = 0;  // generator files left out for their problems
+
+// The line under the entries that says how many generator files were left
+// out, or "" when none was.
+std::string left_out_line()
+{
+    if (left_out == 0)
+        return "";
+    return std::to_string(left_out) +
+           (left_out == 1 ? " generator file is" : " generator files are") +
+           " left out: script-generator --check FILE says why\n";
+}
+
 std::string entry_text(int number)
 {
     if (number <= FIXED_ENTRIES)
@@ -77,9 +90,15 @@ int entries_per_screen()
 {
     int count = menu_entries();
     int rows = console_rows();
-    if (count == FIXED_ENTRIES || rows == 0 || rows >= FRAME_ROWS + 2 * count)
+    int frame_rows = FRAME_ROWS + (left_out == 0 ? 0 : 1);
+    if (count == FIXED_ENTRIES || rows == 0 || rows >= frame_rows + 2 * count)
         return count;
-    return std::max(1, (rows - FRAME_ROWS) / 2);
+    return std::max(1, (rows - frame_rows) / 2);
+}
+
+void set_files_left_out(std::size_t count)
+{
+    left_out = count;
 }
 
 // Listed again only when generators have been added since.
@@ -120,5 +139,5 @@ void inter()
         write_entry(number);
     }
     set_colour(Hstd, ATTR_NORMAL);
-    std::cout << RULE_LINE << '\n';
+    std::cout << RULE_LINE << '\n' << left_out_line();
 }

@@ -589,6 +589,29 @@ class UserEntriesInTerminalTest(TerminalTestCase):
             self.terminal.wait_for(self.highlighted(f"[+] for {shown} create"))
         self.terminal.keys("C-c")
 
+    def test_files_left_out_are_said_under_the_entries(self):
+        folder = self.terminal.path("generators")
+        write_generator(folder, "bad.toml", 'name = "bad"\n')
+        self.terminal.start_program(arguments=f"--generators {folder}")
+        screen = plain(self.terminal.wait_for(self.highlighted("[+] for actor create")))
+        said = "1 generator file is left out: script-generator --check FILE says why"
+        self.assertIn(MENU_LINES[-1] + "\n" + said + "\n", screen)
+        self.terminal.keys("q")
+        self.terminal.wait_for_end()
+        # With more entries than rows, the line stays in sight with the window.
+        for number in range(1, 21):
+            write_generator(folder, f"g{number:02}.toml", small_generator(number))
+        write_generator(folder, "worse.toml", "name = \n")
+        self.terminal.keys("clear", "Enter")
+        self.terminal.start_program(arguments=f"--generators {folder}")
+        self.terminal.wait_for(self.highlighted("[+] for actor create"))
+        self.terminal.keys("End")
+        screen = plain(self.terminal.wait_for(self.highlighted("[+] for g20 create")))
+        lines = screen.split("\n")
+        self.assertEqual(lines[:5], MENU_LINES[:5])
+        self.assertEqual(lines[lines.index(MENU_LINES[-1], 4) + 1],
+                         "2 generator files are left out: script-generator --check FILE says why")
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -1,6 +1,7 @@
 // The menu: its state, its screen and the two entries that do nothing.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "console/console.h"
@@ -28,10 +29,14 @@ int entries_per_screen();
 // Draws the whole menu screen, with entry `item` in cyan.
 void inter();
 
-// Runs the menu, its entries in `session`, until the input ends; returns the
-// exit status for main(): 1 when a script of the session could not be
-// written.
-int run_menu(Session& session);
+// Runs the menu, its entries in `session`, until the input ends or q leaves
+// it; returns the exit status for main(): 1 when a script of the session
+// could not be written. Under its entries the menu says how many generator
+// files were left out for their problems (`files_left_out`), if any.
+int run_menu(Session& session, std::size_t files_left_out = 0);
+
+// How many generator files the menu says were left out.
+void set_files_left_out(std::size_t count);
 
 void goto_func_5();
 void goto_func_6();

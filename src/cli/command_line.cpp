@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/process.h"
+#include "base/slips.h"
 #include "base/visible_text.h"
 #include "generators/answer_kinds.h"
 #include "generators/generator_files.h"
@@ -125,46 +126,16 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
     return std::nullopt;
 }
 
-// The edits (a letter put in, taken out or changed) between two names in
-// capitals, or more than `most` when there are more.
-std::size_t edits_between(const std::string& one, const std::string& other, std::size_t most)
-{
-    std::size_t longer = std::max(one.size(), other.size());
-    if (longer - std::min(one.size(), other.size()) > most)
-        return most + 1;
-    std::vector<std::size_t> row(other.size() + 1);
-    for (std::size_t column = 0; column <= other.size(); ++column)
-        row[column] = column;
-    for (std::size_t line = 1; line <= one.size(); ++line) {
-        std::size_t diagonal = row[0];
-        row[0] = line;
-        for (std::size_t column = 1; column <= other.size(); ++column) {
-            std::size_t above = row[column];
-            bool same = std::toupper(static_cast<unsigned char>(one[line - 1])) ==
-                        std::toupper(static_cast<unsigned char>(other[column - 1]));
-            row[column] = std::min({above + 1, row[column - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[other.size()];
-}
-
 // The answer that `name`, named by none, is most likely a slip for: one
 // that differs only in letter case, or by one or two letters (but never
 // all of its own).
 const Question* answer_slipped(const Generator& generator, const std::string& name)
 {
-    const Question* nearest = nullptr;
-    std::size_t fewest = 3;
-    for (const Question& question : generator.questions) {
-        std::size_t most = std::min<std::size_t>(2, question.answer.size() - 1);
-        std::size_t edits = edits_between(name, question.answer, most);
-        if (edits <= most && edits < fewest) {
-            nearest = &question;
-            fewest = edits;
-        }
-    }
-    return nearest;
+    std::vector<std::string_view> answers(generator.questions.size());
+    std::transform(generator.questions.begin(), generator.questions.end(), answers.begin(),
+                   [](const Question& question) { return std::string_view(question.answer); });
+    std::optional<std::size_t> slip = likely_slip(name, answers);
+    return slip ? &generator.questions[*slip] : nullptr;
 }
 
 // The question that ANSWER=VALUE names, if `word` is one.

@@ -166,7 +166,8 @@ std::string prompt_from_file(const Question& question)
 constexpr std::size_t NAME_READ_LIMIT = 256;
 
 // At a terminal a name is the whole line typed: a second word there makes
-// it no name, rather than the next question's answer.
+// it no name, rather than the next question's answer. The blanks before it
+// are taken.
 bool more_words_typed(std::istream& in)
 {
     std::streambuf& input = *in.rdbuf();
@@ -174,6 +175,17 @@ bool more_words_typed(std::istream& in)
     while (c == ' ' || c == '\t' || c == '\r')
         c = input.snextc();
     return c != std::char_traits<char>::eof() && c != '\n';
+}
+
+// Picks as people type them, "siren, lights": a word that ends in a comma
+// goes on with the next word of its line, up to `limit` bytes in all.
+void read_picks_on(std::istream& in, std::string& word, std::size_t limit)
+{
+    while (!word.empty() && word.back() == ',' && word.size() < limit && more_words_typed(in)) {
+        std::string more;
+        read_name_answer(in, more, limit - word.size());
+        word += more;
+    }
 }
 
 // Reads the answer to a generator file's question as one word and checks
@@ -190,6 +202,8 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
                         : question.multiple ? question.choices.size() * (CHOICE_NAME_LIMIT + 1)
                                             : CHOICE_NAME_LIMIT + 1;
     read_name_answer(std::cin, word, limit);
+    if (question.multiple)
+        read_picks_on(std::cin, word, limit);
     if (word.empty())
         return "";
     if (question.kind == ANSWER_NAME && input_is_terminal() && more_words_typed(std::cin))

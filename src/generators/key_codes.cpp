@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "base/ascii_case.h"
+#include "base/slips.h"
 
 namespace {
 
@@ -139,7 +141,8 @@ const int KEY_CODE_COUNT = sizeof KEY_CODES / sizeof KEY_CODES[0];
 
 namespace {
 
-std::string folded(const std::string& name)
+// The name in lower case without its spaces.
+std::string folded(std::string_view name)
 {
     std::string result;
     for (char c : name) {
@@ -149,18 +152,50 @@ std::string folded(const std::string& name)
     return result;
 }
 
+bool is_letter_or_digit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// A name as people type it: "Page Up", "page-up" and "PAGE_UP" are one. A
+// '-' or '_' between two letters or digits joins them; any other is a
+// key's own ("Num -", "- _").
+std::string loosely(std::string_view name)
+{
+    std::string spaced = folded(name);
+    std::string result;
+    for (std::size_t at = 0; at < spaced.size(); ++at) {
+        bool joins = (spaced[at] == '-' || spaced[at] == '_') && at > 0 && at + 1 < spaced.size() &&
+                     is_letter_or_digit(spaced[at - 1]) && is_letter_or_digit(spaced[at + 1]);
+        if (!joins)
+            result += spaced[at];
+    }
+    return result;
+}
+
 }  // namespace
 
 bool key_code_named(const std::string& name, int& code)
 {
-    std::string wanted = folded(name);
-    for (int index = 0; index < KEY_CODE_COUNT; ++index) {
-        if (!wanted.empty() && folded(KEY_CODES[index].name) == wanted) {
-            code = KEY_CODES[index].code;
-            return true;
-        }
-    }
-    return false;
+    std::string wanted = loosely(name);
+    const KeyCode* end = KEY_CODES + KEY_CODE_COUNT;
+    const KeyCode* found = std::find_if(KEY_CODES, end, [&](const KeyCode& key) {
+        return !wanted.empty() && loosely(key.name) == wanted;
+    });
+    if (found == end)
+        return false;
+    code = found->code;
+    return true;
+}
+
+std::optional<std::string> key_name_slipped(const std::string& name)
+{
+    std::vector<std::string> names = key_names();
+    std::vector<std::string_view> words(names.begin(), names.end());
+    std::optional<std::size_t> slip = likely_slip(loosely(name), words);
+    if (!slip)
+        return std::nullopt;
+    return names[*slip];
 }
 
 void write_key_table(std::ostream& out)

@@ -27,14 +27,19 @@ bool whole_number(const std::string& text, int& number)
     return read_int_answer(in, number) && in.peek() == std::char_traits<char>::eof();
 }
 
-// A key's name never starts like a number (a digit, or a sign and a digit),
-// so that a number is always an id; "- _" is a name.
-bool is_key_name(const std::string& text, int& code)
+// Whether the text starts like a number: a digit, or a sign and a digit.
+bool is_numeric_start(const std::string& text)
 {
     auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    bool numeric = !text.empty() && (digit(text[0]) || ((text[0] == '-' || text[0] == '+') &&
-                                                        text.size() > 1 && digit(text[1])));
-    return !numeric && key_code_named(text, code);
+    return !text.empty() && (digit(text[0]) || ((text[0] == '-' || text[0] == '+') &&
+                                                text.size() > 1 && digit(text[1])));
+}
+
+// A key's name never starts like a number, so that a number is always an
+// id; "- _" is a name.
+bool is_key_name(const std::string& text, int& code)
+{
+    return !is_numeric_start(text) && key_code_named(text, code);
 }
 
 // A choice by its name, in any case, or its position from 1.
@@ -70,6 +75,15 @@ std::optional<std::string> char_outside(const Question& question, const std::str
     return std::nullopt;
 }
 
+// "siren, lights" picks "lights": the blanks around a pick are no part of it.
+std::string without_blanks_around(const std::string& text)
+{
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 // Several choices, by name or position, with commas between and nothing
 // else: each at most once, from min to max of them. Why not, or nothing.
 std::optional<std::string> check_picks(const Question& question, const std::string& text,
@@ -79,7 +93,7 @@ std::optional<std::string> check_picks(const Question& question, const std::stri
     // A lone '-' picks none (no choice is named so).
     for (std::size_t start = 0; !text.empty() && text != "-" && start <= text.size();) {
         std::size_t comma = std::min(text.find(',', start), text.size());
-        std::string item = text.substr(start, comma - start);
+        std::string item = without_blanks_around(text.substr(start, comma - start));
         int position = 0;
         if (item.empty())
             return std::string("has an empty pick");
@@ -123,6 +137,23 @@ namespace {
 
 constexpr const char* KEY_REFUSED = "is not a key id or key name";
 
+// Why a key named so is refused: a name (a word with a letter) that is a
+// slip for one says which.
+std::string key_refused(const std::string& text)
+{
+    bool named = std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+    int number = 0;
+    if (!named || is_numeric_start(text) || whole_number(text, number))
+        return KEY_REFUSED;
+    std::optional<std::string> slip = key_name_slipped(text);
+    if (!slip)
+        return std::string(KEY_REFUSED) + " (script-generator --keys lists them)";
+    return std::string(KEY_REFUSED) + ": did you mean " + *slip +
+           "? (script-generator --keys lists them)";
+}
+
 // A built-in's numbers are never 0; a generator file's number is any from
 // its min to its max.
 bool zero_refused(const Question& question)
@@ -144,11 +175,11 @@ std::optional<std::string> check_key(const Question& question, const std::string
     answer.name.clear();
     if (whole_number(text, answer.number))  // a number is always an id
         return in_range(question, answer) ? std::nullopt : std::optional<std::string>(KEY_REFUSED);
-    if (is_key_name(text, answer.number) && in_range(question, answer)) {
+    if (is_key_name(text, answer.number)) {
         answer.name = text;  // kept as it was given
-        return std::nullopt;
+        return in_range(question, answer) ? std::nullopt : std::optional<std::string>(KEY_REFUSED);
     }
-    return KEY_REFUSED;
+    return key_refused(text);
 }
 
 std::optional<std::string> check_number(const Question& question, const std::string& text,

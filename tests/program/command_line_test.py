@@ -177,7 +177,8 @@ class GeneratorsFromTheCommandLineTest(unittest.TestCase):
         # (arguments, message before the pointer to help, help)
         cases = [
             (["actor", "66", "nokey", "ABCD", "2"],
-             "actor: DELETE-KEY 'nokey' is not a key id or key name", "actor --help"),
+             "actor: DELETE-KEY 'nokey' is not a key id or key name (script-generator --keys "
+             "lists them)", "actor --help"),
             (["actor", "0", "67", "ABCD", "2"],
              "actor: CREATE-KEY '0' is not a key id or key name", "actor --help"),
             (["vehicle", "66", "67", "ABCD", "0"],

@@ -353,8 +353,9 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.wait_for(showing("which key? [F6]"))
         # (typed, what is said of it, the question asked again)
         for typed, said, again in [
-                ("F55 rest", "'F55' is not a key id or key name", "which key? [F6]"),
-                ("F5", None, "how many?"),
+                ("F55 rest", "'F55' is not a key id or key name: did you mean f5? "
+                 "(script-generator --keys lists them)", "which key? [F6]"),
+                ("page-up", None, "how many?"),
                 ("0", "'0' is not a whole number from 1 to 9", "how many?"),
                 ("99999", "'99999' is not a whole number from 1 to 9", "how many?"),
                 ("3", None, "which model?"),
@@ -381,7 +382,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         status, same_modes = self.terminal.wait_for_end()
         self.assertEqual((status, same_modes), (0, True))
         with open(self.terminal.path("gen_script-1.txt")) as script:
-            self.assertEqual(script.read(), "116 3 CRATE 25\n")
+            self.assertEqual(script.read(), "33 3 CRATE 25\n")
 
     def test_ctrl_d_fails_one_question_only(self):
         self.choose(1)

@@ -186,7 +186,8 @@ class GeneratorFilesTest(FolderTestCase):
                 (b"66\nBOX\n0\n2\n1\n", "COUNT '0' is not a whole number from 1 to 2147483647"),
                 (b"66\nBOX\n2\n11\n1\n", "SPEED '11' is not a whole number from -5 to 10"),
                 (b"66\nA\x01B\n", "MODEL 'A^AB' holds a control character"),
-                (b"F55\n66\nBOX\n2\n1\n", "CREATE-KEY 'F55' is not a key id or key name"),
+                (b"F55\n66\nBOX\n2\n1\n", "CREATE-KEY 'F55' is not a key id or key name: did "
+                 "you mean f5? (script-generator --keys lists them)"),
                 (b"66\nBOXES_AND_MORE\n2\n10\n", "MODEL 'BOXES_AND_MORE' is longer than 6 bytes"),
                 (b"66\nBOXES_X\n2\n10\n", "MODEL 'BOXES_X' is longer than 6 bytes"),
                 (b"66\nBOX\n", "COUNT has no answer: the input ended")]:
@@ -719,8 +720,9 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                               ("1,4", "'1,4' picks '4', which is not one of the choices"),
                               ("pistol,shotgun,sniper",
                                "'pistol,shotgun,sniper' picks 3 of them, not from 0 to 2"),
-                              ("pistol, sniper", "'pistol, sniper' picks ' sniper', which is not "
-                               "one of the choices")]:
+                              # Blanks around a pick are no part of it.
+                              (" sniper , pistol", two),
+                              ("pistol, ,sniper", "'pistol, ,sniper' has an empty pick")]:
             with self.subTest(picks=picks):
                 status, output, errors = self.run_here("extras", "F5", "EXTRAS=" + picks, "-o", "-")
                 if result.endswith("\n"):
@@ -729,7 +731,8 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                     self.assertEqual((status, output), (2, ""))
                     self.assertIn("extras: EXTRAS " + result + ";", errors)
         # Asked: an empty line picks none (no default), a line names them.
-        for typed, script in [(b"F5\n\n", "116\nno extras\n"), (b"F5\nsniper,1\n", two)]:
+        for typed, script in [(b"F5\n\n", "116\nno extras\n"), (b"F5\nsniper,1\n", two),
+                              (b"F5\nsniper,  pistol\n", two), (b"F5\nsniper, 1\n", two)]:
             with self.subTest(typed=typed):
                 status, _, _ = self.run_here("extras", "-o", "o.txt", data=typed)
                 self.assertEqual(status, 0)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -59,6 +60,38 @@ TEST(KeyCodes, TableListsEveryKeyDownTheColumns)
         EXPECT_EQ(at, line.size()) << "more in row " << row << ": " << line;
     }
     EXPECT_LE(code_ends.size(), 4u);
+}
+
+// Names as people type them: any case, with or without spaces, '-' and
+// '_'; a key whose own name holds one of those is reached by that name.
+TEST(KeyCodes, NamesAreMatchedAsPeopleTypeThem)
+{
+    const std::vector<std::pair<std::string, int>> named = {
+        {"Page Up", 33},   {"page-up", 33}, {"PAGEUP", 33},      {"page_up", 33}, {"pAgE uP", 33},
+        {"num-lock", 144}, {"Num -", 109},  {"num-", 109},       {"- _", 189},    {"-_", 189},
+        {"F5", 116},       {"f-5", 116},    {"Left_Shift", 160},
+    };
+    for (const auto& [name, code] : named) {
+        int found = 0;
+        EXPECT_TRUE(key_code_named(name, found)) << name;
+        EXPECT_EQ(found, code) << name;
+    }
+    for (const char* name : {"", "-", "_", " ", "num", "pgup", "page--upp"}) {
+        int found = 0;
+        EXPECT_FALSE(key_code_named(name, found)) << name;
+    }
+}
+
+// A name that is no key's but near one's says which it may have been.
+TEST(KeyCodes, ANearNameIsTakenForASlip)
+{
+    const std::vector<std::pair<std::string, std::optional<std::string>>> slips = {
+        {"pgup", "pageup"},        {"Page-Upp", "pageup"}, {"F55", "f5"},
+        {"entr", "enter"},         {"xyz", std::nullopt},  {"qq", std::nullopt},
+        {"control", std::nullopt},
+    };
+    for (const auto& [name, slip] : slips)
+        EXPECT_EQ(key_name_slipped(name), slip) << name;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // codes of the keys a player is likely to bind.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,8 +17,13 @@ extern const KeyCode KEY_CODES[];
 extern const int KEY_CODE_COUNT;
 
 // The code of the key named `name` as the table names it, without regard to
-// case or spaces ("Page Up", "pageup", "b"); false for no such key.
+// case, spaces, or a '-' or '_' between letters or digits ("Page Up",
+// "pageup", "page-up", "b"); false for no such key.
 bool key_code_named(const std::string& name, int& code);
+
+// The key name (as key_names() spells it) that `name`, the name of no key,
+// is most likely a slip for ("pgup": "pageup"), if one is near enough.
+std::optional<std::string> key_name_slipped(const std::string& name);
 
 // Writes the table in columns that fit 80 columns, a name and its code in
 // each cell, read down the columns.

@@ -192,6 +192,17 @@ std::string key_answers(const Generator& generator)
     return text;
 }
 
+// The generator's summary as a sentence of its own: "Sets the player's
+// health on one key." (a summary that ends a sentence keeps its own stop).
+std::string as_sentence(std::string summary)
+{
+    if (!summary.empty() && summary[0] >= 'a' && summary[0] <= 'z')
+        summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+    if (summary.empty() || std::string(".!?").find(summary.back()) == std::string::npos)
+        summary += '.';
+    return summary;
+}
+
 // What the help says of a question beside its text: its choices, its
 // default and when it is asked, if it has them.
 std::string answer_note(const Generator& generator, const Question& question)
@@ -239,7 +250,7 @@ std::string generator_help(const Generator& generator)
         if (option.usage != nullptr && option.scope == SCOPE_GENERATOR_RUN)
             text << usage_line(option.usage, nullptr, generator.name);
     text << '\n'
-         << wrapped("Writes a script for " + std::string(generator.summary) + ".", 79)
+         << wrapped(as_sentence(generator.summary), 79)
          << "Each argument answers one question of the menu's entry, in this order, or\n"
          << "by its name as ANSWER=VALUE anywhere:\n\n";
     for (const Question& question : generator.questions)

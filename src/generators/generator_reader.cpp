@@ -458,8 +458,13 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     question.from_file = true;
     if (kind == ANSWER_NAME && table.get("chars") != nullptr)
         read_chars(reader, *table.get("chars"), question);
-    if (kind == ANSWER_COUNT)
-        question.min = 1;
+    if (kind == ANSWER_COUNT) {
+        std::size_t range_mark = reader.mark();
+        question.min = reader.number(table, "min", 0, INT_MAX).value_or(1);
+        question.max = reader.number(table, "max", 0, INT_MAX).value_or(INT_MAX);
+        if (!reader.failed_since(range_mark) && question.min > question.max)
+            reader.fail(at, "'min' is more than 'max'");
+    }
     if (kind == ANSWER_NAME)
         question.max_bytes =
             static_cast<std::size_t>(reader.number(table, "max", 1, 255).value_or(15));

@@ -119,18 +119,6 @@ bool is_yes_no(const std::string& text, int& yes)
     return answer == "y" || answer == "yes" || answer == "n" || answer == "no";
 }
 
-// Why a number is refused: its range, and 0 where 0 is in it but refused.
-std::string number_refused(const Question& question, bool zero_refused)
-{
-    bool zero_in_range = question.min <= 0 && question.max >= 0;
-    std::string other_than_0 = zero_refused && zero_in_range ? ", other than 0" : "";
-    if (question.min != INT_MIN || question.max != INT_MAX)
-        return "is not a whole number from " + std::to_string(question.min) + " to " +
-               std::to_string(question.max) + other_than_0;
-    return zero_refused ? "is not a whole number other than 0 that fits a 32-bit int"
-                        : "is not a whole number that fits a 32-bit int";
-}
-
 }  // namespace
 
 namespace {
@@ -154,11 +142,18 @@ std::string key_refused(const std::string& text)
            "? (script-generator --keys lists them)";
 }
 
-// A built-in's numbers are never 0; a generator file's number is any from
-// its min to its max.
+// A built-in's numbers are never 0, nor is a key; a generator file's number
+// or count is any from its min to its max.
 bool zero_refused(const Question& question)
 {
-    return !question.from_file || question.kind != ANSWER_NUMBER;
+    return !question.from_file || question.kind == ANSWER_KEY;
+}
+
+// ", other than 0" where 0 is in the range but refused.
+std::string other_than_0_of(const Question& question)
+{
+    bool zero_in_range = question.min <= 0 && question.max >= 0;
+    return zero_refused(question) && zero_in_range ? ", other than 0" : "";
 }
 
 bool in_range(const Question& question, const Answer& answer)
@@ -187,7 +182,29 @@ std::optional<std::string> check_number(const Question& question, const std::str
 {
     if (whole_number(text, answer.number) && in_range(question, answer))
         return std::nullopt;
-    return number_refused(question, zero_refused(question));
+    return "is not " + number_range(question);
+}
+
+std::string number_range(const Question& question)
+{
+    if (question.min != INT_MIN || question.max != INT_MAX)
+        return "a whole number from " + std::to_string(question.min) + " to " +
+               std::to_string(question.max) + other_than_0_of(question);
+    return zero_refused(question) ? "a whole number other than 0 that fits a 32-bit int"
+                                  : "a whole number that fits a 32-bit int";
+}
+
+std::string number_bounds(const Question& question)
+{
+    std::string other_than_0 = other_than_0_of(question);
+    if (question.min == INT_MIN && question.max == INT_MAX)
+        return "";
+    if (question.max == INT_MAX)
+        return "at least " + std::to_string(question.min) + other_than_0;
+    if (question.min == INT_MIN)
+        return "at most " + std::to_string(question.max) + other_than_0;
+    return "from " + std::to_string(question.min) + " to " + std::to_string(question.max) +
+           other_than_0;
 }
 
 std::optional<std::string> check_choice(const Question& question, const std::string& text,

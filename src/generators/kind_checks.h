@@ -14,5 +14,11 @@ std::optional<std::string> check_name(const Question& question, const std::strin
                                       Answer& answer);
 std::optional<std::string> check_choice(const Question& question, const std::string& text,
                                         Answer& answer);
+// What a number or count question takes: "a whole number from 1 to 9".
+std::string number_range(const Question& question);
+
+// The bounds a number or count question sets, "from 1 to 9", or "" for none.
+std::string number_bounds(const Question& question);
+
 std::optional<std::string> check_yes_no(const Question& question, const std::string& text,
                                         Answer& answer);

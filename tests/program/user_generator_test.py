@@ -198,6 +198,29 @@ class GeneratorFilesTest(FolderTestCase):
                 self.assertEqual(errors, f"script-generator: object: {why}\n")
         self.assertNotIn("none.txt", os.listdir(self.directory))
 
+    def test_help_gives_the_summary_alone_and_each_range(self):
+        # The summary is a sentence of its own; a number and a count say
+        # their bounds where they have them.
+        self.add("object.toml", OBJECT.replace("objects on one key", "makes objects on one key")
+                 .replace('kind = "count"', 'kind = "count"\nmax = 12'))
+        status, output, _ = self.run_here("object", "--help")
+        self.assertEqual(status, 0)
+        self.assertIn("\n\nMakes objects on one key.\nEach argument answers", output)
+        # A count's max is held to as a number's is.
+        status, _, errors = self.run_here("object", "66", "BOX", "13", "1", "-o", "-")
+        self.assertEqual((status, errors.split(";")[0]), (2, "script-generator: object: COUNT "
+                                                              "'13' is not a whole number from 1 to 12"))
+        self.assertEqual(self.run_here("object", "66", "BOX", "12", "1", "-o", "-")[0], 0)
+        self.assertIn('\n  CREATE-KEY  "give me key id to create object"\n'
+                      '  MODEL       "give me object name"\n'
+                      '  COUNT       "how many objects?" (from 1 to 12)\n'
+                      '  SPEED       "how fast?" (from -5 to 10)\n', output)
+        self.add("object.toml", OBJECT.replace("max = 10", "max = 2147483647"))
+        self.assertIn('"how many objects?" (at least 1)\n  SPEED       "how fast?" (at least -5)\n',
+                      self.run_here("object", "--help")[1])
+        self.add("object.toml", OBJECT.replace("objects on one key", "Objects! On one key?"))
+        self.assertIn("\n\nObjects! On one key?\nEach argument", self.run_here("object", "--help")[1])
+
     def test_menu_entries_follow_the_six(self):
         self.add("b.toml", OBJECT)
         self.add("a.toml", OBJECT.replace('name = "object"', 'name = "other"')
@@ -292,8 +315,10 @@ class GeneratorFilesTest(FolderTestCase):
                   ":1:8: 'Object!' is not a generator's name"),
                  ("partial.toml", OBJECT.replace("{{#COUNT}}", "{{>COUNT}}"),
                   ":10:1: a partial is not allowed in a generator file"),
-                 ("countmax.toml", OBJECT.replace('kind = "count"\n', 'kind = "count"\nmax = 3\n'),
-                  ":29:1: unknown key 'max' for a question of kind 'count'"),
+                 ("countmax.toml", OBJECT.replace('kind = "count"\n', 'kind = "count"\nmax = 0\n'),
+                  ":26:1: 'min' is more than 'max'"),
+                 ("countmin.toml", OBJECT.replace('kind = "count"\n', 'kind = "count"\nmin = -1\n'),
+                  ":29:7: 'min' must be a whole number from 0 to 2147483647"),
                  ("minmax.toml", OBJECT.replace("min = -5\nmax = 10", "min = 5\nmax = 4"),
                   ":31:1: 'min' is more than 'max'"),
                  ("name256.toml", OBJECT.replace("max = 6\n", "max = 256\n"),

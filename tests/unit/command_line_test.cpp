@@ -288,11 +288,13 @@ TEST(CommandLine, GeneratorHelpTable)
     EXPECT_NE(help.find("\n  CREATE-KEY  \"give me key id to create actor\"\n"
                         "  DELETE-KEY  \"give me key id to delete actor\"\n"
                         "  MODEL       \"Give me Actor Name Max 15 char (from A to Z)\"\n"
-                        "  COUNT       \"you want more Actor creates?\"\n"),
+                        "  COUNT       \"you want more Actor creates?\" (not 0)\n"),
               std::string::npos);
     EXPECT_NE(help.find("\nCREATE-KEY and DELETE-KEY take key ids or key names"),
               std::string::npos);
     EXPECT_NE(generator_help(*find_generator("weapon")).find("\nKEY takes a key id"),
+              std::string::npos);
+    EXPECT_NE(help.find("\n\nActors beside the player on one key, removed on another.\n"),
               std::string::npos);
 }
 

@@ -8,21 +8,28 @@ std::size_t edits_between(std::string_view one, std::string_view other, std::siz
     std::size_t longer = std::max(one.size(), other.size());
     if (longer - std::min(one.size(), other.size()) > most)
         return most + 1;
-    std::vector<std::size_t> row(other.size() + 1);
+    auto same = [&](std::size_t at_one, std::size_t at_other) {
+        return std::toupper(static_cast<unsigned char>(one[at_one])) ==
+               std::toupper(static_cast<unsigned char>(other[at_other]));
+    };
+    // Three rows of the table of edits: two lines back, the last, this one.
+    std::vector<std::size_t> before(other.size() + 1), last(other.size() + 1),
+        row(other.size() + 1);
     for (std::size_t column = 0; column <= other.size(); ++column)
-        row[column] = column;
+        last[column] = column;
     for (std::size_t line = 1; line <= one.size(); ++line) {
-        std::size_t diagonal = row[0];
         row[0] = line;
         for (std::size_t column = 1; column <= other.size(); ++column) {
-            std::size_t above = row[column];
-            bool same = std::toupper(static_cast<unsigned char>(one[line - 1])) ==
-                        std::toupper(static_cast<unsigned char>(other[column - 1]));
-            row[column] = std::min({above + 1, row[column - 1] + 1, diagonal + (same ? 0 : 1)});
-            diagonal = above;
+            row[column] = std::min({last[column] + 1, row[column - 1] + 1,
+                                    last[column - 1] + (same(line - 1, column - 1) ? 0 : 1)});
+            // Two letters the wrong way round are one slip.
+            if (line > 1 && column > 1 && same(line - 1, column - 2) && same(line - 2, column - 1))
+                row[column] = std::min(row[column], before[column - 2] + 1);
         }
+        std::swap(before, last);
+        std::swap(last, row);
     }
-    return row[other.size()];
+    return last[other.size()];
 }
 
 std::optional<std::size_t> likely_slip(std::string_view typed,

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 #include <iterator>
+#include <set>
 #include <string_view>
 #include <unordered_set>
 
@@ -15,6 +16,7 @@
 #include "base/ascii_case.h"
 #include "base/device_names.h"
 #include "base/line_ends.h"
+#include "base/slips.h"
 #include "base/visible_text.h"
 #include "generator_reading.h"
 #include "generators/answer_kinds.h"
@@ -22,6 +24,7 @@
 #include "generators/generator_name.h"
 #include "generators/generator_script.h"
 #include "template/template.h"
+#include "toml_errors.h"
 
 namespace {
 
@@ -33,6 +36,20 @@ bool is_tag_name(const std::string& name)
     return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
         return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
     });
+}
+
+// Whether a generator file takes the key in some table: a key that is one
+// is never taken for a slip.
+bool is_file_key(const std::string& key)
+{
+    static const std::vector<std::string_view> own = {
+        "name", "title", "summary", "failure", "counters", "template", "question", "answer",
+        "kind", "text",  "default", "when",    "multiple", "choices",  "value"};
+    std::span<const AnswerKindInfo> kinds = answer_kinds();
+    return std::find(own.begin(), own.end(), key) != own.end() ||
+           std::any_of(kinds.begin(), kinds.end(), [&](const AnswerKindInfo& info) {
+               return std::find(info.keys.begin(), info.keys.end(), key) != info.keys.end();
+           });
 }
 
 // A file's problems beyond these are not told: it has enough to mend.
@@ -58,23 +75,52 @@ public:
     std::size_t mark() const { return problems.size(); }
     bool failed_since(std::size_t mark) const { return problems.size() > mark; }
 
-    // Each key of `table` that is not `allowed`, in the order of the file.
+    // Each key of `table` that is not `allowed`, in the order of the file;
+    // one that is a slip for an allowed key the table lacks says which.
     void only_keys(const toml::table& table, const std::vector<std::string_view>& allowed,
                    const std::string& where)
     {
         std::vector<std::pair<Position, std::string>> unknown;
         for (auto&& [key, node] : table)
-            if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end())
+            if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end() &&
+                !slips_told_.count({&table, std::string(key.str())}))
                 unknown.emplace_back(key.source().begin, std::string(key.str()));
         std::sort(unknown.begin(), unknown.end(), [](const auto& one, const auto& other) {
             return std::pair(one.first.line, one.first.column) <
                    std::pair(other.first.line, other.first.column);
         });
+        std::vector<std::string_view> lacked;
+        std::copy_if(allowed.begin(), allowed.end(), std::back_inserter(lacked),
+                     [&](std::string_view key) { return table.get(key) == nullptr; });
         for (const auto& [at, key] : unknown) {
             std::string message = "unknown key '";
             message.append(key).append("'").append(where);
+            if (std::optional<std::size_t> slip = likely_slip(key, lacked)) {
+                message.append(": did you mean ").append(lacked[*slip]).append("?");
+                lacks_told_.insert({&table, std::string(lacked[*slip])});
+            }
             fail(at, message);
         }
+    }
+
+    // A key the table must have is not there: a key of the table that is
+    // none of the file's and a slip for it is told as such, once, rather
+    // than as an unknown key and a missing one.
+    void missing(const toml::table& table, std::string_view wanted, const Position& owner)
+    {
+        if (!lacks_told_.insert({&table, std::string(wanted)}).second)
+            return;  // told with the slip for it
+        for (auto&& [key, node] : table) {
+            std::string name(key.str());
+            if (is_file_key(name) || slips_told_.count({&table, name}) ||
+                !likely_slip(name, {wanted}))
+                continue;
+            slips_told_.insert({&table, name});
+            fail(key.source().begin,
+                 "unknown key '" + name + "': did you mean " + std::string(wanted) + "?");
+            return;
+        }
+        fail(owner, "'" + std::string(wanted) + "' is missing");
     }
 
     // A string at `key`; `required` ones must be there.
@@ -84,7 +130,7 @@ public:
         const toml::node* node = table.get(key);
         if (node == nullptr) {
             if (required)
-                fail(owner, std::string("'") + key + "' is missing");
+                missing(table, key, owner);
             return "";
         }
         const toml::value<std::string>* value = node->as_string();
@@ -180,6 +226,10 @@ private:
 
     const std::string& path_;
     const std::string& text_;
+    // The keys told as slips for a missing key, and the keys told missing
+    // (or told as slipped), by their table.
+    std::set<std::pair<const toml::table*, std::string>> slips_told_;
+    std::set<std::pair<const toml::table*, std::string>> lacks_told_;
 };
 
 // The choices of a choice question: a name (a word, one to a question) and
@@ -203,7 +253,7 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
         const toml::node* value = choice.get("value");
         std::string shown;
         if (value == nullptr)
-            reader.fail(where, "'value' is missing");
+            reader.missing(choice, "value", where);
         else if (const toml::value<std::int64_t>* number = value->as_integer())
             shown = std::to_string(number->get());
         else if (value->is_string())
@@ -624,8 +674,9 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     toml::parse_result parsed = toml::parse(text, path);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        return FileProblem{path, error.source().begin.line, error.source().begin.column,
-                           std::string(error.description())};
+        Position at = error.source().begin;
+        return FileProblem{path, at.line, at.column,
+                           toml_error_words(error.description(), text, at.line, at.column)};
     }
     const toml::table& file = parsed.table();
     Reader reader(path, text);

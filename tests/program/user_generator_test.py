@@ -1236,8 +1236,8 @@ class HostileGeneratorFilesTest(FolderTestCase):
         said = [line.split(": ", 1)[1] for line in errors.strip().split("\n")]
         self.assertEqual(said, [
             f"{path}:2:11: 'title' holds a control character",
-            f"{path}:8:1: unknown key 'txet' for a question of kind 'key'",
-            f"{path}:5:1: 'text' is missing",
+            # One slip, one problem: the key misspelt says what it may have been.
+            f"{path}:8:1: unknown key 'txet' for a question of kind 'key': did you mean text?",
             f"{path}:9:1: 'min' is more than 'max'",
             f"{path}:19:21: 'two words' is not a name for a choice (a letter, then letters, "
             "digits, '-' and '_')",
@@ -1251,6 +1251,37 @@ class HostileGeneratorFilesTest(FolderTestCase):
         lines = errors.strip().split("\n")
         self.assertEqual((status, len(lines)), (2, 31))
         self.assertTrue(lines[-1].endswith("more.toml: has more problems than these"), lines[-1])
+
+    def test_a_slip_is_one_problem_and_toml_is_said_in_plain_words(self):
+        head = 'name = "x"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n'
+        question = '[[question]]\nanswer = "A"\nkind = "number"\ntext = "a?"\n'
+        # (the file, what --check says of it)
+        for text, said in [
+                (head.replace("summary", "summery"), ":3:1: unknown key 'summery': did you mean "
+                 "summary?"),
+                (head + question.replace("kind", "kidn"), ":7:1: unknown key 'kidn': did you "
+                 "mean kind?"),
+                (head + question + "mxa = 3\n", ":9:1: unknown key 'mxa' for a question of kind "
+                 "'number': did you mean max?"),
+                # A key the file knows is no slip for another one.
+                (head + question.replace('kind = "number"\n', "min = 1\n"),
+                 ":5:1: 'kind' is missing"),
+                (head + "zzz = 1\n", ":5:1: unknown key 'zzz'"),
+                ('name = "x\ntitle = "t"\n', ":1:10: a text is not closed on its line: its "
+                 "closing quote is missing"),
+                ('name "x"\n', ":1:6: '=' is missing between the key and its value"),
+                ("name = x\n", ":1:8: this value is none that a generator file takes: a text "
+                 'needs quotes ("F5"), a list brackets (["pistol"])'),
+                ('name = "x"\nname = "y"\n', ":2:8: this key is given twice"),
+                ('template = """{{A}}\n', ":1:21: the file ends inside a text: its closing "
+                 "quotes are missing"),
+                ('[[question]\n', ":1:12: a [table] or [[question]] header is not closed with ']'"),
+                ('name = "x" y\n', ":1:12: more follows the value on its line: one key = value "
+                 "a line")]:
+            with self.subTest(said=said):
+                path = self.add("slip.toml", text)
+                status, _, errors = self.check(path)
+                self.assertEqual((status, errors), (2, f"script-generator: {path}{said}\n"))
 
     def test_positions_after_escapes_and_in_crlf_files(self):
         head = 'name = "x"\ntitle = "t"\nsummary = "s"\n'

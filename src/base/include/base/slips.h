@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-// The edits (a letter put in, taken out or changed, ASCII case aside)
-// between two words, or more than `most` when there are more.
+// The edits (a letter put in, taken out or changed, or two side by side
+// swapped; ASCII case aside) between two words, or more than `most` when
+// there are more.
 std::size_t edits_between(std::string_view one, std::string_view other, std::size_t most);
 
 // Which of `words` `typed` is most likely a slip for: the first of the

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -41,6 +42,8 @@ bool write_native(NativeFile file, const char* data, std::size_t size, int& erro
     return true;
 }
 
+const bool TEXT_ENDS_LINES_CRLF = false;
+
 OutputBuffer& standard_output()
 {
     static OutputBuffer buffer(STDOUT_FILENO);
@@ -50,6 +53,19 @@ OutputBuffer& standard_output()
 bool plain_output_is_terminal()
 {
     return isatty(STDOUT_FILENO) == 1;
+}
+
+bool questions_may_go_to_standard_error()
+{
+    return isatty(STDIN_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+}
+
+NativeFile questions_to_standard_error()
+{
+    int script = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (script >= 0)
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+    return script >= 0 ? script : STDOUT_FILENO;
 }
 
 void prepare_plain_output()

@@ -64,10 +64,12 @@ bool write_native(NativeFile file, const char* data, std::size_t size, int& erro
 
 // Text ends its lines with carriage return and line feed, as a Windows
 // console program's text does.
+const bool TEXT_ENDS_LINES_CRLF = true;
+
 OutputBuffer& standard_output()
 {
     static OutputBuffer buffer(reinterpret_cast<NativeFile>(GetStdHandle(STD_OUTPUT_HANDLE)),
-                               1 << 16, true);
+                               1 << 16, TEXT_ENDS_LINES_CRLF);
     return buffer;
 }
 
@@ -75,6 +77,20 @@ bool plain_output_is_terminal()
 {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool questions_may_go_to_standard_error()
+{
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
+           GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+}
+
+NativeFile questions_to_standard_error()
+{
+    HANDLE script = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, GetStdHandle(STD_ERROR_HANDLE));
+    return reinterpret_cast<NativeFile>(script);
 }
 
 void prepare_plain_output() {}

@@ -81,6 +81,14 @@ std::optional<Refusal> temporary_name_refusal(const Command& command)
                    ")"};
 }
 
+int refuse_generator_dialogue(const Generator& generator, const std::string& need)
+{
+    Refusal refusal{generator.name + ": the questions need " + need,
+                    "script-generator " + generator.name + " --help"};
+    report_error(refusal.text());
+    return refusal.status;
+}
+
 Session session_of(const Command& command, bool from_menu)
 {
     Session session{from_menu, command.output};
@@ -112,6 +120,10 @@ int run(const Command& command)
     case GENERATOR_HELP:
         return print_text(generator_help(*command.generator));
     case GENERATOR_DIALOGUE:
+        // Asked at a terminal, the questions go to standard error and the
+        // script alone to standard output; from a pipe they need a file.
+        if (command.output == "-" && !questions_may_go_to_standard_error())
+            return refuse_generator_dialogue(*command.generator, "a file to write, not '-'");
         if (own_descriptor(command.output) >= 0)
             return refuse_descriptor(command.output,
                                      std::string(command.generator->name) + ": the questions need");

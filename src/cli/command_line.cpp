@@ -370,9 +370,6 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
             command->kept = std::move(kept);
         return checked;
     }
-    if (words.output == "-")
-        return Refusal{context.message + "the questions need a file to write, not '-'",
-                       context.help};
     return Command{GENERATOR_DIALOGUE, words.output, &generator, std::nullopt, {}};
 }
 

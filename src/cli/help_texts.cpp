@@ -269,7 +269,9 @@ std::string generator_help(const Generator& generator)
          << "written. With --defaults nothing is asked: each question not answered\n"
          << "takes its default. With --again nothing is asked either: each question\n"
          << "not answered takes the answer kept from the last run. -o FILE writes to\n"
-         << "FILE instead of " << SCRIPT_FILE << ", '-' to standard output.\n";
+         << "FILE instead of " << SCRIPT_FILE << ", '-' to standard output: the\n"
+         << "questions are then asked on the terminal (standard error), and from a\n"
+         << "pipe '-' takes the answers as arguments only.\n";
     return text.str();
 }
 

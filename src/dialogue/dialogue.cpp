@@ -288,6 +288,22 @@ bool ask_questions(const Generator& generator, Answers& answers, bool kinder)
     return accepted;
 }
 
+// Writes the script alone where the session says (standard output, while
+// the questions were asked on standard error); whether it was written.
+bool write_script_out(std::ostream& out, Session& session, const GeneratorScript& script)
+{
+    out.flush();  // the dialogue's words first
+    int status = 1;
+    if (std::optional<std::string> refusal = script.refusal())
+        report_error(failure_text("standard output", FileError{EINVAL, *refusal}));
+    else
+        status = write_to_native(*session.script_out, "standard output", script);
+    session.write_failed = session.write_failed || status != 0;
+    if (status == 0)
+        tell_written(session, "standard output", "");
+    return status == 0;
+}
+
 // Announces the script, writes it safely to the session's file (keeping the
 // earlier one as the session asks) and echoes this run's file in cyan; on a
 // failed write says why instead of echoing (on standard error for a dialogue
@@ -295,6 +311,8 @@ bool ask_questions(const Generator& generator, Answers& answers, bool kinder)
 bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& script)
 {
     out << "now generate your script...\n\n" << '\n';
+    if (session.script_out)
+        return write_script_out(out, session, script);
     Echo echo;
     std::string kept_as;
     FileError failure = write_session_script(

@@ -23,21 +23,6 @@ int write_to_standard_output(const GeneratorScript& script)
     return finish_plain_output();
 }
 
-// Writes the script to one of the program's own descriptors at its offset,
-// as standard output is written.
-int write_to_descriptor(int descriptor, const std::string& path, const GeneratorScript& script)
-{
-    prepare_plain_output();
-    OutputBuffer buffer(static_cast<NativeFile>(descriptor), 1 << 17);
-    ScriptOut out(buffer);
-    script.write(out);
-    buffer.pubsync();
-    if (buffer.error() == 0)
-        return 0;
-    report_error("cannot write " + path + ": " + error_text(buffer.error()));
-    return 1;
-}
-
 // A write to a stream that is no file, told as the session asks once it is
 // done; its status.
 int told(const Session& session, const std::string& where, int status)
@@ -68,7 +53,8 @@ int write_generator_script(const Generator& generator, const Answers& answers,
     else if (path == "-" || descriptor == 1)
         return told(session, where, write_to_standard_output(script));
     else
-        return told(session, where, write_to_descriptor(descriptor, path, script));
+        return told(session, where,
+                    write_to_native(static_cast<NativeFile>(descriptor), path, script));
     if (failure) {
         report_error(failure_text(where, failure));
         return 1;
@@ -80,6 +66,8 @@ int write_generator_script(const Generator& generator, const Answers& answers,
 int run_generator_dialogue(const Generator& generator, Session session)
 {
     session.from_menu = false;
+    if (session.path == "-")
+        session.script_out = questions_to_standard_error();
     console_start();
     bool written = run_dialogue(generator, session);
     set_colour(Hstd, ATTR_NORMAL);

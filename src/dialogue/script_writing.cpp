@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/error_report.h"
+#include "base/plain_output.h"
 #include "kept/kept_answers.h"
 #include "script_file/script_file.h"
 
@@ -25,6 +26,19 @@ FileError write_session_script(const Session& session, const GeneratorScript& sc
             script.write(out);
         },
         script.size(), read_back, WriteOptions{true, session.backup, &kept_as});
+}
+
+int write_to_native(NativeFile file, const std::string& path, const GeneratorScript& script)
+{
+    prepare_plain_output();
+    OutputBuffer buffer(file, 1 << 17, TEXT_ENDS_LINES_CRLF);
+    ScriptOut out(buffer);
+    script.write(out);
+    buffer.pubsync();
+    if (buffer.error() == 0)
+        return 0;
+    report_error("cannot write " + path + ": " + error_text(buffer.error()));
+    return 1;
 }
 
 void tell_written(const Session& session, const std::string& where, const std::string& kept_as)

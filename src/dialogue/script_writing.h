@@ -22,6 +22,13 @@ void keep_given_answers(KeptFile& kept, const Generator& generator, const Answer
 FileError write_session_script(const Session& session, const GeneratorScript& script,
                                const BlockSink& read_back, std::string& kept_as);
 
+// Writes the script to `file` (one of the program's own descriptors, or
+// standard output) from where it stands, as standard output is written,
+// with the platform's line ends.
+// Returns the exit status: 0, or 1 after a failure, said on standard error
+// with `path`.
+int write_to_native(NativeFile file, const std::string& path, const GeneratorScript& script);
+
 // Says on standard error, when the session asks, where the script went and
 // where the earlier one is kept.
 void tell_written(const Session& session, const std::string& where, const std::string& kept_as);

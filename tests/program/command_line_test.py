@@ -303,6 +303,14 @@ class GeneratorsFromTheCommandLineTest(unittest.TestCase):
             self.assertEqual(status, 2)
             self.assertIn(f"script-generator: {who} a file to write, not '/dev/stdout'", errors)
 
+    def test_dash_output_from_a_pipe_is_refused(self):
+        # Nobody at a terminal to ask: the questions need a file.
+        status, output, errors = self.run_here("weapon", "-o", "-", data=b"66\n24\n")
+        self.assertEqual((status, output), (2, ""))
+        self.assertEqual(errors, "script-generator: weapon: the questions need a file to write, "
+                         "not '-'; see 'script-generator weapon --help'\n")
+        self.assertEqual(os.listdir(self.directory), [])
+
     def test_dialogue_alone_reports_a_failed_write_on_standard_error(self):
         status, output, errors = self.run_here("actor", "-o", "nodir/x.txt",
                                                data=b"66\n67\nABCD\n2\n")

@@ -194,6 +194,21 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         with open(self.terminal.path("gen_script-1.txt")) as written:
             self.assertEqual(written.read(), golden("weapon_giver"))
 
+    def test_dash_output_asks_on_the_terminal_and_writes_the_script_alone(self):
+        # As an interactive filter: the questions on the terminal (standard
+        # error), the script alone to standard output, no script file.
+        self.terminal.start_program(arguments="weapon -o - > out.txt")
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.terminal.text("f5")
+        self.terminal.keys("Enter")
+        self.terminal.type_lines(["24"])
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        with open(self.terminal.path("out.txt")) as written:
+            self.assertEqual(written.read(),
+                             golden("weapon_giver").replace("is_key_pressed 66", "is_key_pressed 116"))
+        self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
+        self.assertIn("now generate your script...", plain(self.terminal.screen()))
+
     def test_kept_answers_are_a_generator_files_defaults(self):
         generator = ('name = "squad"\ntitle = "for squad"\nsummary = "s"\n'
                      'template = "{{KEY}} {{N}} {{WEAPON}}\\n"\n'

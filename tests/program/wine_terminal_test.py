@@ -396,6 +396,15 @@ class WineTerminalTest(TerminalTestCase):
         cyan = cyan_lines(screen)
         self.assertTrue(all(n in cyan for n in range(start, start + len(script)) if lines[n]))
 
+    def test_dash_output_asks_in_the_console_and_writes_the_script_alone(self):
+        self.fresh_terminal(60)
+        self.terminal.start_program(launcher="wine", arguments="weapon -o - > out.txt")
+        self.terminal.wait_for(showing("give me key id to weapon giver"))
+        self.terminal.type_lines(["66", "24"])
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("out.txt")), golden("weapon_giver"))
+        self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
+
     def test_idle_menu_uses_no_processor(self):
         self.start()
         pid = self.terminal.pid()  # the program's own process, not Wine's server

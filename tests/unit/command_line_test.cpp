@@ -48,6 +48,8 @@ TEST(CommandLine, WhatEachAsksFor)
         {{"--version"}, SHOW_VERSION, "gen_script-1.txt", nullptr, {}},
         {{"actor"}, GENERATOR_DIALOGUE, "gen_script-1.txt", "actor", {}},
         {{"weapon", "-o", "w.txt"}, GENERATOR_DIALOGUE, "w.txt", "weapon", {}},
+        // Asked where the run finds a terminal to ask on; refused otherwise.
+        {{"actor", "-o", "-"}, GENERATOR_DIALOGUE, "-", "actor", {}},
         {{"actor", "--help"}, GENERATOR_HELP, "gen_script-1.txt", "actor", {}},
         {{"--help", "guard"}, GENERATOR_HELP, "gen_script-1.txt", "guard", {}},
         {{"actor", "66", "67", "ABCD", "2"},
@@ -175,7 +177,6 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
         {{"--version", "-o", "x.txt"}, "option '-o' does not go with '--version'", see_all},
         {{"--output=x", "--keys"}, "option '--output' does not go with '--keys'", see_all},
         {{"actor", "--keys"}, "actor: option '--keys' does not go with a generator", see_actor},
-        {{"actor", "-o", "-"}, "actor: the questions need a file to write, not '-'", see_actor},
         {{"actor", "66", "67", "ABCD"}, "actor: COUNT is missing", see_actor},
         {{"weapon", "66", "24", "25"}, "weapon: unexpected argument '25'", see_weapon},
         {{"weapon", "KEY=66", "KEY=67", "24"}, "weapon: KEY is given twice", see_weapon},

@@ -16,6 +16,10 @@ using NativeFile = std::intptr_t;
 // to the platform's error code. One source file per platform defines it.
 bool write_native(NativeFile file, const char* data, std::size_t size, int& error);
 
+// The platform's text ends its lines with carriage return and line feed
+// (Windows), not line feed alone.
+extern const bool TEXT_ENDS_LINES_CRLF;
+
 class OutputBuffer : public std::streambuf {
 public:
     // With `crlf`, each line feed is written as carriage return and line feed.

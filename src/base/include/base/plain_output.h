@@ -24,5 +24,14 @@ bool plain_output_is_terminal();
 // asks for it too).
 void prepare_plain_output();
 
+// Standard input and standard error are terminals (consoles): questions
+// may be asked there while standard output takes something else.
+bool questions_may_go_to_standard_error();
+
+// Points standard output at standard error, for the questions and the
+// console, and returns what standard output was, for the script alone.
+// Called before anything is written.
+NativeFile questions_to_standard_error();
+
 // Writes `text` to plain_output() and finishes it.
 int print_text(const std::string& text);

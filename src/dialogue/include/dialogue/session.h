@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "base/output_buffer.h"
 #include "kept/kept_file.h"
 #include "script_file/file_content.h"
 
@@ -18,4 +19,7 @@ struct Session {
     Backup backup = {};                 // how the script a write replaces is kept
     bool verbose = false;               // each write says where the script went
     std::optional<KeptFile> kept = {};  // the kept answers read for the run (--again)
+    // Where the script alone goes when the questions are asked on standard
+    // error (-o - at a terminal), rather than to a file and its echo.
+    std::optional<NativeFile> script_out = {};
 };

@@ -5,6 +5,7 @@
 
 #include "base/error_report.h"
 #include "base/line_ends.h"
+#include "base/new_file.h"
 #include "base/plain_output.h"
 #include "base/process.h"
 #include "base/visible_text.h"
@@ -81,6 +82,28 @@ std::optional<Refusal> temporary_name_refusal(const Command& command)
                    ")"};
 }
 
+// --new NAME: the starter file in the user's generators folder, never in
+// place of one there; where it went, and what to do with it.
+int write_starter_generator(const std::string& name)
+{
+    std::string folder = user_generator_folder();
+    if (folder.empty()) {
+        report_error("no generators folder: " + missing_generator_folder());
+        return 1;
+    }
+    std::string path = path_in(folder, name + ".toml");
+    bool existed = false;
+    if (std::optional<std::string> problem =
+            write_new_file(path, starter_generator_file(name), existed)) {
+        report_error(existed ? visible_text(path) + " is there already: --new never writes in "
+                                                    "place of a file"
+                             : *problem);
+        return existed ? 2 : 1;
+    }
+    return print_text("wrote " + visible_text(path) + "\n" + "try it: script-generator " + name +
+                      " --defaults -o -\n");
+}
+
 int refuse_generator_dialogue(const Generator& generator, const std::string& need)
 {
     Refusal refusal{generator.name + ": the questions need " + need,
@@ -135,6 +158,8 @@ int run(const Command& command)
         return show_generator_file(*command.generator);
     case CHECK_FILES:
         return report_problems(generator_file_problems(command.files)) ? 2 : 0;
+    case NEW_GENERATOR:
+        return write_starter_generator(command.files.front());
     case RUN_MENU:
         break;
     }

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <sstream>
 
+#include "base/device_names.h"
 #include "base/process.h"
 #include "base/slips.h"
 #include "base/visible_text.h"
 #include "generators/answer_kinds.h"
 #include "generators/generator_files.h"
+#include "generators/generator_name.h"
 #include "options.h"
 
 namespace {
@@ -373,6 +375,24 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
     return Command{GENERATOR_DIALOGUE, words.output, &generator, std::nullopt, {}};
 }
 
+// --new NAME: a name that no generator has, and nothing else.
+std::variant<Command, Refusal> new_generator(const Words& words, const std::string& shaping)
+{
+    std::string other = !shaping.empty() ? shaping : words.output_option;
+    if (!other.empty())
+        return Refusal{"option " + quoted(other) + " does not go with " + quoted(words.request)};
+    if (words.words.size() != 1)
+        return Refusal{"option " + quoted(words.request) + " needs one generator's name"};
+    const std::string& name = words.words[0];
+    if (!is_generator_name(name) || is_device_name(name))
+        return Refusal{quoted(name) +
+                       " is not a generator's name (a-z, 0-9 and '-', starting with a letter, "
+                       "and no Windows device's)"};
+    if (find_generator(name) != nullptr)
+        return Refusal{"the name " + quoted(name) + " is taken by another generator"};
+    return Command{NEW_GENERATOR, words.output, nullptr, std::nullopt, words.words};
+}
+
 // The run's backup and its telling, on a command that runs.
 std::variant<Command, Refusal> with_run_options(std::variant<Command, Refusal> read,
                                                 const Words& words)
@@ -417,6 +437,8 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
             return *refusal;
         broken = std::get<std::vector<std::string>>(loaded);
     }
+    if (words.action == NEW_GENERATOR)
+        return new_generator(words, shaping);
     if (!words.words.empty()) {
         const Generator* generator = find_generator(words.words[0]);
         if (generator == nullptr &&

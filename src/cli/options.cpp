@@ -42,6 +42,10 @@ const std::vector<Option>& options()
          "print GENERATOR's generator file (a built-in's written as\n"
          "one: the start of a generator of your own), and exit",
          "--show GENERATOR", "its generator file"},
+        {"--new", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, NEW_GENERATOR, "NAME", "",
+         "write a starter generator file NAME.toml to your generators\n"
+         "folder (never in place of a file there), and exit",
+         "--new NAME", "a new generator file"},
         {"--defaults", nullptr, OPTION_SWITCH, SCOPE_GENERATOR_RUN, &G::defaults, RUN_MENU, "", "",
          "with a generator: write its script without asking, each\n"
          "question not answered taking its default",

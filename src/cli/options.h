@@ -18,6 +18,7 @@ enum Action {
     GENERATOR_SCRIPT,    // the generator's script from the answers given
     CHECK_FILES,         // check generator files
     SHOW_GENERATOR,      // the generator's file (a built-in's as one)
+    NEW_GENERATOR,       // a starter generator file in the user's folder
 };
 
 enum OptionKind {

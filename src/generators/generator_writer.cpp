@@ -62,3 +62,53 @@ std::optional<std::string> generator_file_of(const Generator& generator, std::st
     }
     return read_generator_bytes(generator.source, text);
 }
+
+std::string starter_generator_file(const std::string& name)
+{
+    return "# A generator of your own: its questions, then the template of its script.\n"
+           "# 'script-generator --check FILE' checks it; 'script-generator " +
+           name +
+           " --help'\n"
+           "# says what it asks. The guide tells every key and kind.\n"
+           "name = \"" +
+           name +
+           "\"                  # its command, and its kept answers' name\n"
+           "title = \"for " +
+           name + "\"             # the menu shows \"[+] for " + name +
+           "\"\n"
+           "summary = \"objects on one key\"   # for --list and --help\n"
+           "counters = { handle = 4, offset = 1 }  # each grows by 1 with each repetition\n"
+           "template = \"\"\"\n"
+           "{$cleo .cs}\n"
+           "\n"
+           "0000:\n"
+           "\n"
+           "while true\n"
+           "     wait 0\n"
+           "     if\n"
+           "         0AB0:   is_key_pressed {{KEY}}\n"
+           "     then\n"
+           "{{! The section below is written COUNT times, handle and offset one more each time. "
+           "}}\n"
+           "{{#COUNT}}\n"
+           "         {{handle}}@ = Object.Create(#BARREL, {{offset}}.0)\n"
+           "{{/COUNT}}\n"
+           "         break\n"
+           "     end\n"
+           "end\n"
+           "\"\"\"\n"
+           "\n"
+           "[[question]]\n"
+           "answer = \"KEY\"                  # {{KEY}} in the template, KEY=F5 on the command "
+           "line\n"
+           "kind = \"key\"                    # a key id or key name (--keys lists them)\n"
+           "text = \"which key?\"\n"
+           "default = \"F5\"\n"
+           "\n"
+           "[[question]]\n"
+           "answer = \"COUNT\"\n"
+           "kind = \"count\"                  # how many times {{#COUNT}} repeats\n"
+           "text = \"how many objects?\"\n"
+           "default = 2\n"
+           "max = 20\n";
+}

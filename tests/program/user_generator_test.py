@@ -3,6 +3,7 @@ against their built-in twins, the menu's entries 7 and on, the command line,
 --list and --check, broken files, and templates held to mustache.js."""
 
 import getpass
+import glob
 import json
 import os
 import shutil
@@ -10,7 +11,8 @@ import subprocess
 import sys
 import unittest
 
-from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, golden, read_script,
+from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, golden, posix_only,
+                     read_script,
                      run_program, temporary_directory, text_of, write_text)
 
 EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
@@ -220,6 +222,59 @@ class GeneratorFilesTest(FolderTestCase):
                       self.run_here("object", "--help")[1])
         self.add("object.toml", OBJECT.replace("objects on one key", "Objects! On one key?"))
         self.assertIn("\n\nObjects! On one key?\nEach argument", self.run_here("object", "--help")[1])
+
+    def test_new_writes_a_starter_that_runs_and_never_replaces_a_file(self):
+        config = os.path.join(self.directory, "config")
+        env = {"XDG_CONFIG_HOME": config}
+        if WINDOWS:  # Wine sets APPDATA itself, to a folder in the prefix
+            roaming = glob.glob(os.path.join(os.environ["WINEPREFIX"], "drive_c", "users", "*",
+                                             "AppData", "Roaming"))[0]
+            own = os.path.join(roaming, "script-generator", "generators")
+            self.addCleanup(shutil.rmtree, os.path.join(roaming, "script-generator"), True)
+        else:
+            own = os.path.join(config, "script-generator", "generators")
+        path = os.path.join(own, "boxes.toml")
+        status, output, errors = run(["--new", "boxes"], self.directory, env=env)
+        self.assertEqual((status, errors), (0, ""))
+        self.assertTrue(output.startswith("wrote "), output)
+        self.assertTrue(output.replace("\\", "/").split("\n")[0].endswith(
+            "script-generator/generators/boxes.toml"), output)
+        self.assertEqual(run(["--check", path], self.directory, env=env)[:2], (0, ""))
+        status, script, errors = run(["boxes", "--defaults", "-o", "-"], self.directory, env=env)
+        self.assertEqual((status, errors), (0, ""))
+        self.assertIn("is_key_pressed 116\n", script)
+        self.assertIn("5@ = Object.Create(#BARREL, 2.0)\n", script)
+        # Never in place of a file: the one there stays as it is.
+        # (A file of that name whose generator is named otherwise.)
+        write_text(path, OBJECT)
+        for arguments, said in [
+                (["--new", "boxes"], "is there already: --new never writes in place of a file"),
+                (["--new", "actor"], "the name 'actor' is taken by another generator"),
+                (["--new", "Two words"], "'Two words' is not a generator's name"),
+                (["--new", "con"], "'con' is not a generator's name"),
+                (["--new"], "option '--new' needs one generator's name"),
+                (["--new", "a", "-o", "x"], "option '-o' does not go with '--new'")]:
+            with self.subTest(arguments=arguments):
+                status, output, errors = run(arguments, self.directory, env=env)
+                self.assertEqual((status, output), (2, ""))
+                self.assertIn(said, errors)
+        with open(path, "rb") as kept:
+            self.assertEqual(text_of(kept.read()), OBJECT)
+        self.assertEqual(sorted(os.listdir(own)), ["boxes.toml"])
+
+    @posix_only
+    def test_new_never_writes_through_a_link(self):
+        config = os.path.join(self.directory, "config")
+        own = os.path.join(config, "script-generator", "generators")
+        os.makedirs(own)
+        target = os.path.join(self.directory, "target.txt")
+        write_text(target, "mine\n")
+        os.symlink(target, os.path.join(own, "boxes.toml"))
+        status, _, errors = run(["--new", "boxes"], self.directory, env={"XDG_CONFIG_HOME": config})
+        self.assertEqual(status, 2)
+        self.assertIn("is there already", errors)
+        with open(target) as kept:
+            self.assertEqual(kept.read(), "mine\n")
 
     def test_menu_entries_follow_the_six(self):
         self.add("b.toml", OBJECT)

@@ -24,6 +24,11 @@ std::string missing_generator_folder();
 // line each; none when every file is right.
 std::vector<std::string> generator_file_problems(const std::vector<std::string>& paths);
 
+// A starter generator file named `name` (a generator's name): a key, a
+// count and a short template, with comments that say what each part does.
+// It passes the check and writes a script with its defaults.
+std::string starter_generator_file(const std::string& name);
+
 // The text of the generator file of `generator`, into `text`: for one read
 // from a file, that file; for a built-in, its description written as a
 // generator file that, saved under another name, writes its very bytes.

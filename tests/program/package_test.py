@@ -99,21 +99,39 @@ class WindowsPackageTest(unittest.TestCase):
                       if "DLL Name:" in line)
         self.assertEqual(dlls, ["KERNEL32.dll", "msvcrt.dll"])
 
-    def test_zip_holds_the_stripped_program_readme_guide_and_licence(self):
+    def test_zip_holds_one_folder_for_windows_users(self):
         output = temporary_directory(self, "sg-zip-")
         subprocess.run(["cpack", "-G", "ZIP", "-B", output], cwd=BUILD, check=True,
                        capture_output=True)
         version = os.environ.get("SCRIPT_GENERATOR_VERSION", "1.1.0")
-        name = f"script-generator-{version}-win64.zip"
-        with zipfile.ZipFile(os.path.join(output, name)) as zipped:
+        folder = f"script-generator-{version}-win64/"
+        with zipfile.ZipFile(os.path.join(output, folder[:-1] + ".zip")) as zipped:
             examples = ["examples/" + name for name in os.listdir(EXAMPLES)]
             self.assertEqual(sorted(name for name in zipped.namelist() if not name.endswith("/")),
-                             sorted(["LICENSE", "README.md", "docs/GUIDE.md",
+                             sorted(folder + name for name in
+                                    ["LICENSE.txt", "README.txt", "manual.txt", "docs/GUIDE.md",
                                      "script-generator.exe", *examples]))
-            zipped.extract("script-generator.exe", output)
+            texts = {name: zipped.read(folder + name)
+                     for name in ("README.txt", "LICENSE.txt", "manual.txt")}
+            zipped.extract(folder + "script-generator.exe", output)
+        # Text as Windows has it: every line ends CR LF; no overstrike or
+        # escape sequence in the manual; the README speaks of Windows alone.
+        for name, text in texts.items():
+            self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), name)
+            self.assertNotRegex(text, rb"[\x00-\x09\x0b\x0c\x0e-\x1f\x7f]", name)
+        readme = texts["README.txt"].decode()
+        for said in ("script-generator.exe", "/?", "%APPDATA%\\script-generator\\generators",
+                     "manual.txt", f"Version {version}."):
+            self.assertIn(said, readme)
+        for unsaid in ("./setup", "HACKING", ".1.in", "~/.config"):
+            self.assertNotIn(unsaid, readme)
+        manual = texts["manual.txt"].decode("ascii")
+        self.assertIn("SCRIPT-GENERATOR(1)", manual)
+        self.assertIn("--new NAME", manual)
         # The program a user downloads has no debug sections; the build's own has.
         for program, debug_sections in ((PROGRAM, True),
-                                        (os.path.join(output, "script-generator.exe"), False)):
+                                        (os.path.join(output, folder, "script-generator.exe"),
+                                         False)):
             sections = subprocess.run(["x86_64-w64-mingw32-objdump", "-h", program],
                                       capture_output=True, text=True, check=True).stdout
             self.assertEqual(".debug_info" in sections, debug_sections, program)

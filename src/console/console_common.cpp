@@ -54,6 +54,7 @@ std::optional<MenuKey> menu_key_of(Key key)
     case KEY_BACK:
         return MENU_KEY_BACK;
     case KEY_QUIT:
+    case KEY_ESCAPE:
         return MENU_KEY_QUIT;
     default:
         return std::nullopt;
@@ -80,9 +81,12 @@ void flush_before_console_call()
 }
 
 // The next key of `decoder`: KEY_NONE stands for the end of input, and
-// `result` tells a resume or a resize from a key.
-Key next_key(KeyDecoder& decoder, ReadResult& result)
+// `result` tells a resume or a resize from a key. `alone` is the byte of a
+// key of one byte that began no sequence, where it is asked for, else -1.
+Key next_key(KeyDecoder& decoder, ReadResult& result, int* alone = nullptr)
 {
+    if (alone != nullptr)
+        *alone = -1;
     for (;;) {
         if (input_buffer().empty()) {
             result = input_buffer().fill(MODE_KEYS, decode_wait_ms(decoder, key_clock_ms()));
@@ -97,9 +101,12 @@ Key next_key(KeyDecoder& decoder, ReadResult& result)
             if (result != READ_DATA)
                 return KEY_NONE;
         }
-        Key key = decode_key(decoder, static_cast<unsigned char>(input_buffer().sbumpc()),
-                             key_clock_ms());
+        bool between_keys = !key_pending(decoder);
+        auto byte = static_cast<unsigned char>(input_buffer().sbumpc());
+        Key key = decode_key(decoder, byte, key_clock_ms());
         if (key != KEY_NONE) {
+            if (alone != nullptr && between_keys)
+                *alone = byte;
             result = READ_DATA;
             return key;
         }
@@ -313,6 +320,53 @@ ConsoleEvent wait_for_key()
             return EVENT_PASS;
         }
     }
+}
+
+namespace {
+
+// The list's key of a key of one byte, if it is one.
+std::optional<ChoiceKey> choice_key_of_byte(int byte)
+{
+    if (byte == '\r' || byte == '\n')
+        return ChoiceKey{CHOICE_ENTER};
+    if (byte == ' ')
+        return ChoiceKey{CHOICE_SPACE};
+    if (byte == 0x04 || byte == 0x1A)  // Ctrl+D, or Ctrl+Z on a console
+        return ChoiceKey{CHOICE_END};
+    if (byte > ' ' && byte != 0x7f)
+        return ChoiceKey{CHOICE_TEXT, std::string(1, static_cast<char>(byte))};
+    return std::nullopt;
+}
+
+KeyDecoder choice_decoder;
+
+}  // namespace
+
+ChoiceKey read_choice_key()
+{
+    for (;;) {
+        console_flush();
+        drop_typed_line();
+        ReadResult result = READ_DATA;
+        int alone = -1;
+        Key key = next_key(choice_decoder, result, &alone);
+        if (result == READ_RESUMED || result == READ_RESIZED)
+            return ChoiceKey{CHOICE_REDRAW};
+        if (result == READ_END)
+            return ChoiceKey{CHOICE_END};
+        if (key == KEY_UP || key == KEY_DOWN)
+            return ChoiceKey{key == KEY_UP ? CHOICE_UP : CHOICE_DOWN};
+        if (key == KEY_BACK)
+            return ChoiceKey{CHOICE_ERASE};
+        if (std::optional<ChoiceKey> typed = choice_key_of_byte(alone))
+            return *typed;
+    }
+}
+
+void go_up_rows(int rows_up)
+{
+    flush_before_console_call();
+    move_up_rows(rows_up);
 }
 
 // A terminal reports presses and no releases: a key reads as pressed at the

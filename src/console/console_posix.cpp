@@ -299,6 +299,13 @@ int screen_rows()
     return size.ws_row;
 }
 
+void move_up_rows(int rows_up)
+{
+    std::cout << '\r';
+    if (rows_up > 0)
+        std::cout << "\x1b[" << rows_up << 'A';
+}
+
 void wipe_screen(bool)
 {
     std::cout << "\x1b[H\x1b[2J\x1b[3J";

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/line_ends.h"
+#include "base/utf16_windows.h"
 #include "console/console.h"
 #include "console_platform.h"
 
@@ -145,13 +146,22 @@ bool is_modifier(WORD key)
 }
 
 // The bytes a terminal sends for the key (typing `typed`), as the key
-// decoder reads them; a key the menu has no use for is one byte that stands
-// for no menu key. A console tells the Escape key itself, which a terminal
-// tells only by the time after it: it reads as q, which does what it does.
-const char* key_bytes(WORD virtual_key, wchar_t typed)
+// decoder reads them: the character typed, or the key's sequence; a key of
+// neither is one byte that stands for no key. A console tells the Escape
+// key itself, which a terminal tells only by the time after it: it comes
+// numbered, as xterm numbers it.
+std::string key_bytes(WORD virtual_key, wchar_t typed)
 {
-    if (typed == L'q' || typed == L'Q' || virtual_key == VK_ESCAPE)
-        return "q";
+    if (virtual_key == VK_ESCAPE)
+        return "\x1b[27~";
+    if (virtual_key == VK_RETURN)
+        return "\r";
+    if (typed == 0x04 || typed == 0x1A)  // Ctrl+D, Ctrl+Z: the end of input where one is asked
+        return std::string(1, static_cast<char>(typed));
+    if (typed >= L' ' && typed != 0x7f && (typed < 0xD800 || typed > 0xDFFF)) {
+        wchar_t text[2] = {typed, L'\0'};
+        return utf8_from_utf16(text);
+    }
     switch (virtual_key) {
     case VK_UP:
         return "\x1b[A";
@@ -168,7 +178,7 @@ const char* key_bytes(WORD virtual_key, wchar_t typed)
     case VK_NEXT:
         return "\x1b[6~";
     default:
-        return "x";
+        return "\x01";
     }
 }
 
@@ -188,10 +198,10 @@ ReadResult read_console_key(char* data, std::size_t capacity, std::size_t& count
         if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown ||
             is_modifier(record.Event.KeyEvent.wVirtualKeyCode))
             continue;
-        const char* bytes = key_bytes(record.Event.KeyEvent.wVirtualKeyCode,
+        std::string bytes = key_bytes(record.Event.KeyEvent.wVirtualKeyCode,
                                       record.Event.KeyEvent.uChar.UnicodeChar);
-        count = std::min(std::strlen(bytes), capacity);
-        std::memcpy(data, bytes, count);
+        count = std::min(bytes.size(), capacity);
+        std::memcpy(data, bytes.data(), count);
         return READ_DATA;
     }
 }
@@ -240,6 +250,15 @@ void fill_screen(const CONSOLE_SCREEN_BUFFER_INFO& screen)
 }
 
 }  // namespace
+
+void move_up_rows(int rows_up)
+{
+    CONSOLE_SCREEN_BUFFER_INFO information;
+    if (!GetConsoleScreenBufferInfo(shared.output, &information))
+        return;
+    COORD start = {0, static_cast<SHORT>(std::max(0, information.dwCursorPosition.Y - rows_up))};
+    SetConsoleCursorPosition(shared.output, start);
+}
 
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode, long long,
                       int& error)

@@ -53,6 +53,8 @@ Key numbered_key(int number)
         return KEY_PAGE_UP;
     case 6:
         return KEY_PAGE_DOWN;
+    case 27:  // the Escape key, as a console tells it (and xterm's modifyOtherKeys)
+        return KEY_ESCAPE;
     default:
         return KEY_OTHER;
     }
@@ -131,7 +133,7 @@ Key decode_timeout(KeyDecoder& decoder, long long now_ms)
         return KEY_NONE;
     bool lone_escape = decoder.stage == KeyDecoder::ESCAPE;
     decoder = KeyDecoder{};
-    return lone_escape ? KEY_QUIT : KEY_OTHER;
+    return lone_escape ? KEY_ESCAPE : KEY_OTHER;
 }
 
 long long decode_wait_ms(const KeyDecoder& decoder, long long now_ms)

@@ -11,8 +11,9 @@ enum Key {
     KEY_END,
     KEY_PAGE_UP,
     KEY_PAGE_DOWN,
-    KEY_QUIT,   // q or Q, or the Escape key alone
-    KEY_OTHER,  // any other key or sequence; the menu drops it
+    KEY_QUIT,    // q or Q
+    KEY_ESCAPE,  // the Escape key alone
+    KEY_OTHER,   // any other key or sequence; the menu drops it
 };
 
 // How long the rest of an escape sequence may take to arrive; an Escape
@@ -35,8 +36,8 @@ struct KeyDecoder {
 Key decode_key(KeyDecoder& decoder, unsigned char byte, long long now_ms);
 
 // Called when no byte has come: ends a sequence that has waited longer than
-// ESCAPE_WAIT_MS and returns its key: KEY_QUIT for a lone Escape, KEY_OTHER
-// for a sequence cut short; otherwise KEY_NONE.
+// ESCAPE_WAIT_MS and returns its key: KEY_ESCAPE for a lone Escape,
+// KEY_OTHER for a sequence cut short; otherwise KEY_NONE.
 Key decode_timeout(KeyDecoder& decoder, long long now_ms);
 
 // Milliseconds the caller may wait for the next byte before calling

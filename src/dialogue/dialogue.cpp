@@ -10,6 +10,7 @@
 
 #include "base/error_report.h"
 #include "base/visible_text.h"
+#include "choice_list.h"
 #include "console/console.h"
 #include "generators/answer_kinds.h"
 #include "generators/answer_reader.h"
@@ -216,9 +217,58 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
 // At a terminal a refused answer is said with its reason and the question
 // asked again, the rest of its line dropped; from a pipe or a file it ends
 // the dialogue, so that no later answer shifts to the wrong question.
+// The prompt of a choice asked as a list: its text and its default; the
+// list draws the choices.
+std::string list_prompt(const Question& question)
+{
+    std::string prompt = question.text;
+    if (!question.default_text.empty())
+        prompt += " [" + visible_text(question.default_text) + "]";
+    return prompt + '\n';
+}
+
+// Asks a choice question by a list at a terminal, as ask_from_file() asks
+// by a line: a refused answer is said with its reason and asked again.
+bool ask_by_list(const Question& question, Answer& answer)
+{
+    for (;;) {
+        std::string prompt = list_prompt(question);
+        std::cout << prompt;
+        ListAnswer got = choose_from_list(question, prompt);
+        std::optional<std::string> refused;
+        if (got.ended) {
+            refuse(std::cin, std::cout, question);
+            return false;
+        }
+        if (got.nothing && !question.default_text.empty())
+            refused = check_answer(question, question.default_text, answer);
+        else
+            refused = check_answer(question, got.word, answer);
+        if (!refused) {
+            std::cout << "ok\n" << '\n';
+            return true;
+        }
+        std::cout << "'" << visible_text(got.word) << "' " << *refused << '\n';
+        if (question.failure_is_own)
+            std::cout << question.failure << '\n';
+    }
+}
+
+// Whether a question is asked by a list: a choice, with somebody at a
+// terminal to move the highlight.
+bool asked_by_list(const Question& question)
+{
+    return question.kind == ANSWER_CHOICE && input_is_terminal() && output_is_terminal() &&
+           !question.choices.empty();
+}
+
 bool ask_from_file(const Generator& generator, const Question& question, Answer& answer,
                    bool& at_line_start)
 {
+    if (asked_by_list(question)) {
+        at_line_start = true;
+        return ask_by_list(question, answer);
+    }
     for (;;) {
         std::cout << prompt_from_file(question);
         // An empty line: the default, or (a multiple choice without one) no pick.

@@ -8,6 +8,7 @@ import unittest
 
 from harness import GENERATORS, SAMPLES, golden, write_generator
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
+                     reverse_lines,
                      kill_if_alive, menu_lines, menu_with, plain, process_cpu_seconds,
                      showing)
 
@@ -330,7 +331,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                         '[[question]]\nanswer = "N"\nkind = "name"\ntext = "n?"\n'
                         'default = "DEF"\n')
         self.terminal.start_program(arguments="--generators generators both")
-        self.terminal.wait_for(showing("  2) gun"))
+        self.terminal.wait_for(showing("  [ ] 2) gun"))
         self.terminal.keys("Enter")
         self.terminal.wait_for(showing("n? [DEF]"))
         self.terminal.keys("Enter")
@@ -338,6 +339,53 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertEqual((status, same_modes), (0, True))
         with open(self.terminal.path("gen_script-1.txt")) as script:
             self.assertEqual(script.read(), "none|DEF\n")
+
+    def test_choices_are_picked_with_the_arrow_keys(self):
+        pick = ('name = "pick"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "{{G}} {{#W}}{{value}}{{/W}}\\n"\n'
+                        '[[question]]\nanswer = "G"\nkind = "choice"\ntext = "which gun?"\n'
+                        'default = "shotgun"\n'
+                        'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                        'value = 25 }, { name = "sniper", value = 34 }]\n'
+                        '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
+                        'text = "which extras?"\n'
+                        'choices = [{ name = "knife", value = "k" }, { name = "bat", value = "b" },'
+                        ' { name = "flag", value = "f" }]\n')
+        for env, highlighted in [("", cyan_lines), ("NO_COLOR=1", reverse_lines),
+                                 ("TERM=dumb", None)]:
+            with self.subTest(env=env):
+                self.fresh_terminal()
+                write_generator(self.terminal.path("generators"), "pick.toml", pick)
+                # Each with no answers kept yet.
+                state = "XDG_STATE_HOME=" + self.terminal.path("state")
+                self.terminal.start_program(env=f"{env} {state}",
+                                            arguments="--generators generators pick")
+                # The list starts at the default; Up wraps to the last choice.
+                screen = self.terminal.wait_for(showing("  3) sniper"))
+                lines = plain(screen).split("\n")
+                at = lines.index("which gun? [shotgun]")
+                if highlighted:
+                    self.assertEqual(highlighted(screen), [at + 2])
+                else:
+                    self.assertEqual(lines[at + 2].rstrip(), "> 2) shotgun")
+                self.terminal.keys("Down", "Down", "Up")
+                # Drawn in place, or (with no attributes) again below.
+                def last_drawn(screen):
+                    blocks = plain(screen).split("(Up and Down move")
+                    return len(blocks) == 5 and "\n> 3) sniper\n" in blocks[-2]
+                self.terminal.wait_for(
+                    last_drawn if not highlighted else
+                    lambda screen: highlighted(screen) == [at + 3])
+                self.terminal.keys("Enter")
+                self.terminal.wait_for(showing("  [ ] 3) flag"))
+                # Space marks and unmarks; Enter takes the marked, in the list's order.
+                self.terminal.keys("Space", "Down", "Down", "Space", "Up", "Space", "Space",
+                                   "Enter")
+                self.assertEqual(self.terminal.wait_for_end(), (0, True))
+                with open(self.terminal.path("gen_script-1.txt")) as script:
+                    self.assertEqual(script.read(), "34 kf\n")
+                self.assertIn("  [x] 1) knife\n  [ ] 2) bat\n  [x] 3) flag\n",
+                              plain(self.terminal.screen()))
 
     def test_ctrl_d_at_a_question_with_a_default_is_no_answer(self):
         examples = os.path.abspath(EXAMPLES)
@@ -348,7 +396,8 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.keys("C-d")
         status, same_modes = self.terminal.wait_for_end()
         self.assertEqual((status, same_modes), (1, True))
-        self.assertIn("  3) sniper\nfatal error\n", plain(self.terminal.screen()))
+        self.assertIn("  3) sniper\n  (Up and Down move, Enter picks; or type a name or "
+                      "number)\n  > \nfatal error\n", plain(self.terminal.screen()))
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
 
     def test_a_slip_is_asked_again_with_its_reason(self):
@@ -381,7 +430,8 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                 # A question's own failure follows the reason.
                 ("sho", "'sho' is not one of the choices by name or number\n"
                  "a gun by its name or number", "which gun?"),
-                ("A\x1b[2J", "'A^[[2J' is not one of the choices by name or number\n"
+                # At the list a control sequence typed is a key, never text.
+                ("A\x1b[2J", "'A' is not one of the choices by name or number\n"
                  "a gun by its name or number", "which gun?")]:
             with self.subTest(typed=typed):
                 before = plain(self.terminal.screen()).count(again + "\n")

@@ -149,14 +149,12 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.start_program(launcher="wine",
                                     arguments=f"--generators {examples} armed-weapon")
         self.terminal.wait_for(showing("which key? [F5]"), timeout=30)
-        self.terminal.keys("Enter")
-        self.terminal.wait_for(showing("which weapon? [sniper]"), timeout=30)
         self.terminal.keys("C-z")
         self.terminal.keys("Enter")
         status, _ = self.terminal.wait_for_end(timeout=30)
         self.assertEqual(status, 1)
         lines = [line.rstrip() for line in plain(self.terminal.screen()).split("\n")]
-        self.assertIn("  3) sniper\n^Z\nfatal error\n", "\n".join(lines))  # the console's echo
+        self.assertIn("which key? [F5]\n^Z\nfatal error\n", "\n".join(lines))  # the console's echo
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
 
     def test_a_key_pressed_while_the_script_is_written_answers_no_pause(self):
@@ -284,10 +282,13 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.wait_for(showing("which key? [F6]"), timeout=30)
         # Each answer is typed once the console shows it, then Enter: keys typed
         # ahead of Wine's next console read are not always kept.
-        for typed, shown in [("F55", "'F55' is not a key id or key name\nwhich key? [F6]"),
+        hint = " (script-generator --keys lists them)"
+        for typed, shown in [("F55", "'F55' is not a key id or key name: did you mean f5?" + hint +
+                              "\nwhich key? [F6]"),
                              ("f5", "other key? [F7]"),
                              # After a refusal, Enter alone still takes the default.
-                             ("F99", "'F99' is not a key id or key name\nother key? [F7]"),
+                             ("F99", "'F99' is not a key id or key name: did you mean f9?" +
+                              hint + "\nother key? [F7]"),
                              ("", "which gun?"),
                              ("sho", "'sho' is not one of the choices by name or number\n"
                               "which gun?"),
@@ -300,6 +301,34 @@ class WineTerminalTest(TerminalTestCase):
         status, _ = self.terminal.wait_for_end(timeout=30)
         self.assertEqual(status, 0)
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "116 118 25\n")
+
+    def test_choices_are_picked_with_the_arrow_keys_in_the_console(self):
+        write_generator(self.terminal.path("generators"), "pick.toml",
+                        'name = "pick"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "{{G}} {{#W}}{{value}}{{/W}}\\n"\n'
+                        '[[question]]\nanswer = "G"\nkind = "choice"\ntext = "which gun?"\n'
+                        'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                        'value = 25 }]\n'
+                        '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
+                        'text = "which extras?"\n'
+                        'choices = [{ name = "knife", value = "k" }, { name = "flag", '
+                        'value = "f" }]\n')
+        self.terminal.start_program(launcher="wine", arguments="--generators generators pick")
+        screen = self.terminal.wait_for(showing("  2) shotgun"), timeout=30)
+        at = [line.rstrip() for line in plain(screen).split("\n")].index("which gun?")
+        self.assertEqual(cyan_lines(screen), [at + 1])
+        self.terminal.keys("Up")
+        self.terminal.wait_for(lambda screen: cyan_lines(screen) == [at + 2])
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("  [ ] 2) flag"), timeout=30)
+        self.terminal.keys("Down")
+        self.terminal.wait_for(lambda screen: "[ ] 2) flag" in plain(screen).split("\n")[
+            cyan_lines(screen)[-1]] if cyan_lines(screen) else False)
+        self.terminal.keys("Space")
+        self.terminal.wait_for(showing("  [x] 2) flag"))
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(timeout=30), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "25 f\n")
 
     def test_console_lines_end_without_their_carriage_return(self):
         # The console ends a line with CR LF; a line read keeps neither the

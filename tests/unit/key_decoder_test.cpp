@@ -39,6 +39,7 @@ const std::vector<KeyCase> KEY_CASES = {
     {"function key ss3", "\x1bOP", {KEY_OTHER}},
     {"letters and enter", "a\n", {KEY_OTHER, KEY_OTHER}},
     {"q in either case quits", "qQp", {KEY_QUIT, KEY_QUIT, KEY_OTHER}},
+    {"the escape key numbered", "\x1b[27~", {KEY_ESCAPE}},
     {"lone escape then backspace", "\x1b\x7f", {KEY_BACK}},
     {"lone escape then down", "\x1b\x1b[B", {KEY_DOWN}},
     {"escape then letter", "\x1bx\x1b[A", {KEY_OTHER, KEY_UP}},
@@ -139,7 +140,7 @@ TEST(KeyDecoder, LoneEscapeEndsAfterTheWait)
 {
     const long long late = ESCAPE_WAIT_MS + 1;
     const std::vector<TimedCase> cases = {
-        {"escape alone quits", {{0x1b, 0}, {-1, late}}, {KEY_QUIT}},
+        {"escape alone", {{0x1b, 0}, {-1, late}}, {KEY_ESCAPE}},
         {"not yet timed out", {{0x1b, 0}, {-1, ESCAPE_WAIT_MS}}, {}},
         {"sequence in time", {{0x1b, 0}, {'[', 10}, {'B', ESCAPE_WAIT_MS}}, {KEY_DOWN}},
         {"rest of sequence too late",
@@ -162,7 +163,7 @@ TEST(KeyDecoder, WaitTellsHowLongTheSequenceMayTake)
     EXPECT_EQ(decode_wait_ms(decoder, 100), ESCAPE_WAIT_MS + 1);
     EXPECT_EQ(decode_wait_ms(decoder, 130), ESCAPE_WAIT_MS - 29);
     EXPECT_EQ(decode_wait_ms(decoder, 1000), 0);
-    EXPECT_EQ(decode_timeout(decoder, 1000), KEY_QUIT);
+    EXPECT_EQ(decode_timeout(decoder, 1000), KEY_ESCAPE);
     EXPECT_EQ(decode_wait_ms(decoder, 1000), -1);
 }
 

@@ -88,6 +88,32 @@ enum MenuKey {
 // at every later query, as a key tapped and let go does.
 bool key_pressed(MenuKey key);
 
+// A key of a list to choose from, at a terminal: the arrows, Enter, Space,
+// Backspace, a character typed (its bytes in `text`), a redraw after a
+// stop or a resize, or the end of input (or Ctrl+D).
+enum ChoiceKeyKind {
+    CHOICE_UP,
+    CHOICE_DOWN,
+    CHOICE_ENTER,
+    CHOICE_SPACE,
+    CHOICE_ERASE,
+    CHOICE_TEXT,
+    CHOICE_REDRAW,
+    CHOICE_END,
+};
+struct ChoiceKey {
+    ChoiceKeyKind kind;
+    std::string text = {};
+};
+
+// Blocks until the next key of a list (standard input a terminal), read key
+// by key without echo; the rest of a typed line before it is dropped.
+ChoiceKey read_choice_key();
+
+// Takes the cursor to the start of the line `rows_up` lines up, where a block
+// of text is drawn again.
+void go_up_rows(int rows_up);
+
 // The question that the lines read next answer, shown again should the
 // program be stopped and resumed while it waits for one; "" for none.
 void set_question_shown(const std::string& text);

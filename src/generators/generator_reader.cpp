@@ -83,7 +83,7 @@ public:
         std::vector<std::pair<Position, std::string>> unknown;
         for (auto&& [key, node] : table)
             if (std::find(allowed.begin(), allowed.end(), key.str()) == allowed.end() &&
-                !slips_told_.count({&table, std::string(key.str())}))
+                !slips_told_.contains({&table, std::string(key.str())}))
                 unknown.emplace_back(key.source().begin, std::string(key.str()));
         std::sort(unknown.begin(), unknown.end(), [](const auto& one, const auto& other) {
             return std::pair(one.first.line, one.first.column) <
@@ -112,7 +112,7 @@ public:
             return;  // told with the slip for it
         for (auto&& [key, node] : table) {
             std::string name(key.str());
-            if (is_file_key(name) || slips_told_.count({&table, name}) ||
+            if (is_file_key(name) || slips_told_.contains({&table, name}) ||
                 !likely_slip(name, {wanted}))
                 continue;
             slips_told_.insert({&table, name});

@@ -9,7 +9,7 @@ namespace {
 // instead. The first that fits is taken.
 struct Wording {
     std::string_view parser_says;
-    std::string_view words;
+    std::string_view words;  // cppcheck-suppress unusedStructMember
 };
 
 // clang-format off

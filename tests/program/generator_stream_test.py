@@ -5,7 +5,7 @@ import subprocess
 import unittest
 
 from harness import (COMMAND, EARLIER, MENU, SAMPLES, as_written, choose, dialogue, golden,
-                     read_script, read_until, run_program, run_stream, temporary_directory, text_of,
+                     read_script, read_until, run_program, temporary_directory, text_of,
                      write_text)
 
 

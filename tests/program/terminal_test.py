@@ -205,8 +205,8 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.type_lines(["24"])
         self.assertEqual(self.terminal.wait_for_end(), (0, True))
         with open(self.terminal.path("out.txt")) as written:
-            self.assertEqual(written.read(),
-                             golden("weapon_giver").replace("is_key_pressed 66", "is_key_pressed 116"))
+            self.assertEqual(written.read(), golden("weapon_giver").replace(
+                "is_key_pressed 66", "is_key_pressed 116"))
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
         self.assertIn("now generate your script...", plain(self.terminal.screen()))
 
@@ -342,15 +342,15 @@ class GeneratorsInTerminalTest(TerminalTestCase):
 
     def test_choices_are_picked_with_the_arrow_keys(self):
         pick = ('name = "pick"\ntitle = "t"\nsummary = "s"\n'
-                        'template = "{{G}} {{#W}}{{value}}{{/W}}\\n"\n'
-                        '[[question]]\nanswer = "G"\nkind = "choice"\ntext = "which gun?"\n'
-                        'default = "shotgun"\n'
-                        'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
-                        'value = 25 }, { name = "sniper", value = 34 }]\n'
-                        '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
-                        'text = "which extras?"\n'
-                        'choices = [{ name = "knife", value = "k" }, { name = "bat", value = "b" },'
-                        ' { name = "flag", value = "f" }]\n')
+                'template = "{{G}} {{#W}}{{value}}{{/W}}\\n"\n'
+                '[[question]]\nanswer = "G"\nkind = "choice"\ntext = "which gun?"\n'
+                'default = "shotgun"\n'
+                'choices = [{ name = "pistol", value = 22 }, { name = "shotgun", '
+                'value = 25 }, { name = "sniper", value = 34 }]\n'
+                '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
+                'text = "which extras?"\n'
+                'choices = [{ name = "knife", value = "k" }, { name = "bat", value = "b" },'
+                ' { name = "flag", value = "f" }]\n')
         for env, highlighted in [("", cyan_lines), ("NO_COLOR=1", reverse_lines),
                                  ("TERM=dumb", None)]:
             with self.subTest(env=env):
@@ -370,6 +370,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                     self.assertEqual(lines[at + 2].rstrip(), "> 2) shotgun")
                 self.terminal.keys("Down", "Down", "Up")
                 # Drawn in place, or (with no attributes) again below.
+
                 def last_drawn(screen):
                     blocks = plain(screen).split("(Up and Down move")
                     return len(blocks) == 5 and "\n> 3) sniper\n" in blocks[-2]

@@ -210,8 +210,9 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertIn("\n\nMakes objects on one key.\nEach argument answers", output)
         # A count's max is held to as a number's is.
         status, _, errors = self.run_here("object", "66", "BOX", "13", "1", "-o", "-")
-        self.assertEqual((status, errors.split(";")[0]), (2, "script-generator: object: COUNT "
-                                                              "'13' is not a whole number from 1 to 12"))
+        self.assertEqual((status, errors.split(";")[0]),
+                         (2, "script-generator: object: COUNT '13' is not a whole number from 1 "
+                          "to 12"))
         self.assertEqual(self.run_here("object", "66", "BOX", "12", "1", "-o", "-")[0], 0)
         self.assertIn('\n  CREATE-KEY  "give me key id to create object"\n'
                       '  MODEL       "give me object name"\n'
@@ -221,7 +222,8 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertIn('"how many objects?" (at least 1)\n  SPEED       "how fast?" (at least -5)\n',
                       self.run_here("object", "--help")[1])
         self.add("object.toml", OBJECT.replace("objects on one key", "Objects! On one key?"))
-        self.assertIn("\n\nObjects! On one key?\nEach argument", self.run_here("object", "--help")[1])
+        self.assertIn("\n\nObjects! On one key?\nEach argument",
+                      self.run_here("object", "--help")[1])
 
     def test_new_writes_a_starter_that_runs_and_never_replaces_a_file(self):
         config = os.path.join(self.directory, "config")

@@ -202,7 +202,11 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
     std::size_t limit = question.kind == ANSWER_NAME ? NAME_READ_LIMIT
                         : question.multiple ? question.choices.size() * (CHOICE_NAME_LIMIT + 1)
                                             : CHOICE_NAME_LIMIT + 1;
-    read_name_answer(std::cin, word, limit);
+    if (question.kind ==
+        ANSWER_TEXT)  // a line: one byte past its most, so that it is refused whole
+        read_line_answer(std::cin, word, question.max_bytes + 1);
+    else
+        read_name_answer(std::cin, word, limit);
     if (question.multiple)
         read_picks_on(std::cin, word, limit);
     if (word.empty())

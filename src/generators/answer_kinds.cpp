@@ -38,6 +38,20 @@ std::string number_note(const Question& question)
     return !bounds.empty() || question.from_file ? bounds : "not 0";
 }
 
+std::string decimal_note(const Question& question)
+{
+    std::string note = decimal_bounds(question);
+    if (question.places >= 0)
+        note += (note.empty() ? "" : "; ") + std::string("at most ") +
+                std::to_string(question.places) + " after the point";
+    return note;
+}
+
+std::string text_note(const Question& question)
+{
+    return "at most " + std::to_string(question.max_bytes) + " bytes";
+}
+
 std::string yes_no_note(const Question&)
 {
     return "yes or no";
@@ -82,7 +96,7 @@ std::vector<std::string> yes_no_offered(const Question&)
 
 // Constant, so that no run spends a moment making it.
 // clang-format off
-constexpr std::array<AnswerKindInfo, 6> KINDS = {{
+constexpr std::array<AnswerKindInfo, 8> KINDS = {{
         {ANSWER_KEY, "key", check_key, KEPT_AS_KEY, USE_VALUE, number_value,
          DEFAULT_STRING | DEFAULT_INTEGER, "a key name or id", {}, no_note, key_names_offered},
         {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, number_value,
@@ -96,6 +110,11 @@ constexpr std::array<AnswerKindInfo, 6> KINDS = {{
          choice_names},
         {ANSWER_YES_NO, "yes-no", check_yes_no, KEPT_AS_YES_NO, USE_YES_NO, yes_no_value,
          DEFAULT_BOOLEAN, "true or false", {}, yes_no_note, yes_no_offered},
+        {ANSWER_DECIMAL, "decimal", check_decimal, KEPT_AS_TEXT, USE_VALUE, name_value,
+         DEFAULT_STRING | DEFAULT_INTEGER | DEFAULT_FLOAT, "a decimal number",
+         {"min", "max", "places"}, decimal_note, none_offered},
+        {ANSWER_TEXT, "text", check_text, KEPT_AS_TEXT, USE_VALUE, name_value, DEFAULT_STRING,
+         "a string", {"max", "chars"}, text_note, none_offered},
 }};
 // clang-format on
 

@@ -117,3 +117,25 @@ void read_name_answer(std::istream& in, std::string& name, std::size_t limit)
     while (c != Traits::eof() && !is_space(c))  // the rest of the word goes
         c = input.snextc();
 }
+
+void read_line_answer(std::istream& in, std::string& text, std::size_t limit)
+{
+    text.clear();
+    std::streambuf& input = *in.rdbuf();
+    int c = input.sgetc();
+    while (c == ' ' || c == '\t')
+        c = input.snextc();
+    bool full = false;
+    for (; c != Traits::eof() && c != '\n'; c = input.snextc()) {
+        if (!full && text.size() < limit) {
+            text += Traits::to_char_type(c);
+        } else if (!full) {
+            drop_cut_character(text, c);
+            full = true;
+        }
+    }
+    if (c == '\n')
+        input.sbumpc();
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+        text.pop_back();
+}

@@ -2,6 +2,8 @@
 // description as a built-in generator.
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <iterator>
@@ -21,6 +23,7 @@
 #include "generator_reading.h"
 #include "generators/answer_kinds.h"
 #include "generators/answers.h"
+#include "generators/decimal.h"
 #include "generators/generator_name.h"
 #include "generators/generator_script.h"
 #include "template/template.h"
@@ -36,6 +39,16 @@ bool is_tag_name(const std::string& name)
     return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
         return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
     });
+}
+
+// A TOML float as its shortest decimal text that reads back as the same
+// double ("0.1", "2.5"); a large one with an exponent, which no decimal
+// answer takes.
+std::string shortest_form(double value)
+{
+    std::array<char, 64> text{};
+    auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() ? std::string(text.data(), end) : "";
 }
 
 // Whether a generator file takes the key in some table: a key that is one
@@ -316,6 +329,7 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
     const toml::value<std::string>* text = node->as_string();
     const toml::value<std::int64_t>* number = node->as_integer();
     const toml::value<bool>* yes = node->as_boolean();
+    const toml::value<double>* real = node->as_floating_point();
     AnswerKind kind = question.kind;
     if (question.multiple) {
         read_picks_default(reader, *node, question);
@@ -326,6 +340,8 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
         question.default_text = yes->get() ? "yes" : "no";
     else if (number != nullptr && (info.defaults & DEFAULT_INTEGER) != 0)
         question.default_text = std::to_string(number->get());
+    else if (real != nullptr && (info.defaults & DEFAULT_FLOAT) != 0)
+        question.default_text = shortest_form(real->get());
     else if (text != nullptr && (info.defaults & DEFAULT_STRING) != 0)
         question.default_text = text->get();
     if (question.default_text.empty()) {
@@ -343,6 +359,40 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
     if (std::optional<std::string> problem = check_answer(question, question.default_text, checked))
         reader.fail(node->source().begin,
                     "the default '" + question.default_text + "' " + *problem);
+}
+
+// A decimal bound: a whole number or a decimal in its shortest form; why
+// not is told, and "" returned.
+std::string decimal_bound(Reader& reader, const toml::table& table, const char* key)
+{
+    const toml::node* node = table.get(key);
+    if (node == nullptr)
+        return "";
+    std::optional<std::string> shortest;
+    if (const toml::value<std::int64_t>* whole = node->as_integer())
+        shortest = shortest_decimal(std::to_string(whole->get()));
+    else if (const toml::value<double>* real = node->as_floating_point())
+        shortest = shortest_decimal(shortest_form(real->get()));
+    if (!shortest)
+        reader.fail(node->source().begin,
+                    std::string("'") + key + "' must be a number of at most " +
+                        std::to_string(DECIMAL_DIGITS) + " digits on each side of its point");
+    return shortest.value_or("");
+}
+
+// A decimal question's min, max and places.
+void read_decimal_range(Reader& reader, const toml::table& table, Question& question,
+                        const Position& at)
+{
+    std::size_t range_mark = reader.mark();
+    question.decimal_min = decimal_bound(reader, table, "min");
+    question.decimal_max = decimal_bound(reader, table, "max");
+    if (!reader.failed_since(range_mark) && !question.decimal_min.empty() &&
+        !question.decimal_max.empty() &&
+        compare_decimals(question.decimal_min, question.decimal_max) > 0)
+        reader.fail(at, "'min' is more than 'max'");
+    question.places = static_cast<int>(
+        reader.number(table, "places", 0, static_cast<long long>(DECIMAL_DIGITS)).value_or(-1));
 }
 
 // The characters a name question takes: single ones and ranges ("A-Z"), a
@@ -384,11 +434,13 @@ void read_chars(Reader& reader, const toml::node& node, Question& question)
             ranges.emplace_back(codes[index], codes[index]);
         }
     }
+    // A name is one word; a text is one line, which may hold spaces.
+    bool text_answer = question.kind == ANSWER_TEXT;
     for (unsigned blank : {unsigned{' '}, unsigned{'\t'}}) {
         bool taken = std::any_of(ranges.begin(), ranges.end(), [&](const auto& range) {
             return range.first <= blank && blank <= range.second;
         });
-        if (taken) {
+        if (taken && !text_answer) {
             reader.fail(node.source().begin, std::string("'chars' takes in ") +
                                                  (blank == ' ' ? "the space" : "the tab") +
                                                  ", but a name is one word");
@@ -506,8 +558,13 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     Question question(answer, kind, prompt, own_failure.empty() ? failure : own_failure);
     question.failure_is_own = !own_failure.empty();
     question.from_file = true;
-    if (kind == ANSWER_NAME && table.get("chars") != nullptr)
+    if ((kind == ANSWER_NAME || kind == ANSWER_TEXT) && table.get("chars") != nullptr)
         read_chars(reader, *table.get("chars"), question);
+    if (kind == ANSWER_TEXT)
+        question.max_bytes = static_cast<std::size_t>(
+            reader.number(table, "max", 1, 4096).value_or(static_cast<long long>(TEXT_LIMIT)));
+    if (kind == ANSWER_DECIMAL)
+        read_decimal_range(reader, table, question, at);
     if (kind == ANSWER_COUNT) {
         std::size_t range_mark = reader.mark();
         question.min = reader.number(table, "min", 0, INT_MAX).value_or(1);

@@ -8,6 +8,7 @@
 #include "base/ascii_case.h"
 #include "base/visible_text.h"
 #include "generators/answer_reader.h"
+#include "generators/decimal.h"
 #include "generators/key_codes.h"
 
 namespace {
@@ -229,6 +230,49 @@ std::optional<std::string> check_name(const Question& question, const std::strin
 {
     if (text.empty() || has_space(text))
         return question.from_file ? "is not one word" : "is not a model name (one word)";
+    if (const char* problem = unsafe_text_problem(text))
+        return problem;
+    if (text.size() > question.max_bytes)
+        return "is longer than " + std::to_string(question.max_bytes) + " bytes";
+    if (std::optional<std::string> outside = char_outside(question, text))
+        return "holds '" + *outside + "', which is not one of " + question.chars_text;
+    answer.name = text;
+    return std::nullopt;
+}
+
+std::optional<std::string> check_decimal(const Question& question, const std::string& text,
+                                         Answer& answer)
+{
+    std::optional<std::string> shortest = shortest_decimal(text);
+    if (!shortest)
+        return "is not a decimal number (digits, and a point and digits if need be; at most " +
+               std::to_string(DECIMAL_DIGITS) + " on each side)";
+    if ((!question.decimal_min.empty() && compare_decimals(*shortest, question.decimal_min) < 0) ||
+        (!question.decimal_max.empty() && compare_decimals(*shortest, question.decimal_max) > 0))
+        return "is not a decimal number " + decimal_bounds(question);
+    if (question.places >= 0 && decimal_places(*shortest) > question.places)
+        return "has more than " + std::to_string(question.places) +
+               (question.places == 1 ? " digit" : " digits") + " after the point";
+    answer.name = *shortest;
+    return std::nullopt;
+}
+
+std::string decimal_bounds(const Question& question)
+{
+    const std::string& low = question.decimal_min;
+    const std::string& high = question.decimal_max;
+    if (!low.empty() && !high.empty())
+        return "from " + low + " to " + high;
+    if (!low.empty())
+        return "of at least " + low;
+    return high.empty() ? "" : "of at most " + high;
+}
+
+std::optional<std::string> check_text(const Question& question, const std::string& text,
+                                      Answer& answer)
+{
+    if (text.empty())
+        return std::string("is empty");
     if (const char* problem = unsafe_text_problem(text))
         return problem;
     if (text.size() > question.max_bytes)

@@ -20,5 +20,13 @@ std::string number_range(const Question& question);
 // The bounds a number or count question sets, "from 1 to 9", or "" for none.
 std::string number_bounds(const Question& question);
 
+std::optional<std::string> check_decimal(const Question& question, const std::string& text,
+                                         Answer& answer);
+std::optional<std::string> check_text(const Question& question, const std::string& text,
+                                      Answer& answer);
+
+// The bounds a decimal question sets, "from -1.5 to 2.0", or "" for none.
+std::string decimal_bounds(const Question& question);
+
 std::optional<std::string> check_yes_no(const Question& question, const std::string& text,
                                         Answer& answer);

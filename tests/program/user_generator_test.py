@@ -278,6 +278,98 @@ class GeneratorFilesTest(FolderTestCase):
         with open(target) as kept:
             self.assertEqual(kept.read(), "mine\n")
 
+    TELEPORT = """name = "tp"
+title = "for teleport"
+summary = "teleports the player"
+template = "{{X}} {{Y}} // {{NOTE}}\\n"
+[[question]]
+answer = "X"
+kind = "decimal"
+min = -3000
+max = 3000.5
+places = 2
+text = "x?"
+[[question]]
+answer = "Y"
+kind = "decimal"
+text = "y?"
+default = 0.1
+[[question]]
+answer = "NOTE"
+kind = "text"
+max = 12
+text = "note?"
+default = "the airport"
+"""
+
+    def test_decimals_and_texts(self):
+        self.add("tp.toml", self.TELEPORT)
+        # (the answers, the script or why they are refused)
+        for answers, result in [
+                (["1"], "1.0 0.1 // the airport\n"), (["1.50"], "1.5 0.1 // the airport\n"),
+                (["007.25", "-0"], "7.25 0.0 // the airport\n"),
+                (["+2", "-0.000", "NOTE=two  words"], "2.0 0.0 // two  words\n"),
+                (["3000.5", "123456789012345.123456789012345"],
+                 "3000.5 123456789012345.123456789012345 // the airport\n"),
+                (["1.2.3"], "X '1.2.3' is not a decimal number"),
+                (["abc"], "X 'abc' is not a decimal number"),
+                (["1e3"], "X '1e3' is not a decimal number"),
+                (["5."], "X '5.' is not a decimal number"),
+                ([".5"], "X '.5' is not a decimal number"),
+                (["X="], "X '' is not a decimal number"),
+                (["1", "1234567890123456"], "Y '1234567890123456' is not a decimal number"),
+                (["3000.51"], "X '3000.51' is not a decimal number from -3000.0 to 3000.5"),
+                (["-3000.01"], "X '-3000.01' is not a decimal number from -3000.0 to 3000.5"),
+                (["1.005"], "X '1.005' has more than 2 digits after the point"),
+                (["1", "NOTE=thirteen bytes"], "NOTE 'thirteen bytes' is longer than 12 bytes"),
+                (["1", "NOTE=a\tb"], "NOTE 'a^Ib' holds a control character"),
+                (["1", "NOTE=a\u2028b"], "NOTE 'a<U+2028>b' holds a control character"),
+                (["1", "NOTE=a\u202eb"], "NOTE 'a<U+202E>b' holds a control character"),
+                (["1", "NOTE="], "NOTE '' is empty")]:
+            with self.subTest(answers=answers):
+                status, output, errors = self.run_here("tp", *answers, "-o", "-")
+                if result.endswith("\n"):
+                    self.assertEqual((status, output, errors), (0, result, ""))
+                else:
+                    self.assertEqual((status, output), (2, ""))
+                    self.assertIn("tp: " + result, errors)
+        # Asked: a text is the rest of its line, spaces and all; the answers
+        # are kept in their shortest form.
+        kept = {"XDG_STATE_HOME": os.path.join(self.directory, "state")}
+        status, _, _ = run(["--generators", self.folder, "tp", "-o", "o.txt"], self.directory,
+                           b"-12.50\n\n  by  the dock \n", env=kept)
+        self.assertEqual(status, 0)
+        self.assertEqual(read_script(os.path.join(self.directory, "o.txt")),
+                         "-12.5 0.1 // by  the dock\n")
+        status, output, _ = run(["--generators", self.folder, "tp", "--again", "-o", "-"],
+                                self.directory, env=kept)
+        self.assertEqual((status, output), (0, "-12.5 0.1 // by  the dock\n"))
+        status, output, _ = self.run_here("tp", "--help")
+        self.assertIn('"x?" (from -3000.0 to 3000.5; at most 2 after the point)\n', output)
+        self.assertIn('"note?" (at most 12 bytes; default: the airport)\n', output)
+        # What a file may not say of them.
+        for old, new, said in [
+                ("min = -3000", "min = 1e300", "'min' must be a number of at most 15 digits"),
+                ("min = -3000", "min = 4000", "'min' is more than 'max'"),
+                ("places = 2", "places = 16", "'places' must be a whole number from 0 to 15"),
+                ("default = 0.1", 'default = "0.1.2"', "the default '0.1.2' is not a decimal"),
+                ('default = "the airport"', 'default = "a long way off"',
+                 "the default 'a long way off' is longer than 12 bytes"),
+                ('max = 12\n', 'max = 12\nchars = "a-z\\t"\n', "'chars' holds a control character"),
+                # A text's chars may take in the space; the answer is held to them.
+                ('max = 12\n', 'max = 12\nchars = "a-z "\n', None)]:
+            with self.subTest(new=new):
+                path = self.add("tp.toml", self.TELEPORT.replace(old, new))
+                status, _, errors = run(["--check", path], self.directory)
+                if said is None:
+                    self.assertEqual((status, errors), (0, ""))
+                    continue
+                self.assertEqual(status, 2)
+                self.assertIn(said, errors)
+        status, _, errors = self.run_here("tp", "1", "NOTE=the Dock", "-o", "-")
+        self.assertEqual(status, 2)
+        self.assertIn("NOTE 'the Dock' holds 'D', which is not one of a-z ", errors)
+
     def test_menu_entries_follow_the_six(self):
         self.add("b.toml", OBJECT)
         self.add("a.toml", OBJECT.replace('name = "object"', 'name = "other"')
@@ -357,7 +449,8 @@ class GeneratorFilesTest(FolderTestCase):
                  ("key.toml", OBJECT.replace("[[question]]", 'colour = "red"\n[[question]]', 1),
                   ":15:1: unknown key 'colour'"),
                  ("kind.toml", OBJECT.replace('kind = "number"', 'kind = "colour"'),
-                  ":33:8: unknown kind 'colour' (key, number, name, count, choice or yes-no)"),
+                  ":33:8: unknown kind 'colour' (key, number, name, count, choice, yes-no, "
+                  "decimal or text)"),
                  ("tag.toml", OBJECT.replace("{{MODEL}})\n", "{{MODLE}})\n"),
                   ":7:13: the tag 'MODLE' names no answer or counter"),
                  ("open.toml", OBJECT.replace("{{/COUNT}}\n", ""),

@@ -27,6 +27,7 @@ enum DefaultType : unsigned {
     DEFAULT_STRING = 1,
     DEFAULT_INTEGER = 2,
     DEFAULT_BOOLEAN = 4,
+    DEFAULT_FLOAT = 8,
 };
 
 struct AnswerKindInfo {
@@ -41,7 +42,7 @@ struct AnswerKindInfo {
     std::string (*script_value)(const Question& question, const Answer& answer);
     unsigned defaults;                     // the DefaultTypes its default may have
     const char* default_must_be;           // said of a default of another type
-    std::array<std::string_view, 2> keys;  // its own keys in a generator file ("" for none)
+    std::array<std::string_view, 3> keys;  // its own keys in a generator file ("" for none)
     // What the help says its answers are ("yes or no"), or "".
     std::string (*help_note)(const Question& question);
     // Every answer it takes, where they are few enough to offer; else none.
@@ -57,7 +58,7 @@ const AnswerKindInfo& kind_info(AnswerKind kind);
 // The kind a generator file names so, or nullptr.
 const AnswerKindInfo* kind_named(const std::string& name);
 
-// Their names as a list: "key, number, name, count, choice or yes-no".
+// Their names as a list: "key, number, ..., decimal or text".
 std::string kind_names();
 
 // What a template does with the answer to `question`.

@@ -15,12 +15,14 @@
 #include "template/template.h"
 
 enum AnswerKind {
-    ANSWER_KEY,     // a key id (on the command line also a key's name)
-    ANSWER_NAME,    // a model name: one word of at most `max_bytes` bytes
-    ANSWER_NUMBER,  // a whole number from `min` to `max`, other than 0
-    ANSWER_COUNT,   // how many times the template's sections repeat: a number as above
-    ANSWER_CHOICE,  // one of a list, by its name or position (generator files only)
-    ANSWER_YES_NO,  // yes or no: a section is written or not (generator files only)
+    ANSWER_KEY,      // a key id (on the command line also a key's name)
+    ANSWER_NAME,     // a model name: one word of at most `max_bytes` bytes
+    ANSWER_NUMBER,   // a whole number from `min` to `max`, other than 0
+    ANSWER_COUNT,    // how many times the template's sections repeat: a number as above
+    ANSWER_CHOICE,   // one of a list, by its name or position (generator files only)
+    ANSWER_YES_NO,   // yes or no: a section is written or not (generator files only)
+    ANSWER_DECIMAL,  // a number with an optional point and places (generator files only)
+    ANSWER_TEXT,     // one line of free text of at most `max_bytes` (generator files only)
 };
 // A choice question may take several of its choices (`multiple`): from
 // `min` to `max` of them.
@@ -28,6 +30,8 @@ enum AnswerKind {
 // One of a choice question's choices: what a user types, and what the
 // script then holds.
 constexpr std::size_t CHOICE_NAME_LIMIT = 255;  // bytes of its name
+constexpr std::size_t DECIMAL_DIGITS = 15;      // a decimal's most digits on each side of its point
+constexpr std::size_t TEXT_LIMIT = 100;         // bytes of a text answer unless its max says
 struct Choice {
     std::string name;
     std::string value;
@@ -55,7 +59,12 @@ struct Question {
     std::string failure;  // what a refused answer shows (a built-in's name is never refused)
     long long min = INT_MIN;
     long long max = INT_MAX;
-    std::size_t max_bytes = 15;  // of a name
+    std::size_t max_bytes = 15;  // of a name or a text
+    // A decimal's bounds in their shortest form ("" for none), and the most
+    // digits it may have after the point (-1 for any, up to DECIMAL_DIGITS).
+    std::string decimal_min = {};
+    std::string decimal_max = {};
+    int places = -1;
     // A generator file's default, as a user types it ("F5", "500"): the
     // answer an empty line gives, and one left out on the command line.
     // Empty for none.

@@ -30,19 +30,6 @@ std::optional<std::string> make_folders_above(const std::string& path)
     return std::nullopt;
 }
 
-// The text with CR LF line ends, as the platform's text files have them.
-std::string with_crlf(const std::string& text)
-{
-    std::string result;
-    result.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            result += '\r';
-        result += c;
-    }
-    return result;
-}
-
 }  // namespace
 
 std::optional<std::string> write_new_file(const std::string& path, const std::string& text,
@@ -59,10 +46,12 @@ std::optional<std::string> write_new_file(const std::string& path, const std::st
         existed = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
         return "cannot make " + path + ": " + error_text(static_cast<int>(error));
     }
-    std::string crlf = with_crlf(text);
-    int error = 0;
-    bool written =
-        write_native(reinterpret_cast<NativeFile>(file), crlf.data(), crlf.size(), error);
+    // The platform's line ends, as standard output writes them.
+    OutputBuffer out(reinterpret_cast<NativeFile>(file), 1 << 16, TEXT_ENDS_LINES_CRLF);
+    out.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+    out.pubsync();
+    int error = out.error();
+    bool written = error == 0;
     if (written && !FlushFileBuffers(file)) {
         written = false;
         error = static_cast<int>(GetLastError());

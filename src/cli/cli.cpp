@@ -46,9 +46,10 @@ std::string version()
 
 // The menu and the dialogues read the file they wrote back: a descriptor
 // cannot be that file.
-int refuse_descriptor(const std::string& path, const std::string& who)
+int refuse_descriptor(const std::string& path, const std::string& who,
+                      const std::string& help = "script-generator --help")
 {
-    Refusal refusal{who + " a file to write, not '" + path + "'"};
+    Refusal refusal{who + " a file to write, not '" + path + "'", help};
     report_error(refusal.text());
     return refusal.status;
 }
@@ -104,14 +105,6 @@ int write_starter_generator(const std::string& name)
                       " --defaults -o -\n");
 }
 
-int refuse_generator_dialogue(const Generator& generator, const std::string& need)
-{
-    Refusal refusal{generator.name + ": the questions need " + need,
-                    "script-generator " + generator.name + " --help"};
-    report_error(refusal.text());
-    return refusal.status;
-}
-
 Session session_of(const Command& command, bool from_menu)
 {
     Session session{from_menu, command.output};
@@ -146,7 +139,8 @@ int run(const Command& command)
         // Asked at a terminal, the questions go to standard error and the
         // script alone to standard output; from a pipe they need a file.
         if (command.output == "-" && !questions_may_go_to_standard_error())
-            return refuse_generator_dialogue(*command.generator, "a file to write, not '-'");
+            return refuse_descriptor("-", command.generator->name + ": the questions need",
+                                     "script-generator " + command.generator->name + " --help");
         if (own_descriptor(command.output) >= 0)
             return refuse_descriptor(command.output,
                                      std::string(command.generator->name) + ": the questions need");

@@ -32,12 +32,6 @@ std::string no_note(const Question&)
     return "";
 }
 
-std::string number_note(const Question& question)
-{
-    std::string bounds = number_bounds(question);
-    return !bounds.empty() || question.from_file ? bounds : "not 0";
-}
-
 std::string decimal_note(const Question& question)
 {
     std::string note = decimal_bounds(question);
@@ -100,11 +94,11 @@ constexpr std::array<AnswerKindInfo, 8> KINDS = {{
         {ANSWER_KEY, "key", check_key, KEPT_AS_KEY, USE_VALUE, number_value,
          DEFAULT_STRING | DEFAULT_INTEGER, "a key name or id", {}, no_note, key_names_offered},
         {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, number_value,
-         DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_note, none_offered},
+         DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_help, none_offered},
         {ANSWER_NAME, "name", check_name, KEPT_AS_TEXT, USE_VALUE, name_value,
          DEFAULT_STRING, "a string", {"max", "chars"}, no_note, none_offered},
         {ANSWER_COUNT, "count", check_number, KEPT_AS_NUMBER, USE_COUNT, number_value,
-         DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_note, none_offered},
+         DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_help, none_offered},
         {ANSWER_CHOICE, "choice", check_choice, KEPT_AS_CHOICE, USE_CHOICE, chosen_value,
          DEFAULT_STRING, "the name of a choice", {"choices", "multiple"}, choices_note,
          choice_names},

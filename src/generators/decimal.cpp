@@ -20,9 +20,8 @@ struct Parts {
 Parts parts_of(const std::string& shortest)
 {
     Parts parts;
-    std::size_t at = 0;
     parts.negative = !shortest.empty() && shortest[0] == '-';
-    at = parts.negative ? 1 : 0;
+    std::size_t at = parts.negative ? 1 : 0;
     std::size_t point = shortest.find('.');
     parts.whole = shortest.substr(at, point - at);
     parts.fraction = shortest.substr(point + 1);

@@ -124,6 +124,21 @@ bool is_yes_no(const std::string& text, int& yes)
 
 namespace {
 
+// What a name and a text must both be: safe on a terminal, at most their
+// max bytes, of their chars. Why not, or nothing (the text then the answer).
+std::optional<std::string> held_to_text_rules(const Question& question, const std::string& text,
+                                              Answer& answer)
+{
+    if (const char* problem = unsafe_text_problem(text))
+        return problem;
+    if (text.size() > question.max_bytes)
+        return "is longer than " + std::to_string(question.max_bytes) + " bytes";
+    if (std::optional<std::string> outside = char_outside(question, text))
+        return "holds '" + *outside + "', which is not one of " + question.chars_text;
+    answer.name = text;
+    return std::nullopt;
+}
+
 constexpr const char* KEY_REFUSED = "is not a key id or key name";
 
 // Why a key named so is refused: a name (a word with a letter) that is a
@@ -133,8 +148,7 @@ std::string key_refused(const std::string& text)
     bool named = std::any_of(text.begin(), text.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     });
-    int number = 0;
-    if (!named || is_numeric_start(text) || whole_number(text, number))
+    if (!named || is_numeric_start(text))
         return KEY_REFUSED;
     std::optional<std::string> slip = key_name_slipped(text);
     if (!slip)
@@ -195,6 +209,8 @@ std::string number_range(const Question& question)
                                   : "a whole number that fits a 32-bit int";
 }
 
+namespace {
+
 std::string number_bounds(const Question& question)
 {
     std::string other_than_0 = other_than_0_of(question);
@@ -206,6 +222,14 @@ std::string number_bounds(const Question& question)
         return "at most " + std::to_string(question.max) + other_than_0;
     return "from " + std::to_string(question.min) + " to " + std::to_string(question.max) +
            other_than_0;
+}
+
+}  // namespace
+
+std::string number_help(const Question& question)
+{
+    std::string bounds = number_bounds(question);
+    return bounds.empty() && zero_refused(question) ? "not 0" : bounds;
 }
 
 std::optional<std::string> check_choice(const Question& question, const std::string& text,
@@ -230,14 +254,7 @@ std::optional<std::string> check_name(const Question& question, const std::strin
 {
     if (text.empty() || has_space(text))
         return question.from_file ? "is not one word" : "is not a model name (one word)";
-    if (const char* problem = unsafe_text_problem(text))
-        return problem;
-    if (text.size() > question.max_bytes)
-        return "is longer than " + std::to_string(question.max_bytes) + " bytes";
-    if (std::optional<std::string> outside = char_outside(question, text))
-        return "holds '" + *outside + "', which is not one of " + question.chars_text;
-    answer.name = text;
-    return std::nullopt;
+    return held_to_text_rules(question, text, answer);
 }
 
 std::optional<std::string> check_decimal(const Question& question, const std::string& text,
@@ -273,12 +290,5 @@ std::optional<std::string> check_text(const Question& question, const std::strin
 {
     if (text.empty())
         return std::string("is empty");
-    if (const char* problem = unsafe_text_problem(text))
-        return problem;
-    if (text.size() > question.max_bytes)
-        return "is longer than " + std::to_string(question.max_bytes) + " bytes";
-    if (std::optional<std::string> outside = char_outside(question, text))
-        return "holds '" + *outside + "', which is not one of " + question.chars_text;
-    answer.name = text;
-    return std::nullopt;
+    return held_to_text_rules(question, text, answer);
 }

@@ -17,8 +17,9 @@ std::optional<std::string> check_choice(const Question& question, const std::str
 // What a number or count question takes: "a whole number from 1 to 9".
 std::string number_range(const Question& question);
 
-// The bounds a number or count question sets, "from 1 to 9", or "" for none.
-std::string number_bounds(const Question& question);
+// What the help says of a number or count question: the bounds it sets
+// ("from 1 to 9", "at least 1"), "not 0" where none but 0 is refused, or "".
+std::string number_help(const Question& question);
 
 std::optional<std::string> check_decimal(const Question& question, const std::string& text,
                                          Answer& answer);

@@ -30,6 +30,14 @@ bool report_problems(const std::vector<std::string>& problems)
     return !problems.empty();
 }
 
+// --check: each problem and each warning said; only a problem fails it.
+int report_check(const FileCheck& check)
+{
+    for (const std::string& warning : check.warnings)
+        report_error(warning);
+    return report_problems(check.problems) ? 2 : 0;
+}
+
 std::string key_table()
 {
     std::ostringstream table;
@@ -151,7 +159,7 @@ int run(const Command& command)
     case SHOW_GENERATOR:
         return show_generator_file(*command.generator);
     case CHECK_FILES:
-        return report_problems(generator_file_problems(command.files)) ? 2 : 0;
+        return report_check(generator_file_problems(command.files));
     case NEW_GENERATOR:
         return write_starter_generator(command.files.front());
     case RUN_MENU:

@@ -91,23 +91,23 @@ std::vector<std::string> yes_no_offered(const Question&)
 // Constant, so that no run spends a moment making it.
 // clang-format off
 constexpr std::array<AnswerKindInfo, 8> KINDS = {{
-        {ANSWER_KEY, "key", check_key, KEPT_AS_KEY, USE_VALUE, number_value,
+        {ANSWER_KEY, "key", check_key, KEPT_AS_KEY, USE_VALUE, VALUE_WHOLE, number_value,
          DEFAULT_STRING | DEFAULT_INTEGER, "a key name or id", {}, no_note, key_names_offered},
-        {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, number_value,
+        {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, VALUE_WHOLE, number_value,
          DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_help, none_offered},
-        {ANSWER_NAME, "name", check_name, KEPT_AS_TEXT, USE_VALUE, name_value,
+        {ANSWER_NAME, "name", check_name, KEPT_AS_TEXT, USE_VALUE, VALUE_TEXT, name_value,
          DEFAULT_STRING, "a string", {"max", "chars"}, no_note, none_offered},
-        {ANSWER_COUNT, "count", check_number, KEPT_AS_NUMBER, USE_COUNT, number_value,
+        {ANSWER_COUNT, "count", check_number, KEPT_AS_NUMBER, USE_COUNT, VALUE_WHOLE, number_value,
          DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_help, none_offered},
-        {ANSWER_CHOICE, "choice", check_choice, KEPT_AS_CHOICE, USE_CHOICE, chosen_value,
+        {ANSWER_CHOICE, "choice", check_choice, KEPT_AS_CHOICE, USE_CHOICE, VALUE_TEXT, chosen_value,
          DEFAULT_STRING, "the name of a choice", {"choices", "multiple"}, choices_note,
          choice_names},
-        {ANSWER_YES_NO, "yes-no", check_yes_no, KEPT_AS_YES_NO, USE_YES_NO, yes_no_value,
+        {ANSWER_YES_NO, "yes-no", check_yes_no, KEPT_AS_YES_NO, USE_YES_NO, VALUE_OTHER, yes_no_value,
          DEFAULT_BOOLEAN, "true or false", {}, yes_no_note, yes_no_offered},
-        {ANSWER_DECIMAL, "decimal", check_decimal, KEPT_AS_TEXT, USE_VALUE, name_value,
+        {ANSWER_DECIMAL, "decimal", check_decimal, KEPT_AS_TEXT, USE_VALUE, VALUE_OTHER, name_value,
          DEFAULT_STRING | DEFAULT_INTEGER | DEFAULT_FLOAT, "a decimal number",
          {"min", "max", "places"}, decimal_note, none_offered},
-        {ANSWER_TEXT, "text", check_text, KEPT_AS_TEXT, USE_VALUE, name_value, DEFAULT_STRING,
+        {ANSWER_TEXT, "text", check_text, KEPT_AS_TEXT, USE_VALUE, VALUE_TEXT, name_value, DEFAULT_STRING,
          "a string", {"max", "chars"}, text_note, none_offered},
 }};
 // clang-format on

@@ -7,10 +7,11 @@
 #include "generators/catalogue.h"
 #include "generators/generator_files.h"
 
-std::vector<std::string> generator_file_problems(const std::vector<std::string>& paths)
+FileCheck generator_file_problems(const std::vector<std::string>& paths)
 {
     std::vector<std::string> taken = generator_names(built_in_generators());
-    std::vector<std::string> problems;
+    FileCheck check;
+    std::vector<std::string>& problems = check.problems;
     for (const std::string& path : distinct_files(paths)) {
         std::unique_ptr<Generator> generator;
         if (std::optional<FileProblem> problem = read_generator_file(path, taken, generator)) {
@@ -19,6 +20,8 @@ std::vector<std::string> generator_file_problems(const std::vector<std::string>&
             continue;
         }
         taken.push_back(generator->name);
+        check.warnings.insert(check.warnings.end(), generator->warnings.begin(),
+                              generator->warnings.end());
     }
-    return problems;
+    return check;
 }

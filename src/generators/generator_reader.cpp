@@ -282,6 +282,10 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
             reader.fail(choice.get("name")->source().begin,
                         "the choice '" + name + "' has more than " +
                             std::to_string(CHOICE_NAME_LIMIT) + " bytes");
+        if (!reader.failed_since(mark) && (name == "index" || name == "first" || name == "last"))
+            reader.fail(choice.get("name")->source().begin,
+                        "a choice may not be named '" + name + "': {{#" + question.answer + "." +
+                            name + "}} is the repetition's own");
         if (!reader.failed_since(mark) && !names.insert(lower_case(name)).second)
             reader.fail(choice.get("name")->source().begin,
                         "the choice '" + name + "' is there twice");
@@ -486,7 +490,7 @@ void refuse_pick_names(Reader& reader, const toml::table& file, const Generator&
 // the sections that hold its conditions, which only yes-no ones can.
 TemplateNames::Answer template_name(const Generator& generator, const Question& question)
 {
-    TemplateNames::Answer name{question.answer, template_use(question)};
+    TemplateNames::Answer name = template_answer(question);
     if (question.when.empty() || !question.default_text.empty())
         return name;
     name.unless = condition_text(generator, question);
@@ -774,6 +778,11 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     if (template_read && !reader.failed_since(names_mark)) {
         for (const TemplateError& error : ScriptTemplate::compile_all(script, names, *compiled))
             reader.fail(reader.string_position(*file.get("template"), error.offset), error.message);
+        for (const TemplateError& warning : compiled->warnings()) {
+            Position at = reader.string_position(*file.get("template"), warning.offset);
+            made->warnings.push_back(
+                FileProblem{path, at.line, at.column, "warning: " + warning.message}.text());
+        }
     }
     if (reader.failed()) {
         FileProblem first = reader.problems.front();

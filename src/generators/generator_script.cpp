@@ -4,11 +4,20 @@
 
 #include "generators/answer_kinds.h"
 
+TemplateNames::Answer template_answer(const Question& question)
+{
+    TemplateNames::Answer answer{question.answer, template_use(question)};
+    answer.value = kind_info(question.kind).value;
+    for (const Choice& choice : question.choices)
+        answer.choices.push_back(choice.name);
+    return answer;
+}
+
 TemplateNames template_names(const Generator& generator)
 {
     TemplateNames names;
     for (const Question& question : generator.questions)
-        names.answers.push_back({question.answer, template_use(question)});
+        names.answers.push_back(template_answer(question));
     names.counters = generator.counters;
     return names;
 }
@@ -52,7 +61,7 @@ GeneratorScript::GeneratorScript(const Generator& generator, const Answers& answ
 
 std::optional<std::string> GeneratorScript::refusal() const
 {
-    return template_.counter_past_limit(numbers_);
+    return template_.past_limit(numbers_, picks_);
 }
 
 ContentSize GeneratorScript::size() const

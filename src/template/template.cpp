@@ -1,5 +1,8 @@
 #include "template/template.h"
 
+#include "expression.h"
+#include "progression.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -8,18 +11,38 @@
 #include <string_view>
 #include <utility>
 
-enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK };
+enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK, EXPRESSION };
+
+// What decides whether a section is written.
+enum SectionTest {
+    TEST_ANSWER,  // its answer: a count, a yes-no, picks
+    TEST_FIRST,   // the first repetition of a section around it
+    TEST_LAST,    // the last one
+    TEST_CHOICE,  // a choice's name chosen (or among the picks)
+};
+
+struct TemplateChoiceTest {
+    std::size_t answer;
+    long long position;  // of the choice, from 1
+    std::string name;
+};
 
 struct TemplatePiece {
     PieceKind kind = TEXT;
     // cppcheck-suppress unusedStructMember
     std::string text;         // TEXT
-    std::size_t index = 0;    // the answer (ANSWER, SECTION, PICK) or the counter (COUNTER)
+    std::size_t index = 0;    // the answer (ANSWER, SECTION, PICK), the counter (COUNTER), the
+                              // expression (EXPRESSION) or the choice test (TEST_CHOICE)
     std::size_t body = 0;     // SECTION: its pieces, in bodies_
     bool inverted = false;    // SECTION: {{^...}}, written when the answer is none or no
     bool repeats = false;     // SECTION: over a count or picks
     bool over_picks = false;  // SECTION: a repetition for each pick
     bool pick_name = false;   // PICK: the pick's name, not its value
+    SectionTest test = TEST_ANSWER;
+    // PICK, COUNTER, TEST_FIRST and TEST_LAST: the depth of the repetition
+    // it reads (how many sections stand around that section).
+    std::size_t level = 0;
+    LetterCase letter_case = CASE_KEPT;  // ANSWER, PICK
 };
 
 ScriptTemplate::ScriptTemplate() = default;
@@ -28,20 +51,6 @@ ScriptTemplate::ScriptTemplate(const ScriptTemplate& other) = default;
 ScriptTemplate& ScriptTemplate::operator=(const ScriptTemplate& other) = default;
 
 namespace {
-
-// The decimal digits of all the numbers from `first` to `last` (first >= 1).
-std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
-{
-    std::uint64_t total = 0;
-    for (std::uint64_t low = 1, length = 1; low <= last; low *= 10, ++length) {
-        std::uint64_t high = low * 10 - 1;
-        std::uint64_t from = first > low ? first : low;
-        std::uint64_t to = last < high ? last : high;
-        if (from <= to)
-            total += (to - from + 1) * length;
-    }
-    return total;
-}
 
 // One token of the template, as a Mustache parser reads it: the text of one
 // line between tags (its line end included), or a tag.
@@ -200,8 +209,8 @@ void add_text_piece(std::vector<TemplatePiece>& pieces, std::string_view text)
     pieces.back().text += text;
 }
 
-// A section the compiler is inside: its tag, and whether a count section
-// holds it (somewhere above or itself), so that a counter has a value.
+// A section the compiler is inside: its tag, and whether a repetition holds
+// it (somewhere above or itself), so that a counter has a value.
 struct OpenSection {
     // cppcheck reads none of them, as they are read through open.back().
     const Token* token;  // cppcheck-suppress unusedStructMember
@@ -209,76 +218,246 @@ struct OpenSection {
     bool counted;        // cppcheck-suppress unusedStructMember
     std::size_t answer;  // cppcheck-suppress unusedStructMember
     bool inverted;       // cppcheck-suppress unusedStructMember
+    bool repeats;        // cppcheck-suppress unusedStructMember
 };
 
-// The answer of a section refused: it stands over none.
+// The answer of a section refused, or of one over a first, a last or a
+// choice's name: it stands over no answer.
 constexpr std::size_t REFUSED = SIZE_MAX;
+constexpr std::size_t NONE = SIZE_MAX;
 
-// Why the answer of `token` may not stand where it does (outside the
-// sections that give it a value), or nothing.
-std::optional<TemplateError> unguarded(const NameIndex& names, const Token& token,
-                                       std::size_t answer, const std::vector<OpenSection>& open)
+// Why the answer `name` may not stand where it does (outside the sections
+// that give it a value), or nothing.
+std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view name,
+                                       std::size_t offset, std::size_t answer,
+                                       const std::vector<OpenSection>& open)
 {
     const TemplateNames::Answer& named = names.of(answer);
-    std::string name(token.value);
+    std::string message = "the answer '" + std::string(name) + "' has a value only when ";
     if (!named.usable)
-        return TemplateError{token.offset, "the answer '" + name + "' has a value only when " +
-                                               named.unless +
-                                               " (it has no default): no section can hold it"};
+        return TemplateError{offset, message + named.unless +
+                                         " (it has no default): no section can hold it"};
     for (const TemplateNames::Guard& guard : named.inside) {
         bool held = std::any_of(open.begin(), open.end(), [&](const OpenSection& section) {
             return section.answer == guard.answer && section.inverted != guard.yes;
         });
         if (!held) {
-            std::string message = "the answer '" + name + "' has a value only when ";
             message.append(named.unless)
                 .append(" (it has no default): use it inside {{")
                 .append(guard.yes ? "#" : "^")
                 .append(names.of(guard.answer).name)
                 .append("}}");
-            return TemplateError{token.offset, message};
+            return TemplateError{offset, message};
         }
     }
     return std::nullopt;
 }
 
-// The innermost section over picks around, if any.
-const OpenSection* innermost_picks(const NameIndex& names, const std::vector<OpenSection>& open)
+// The depth of the innermost section around over picks, or NONE.
+std::size_t innermost_picks(const NameIndex& names, const std::vector<OpenSection>& open)
 {
-    auto section = std::find_if(open.rbegin(), open.rend(), [&](const OpenSection& one) {
-        return !one.inverted && one.answer != REFUSED && names.use(one.answer) == USE_PICKS;
-    });
-    return section == open.rend() ? nullptr : &*section;
+    for (std::size_t at = open.size(); at-- > 0;)
+        if (open[at].repeats && names.use(open[at].answer) == USE_PICKS)
+            return at;
+    return NONE;
 }
 
-std::optional<TemplateError> add_variable(const NameIndex& names, const Token& token, bool counted,
-                                          const std::vector<OpenSection>& open,
+// The depth of the innermost repetition around, or NONE.
+std::size_t innermost_repetition(const std::vector<OpenSection>& open)
+{
+    for (std::size_t at = open.size(); at-- > 0;)
+        if (open[at].repeats)
+            return at;
+    return NONE;
+}
+
+// The depth of the innermost repetition over `answer` around, or NONE.
+std::size_t repetition_over(std::size_t answer, const std::vector<OpenSection>& open)
+{
+    for (std::size_t at = open.size(); at-- > 0;)
+        if (open[at].repeats && open[at].answer == answer)
+            return at;
+    return NONE;
+}
+
+// What the compiler keeps while it reads a template's tokens.
+struct Compiling {
+    const NameIndex& names;
+    const std::string& text;
+    std::vector<OpenSection>& open;
+    std::vector<Expression>& expressions;
+    std::vector<TemplateChoiceTest>& choice_tests;
+    std::vector<char>& reaches_out;
+    std::vector<TemplateError>& warnings;
+    std::vector<char> warned;  // by counter
+
+    std::size_t offset_of(std::string_view inside) const
+    {
+        return static_cast<std::size_t>(inside.data() - text.data());
+    }
+
+    // The sections inside the repetition at `depth` read it: none of them
+    // is written the same wherever it stands.
+    void reach_out(std::size_t depth)
+    {
+        for (std::size_t at = depth + 1; at < open.size(); ++at)
+            reaches_out[open[at].body] = 1;
+    }
+
+    // A counter counts the innermost repetition around it; inside another,
+    // it starts again for each of the outer one's, which may not be meant.
+    void warn_of_counter(std::size_t counter, std::string_view name, std::size_t offset)
+    {
+        std::vector<const OpenSection*> repetitions;
+        for (const OpenSection& section : open)
+            if (section.repeats)
+                repetitions.push_back(&section);
+        if (repetitions.size() < 2 || warned[counter] != 0)
+            return;
+        warned[counter] = 1;
+        const std::string& inner = names.of(repetitions.back()->answer).name;
+        const std::string& outer = names.of(repetitions[repetitions.size() - 2]->answer).name;
+        warnings.push_back(
+            {offset, "the counter '" + std::string(name) + "' counts the repetitions of '" + inner +
+                         "', the innermost section around it, and starts again "
+                         "for each of '" +
+                         outer + "': {{" + outer + ".index}} is the outer one's number"});
+    }
+};
+
+std::optional<TemplateError> variable_refused(std::string_view name, std::size_t offset)
+{
+    std::string message = "the tag '" + std::string(name) + "' names no answer or counter";
+    if (name.find('-') != std::string_view::npos)
+        message += " (a '-' that subtracts stands between blanks: A - 1)";
+    return TemplateError{offset, message};
+}
+
+// What `X.Y` in a tag's expression stands for: a repetition's index.
+std::optional<Operand> dotted_operand(Compiling& compiling, std::string_view name, std::string& why)
+{
+    std::size_t dot = name.find('.');
+    std::string_view of = name.substr(0, dot);
+    std::string_view own = name.substr(dot + 1);
+    std::string spelt(name);
+    std::optional<std::size_t> answer = compiling.names.answer(of);
+    if (!answer) {
+        why = "'" + std::string(of) + "' in '" + spelt + "' names no answer";
+        return std::nullopt;
+    }
+    AnswerUse use = compiling.names.use(*answer);
+    const std::vector<std::string>& choices = compiling.names.of(*answer).choices;
+    if (own == "first" || own == "last") {
+        why = "'" + spelt + "' is true or false: stand a section over it, {{#" + spelt + "}}";
+    } else if (own != "index" && std::find(choices.begin(), choices.end(), own) != choices.end()) {
+        why = "a choice's name stands as a section: {{#" + spelt + "}}...{{/" + spelt + "}}";
+    } else if (own != "index") {
+        why = "'" + spelt + "' names nothing: '" + std::string(own) + "' is no choice of '" +
+              std::string(of) + "', nor index";
+    } else if (use != USE_COUNT && use != USE_PICKS) {
+        why = "'" + std::string(of) + "' is not a count or several picks: it has no index";
+    } else if (std::size_t depth = repetition_over(*answer, compiling.open); depth == NONE) {
+        why = "'" + spelt + "' stands outside the section {{#" + std::string(of) + "}}";
+    } else {
+        compiling.reach_out(depth);
+        return Operand{Operand::INDEX, 0, depth};
+    }
+    return std::nullopt;
+}
+
+// What a name in a tag stands for, or why it cannot: a tag of one name
+// (`plain`) writes any answer but picks as it is.
+std::optional<Operand> find_operand(Compiling& compiling, std::string_view name, bool plain,
+                                    std::string& why)
+{
+    if (name.find('.') != std::string_view::npos)
+        return dotted_operand(compiling, name, why);
+    const NameIndex& names = compiling.names;
+    std::size_t offset = compiling.offset_of(name);
+    if (std::optional<std::size_t> counter = names.counter(name)) {
+        std::size_t depth = innermost_repetition(compiling.open);
+        if (depth == NONE) {
+            why = "the counter '" + std::string(name) + "' is used outside a repeated section";
+            return std::nullopt;
+        }
+        compiling.warn_of_counter(*counter, name, offset);
+        return Operand{Operand::COUNTER, *counter, depth};
+    }
+    if (std::optional<std::size_t> answer = names.answer(name)) {
+        if (std::optional<TemplateError> error =
+                unguarded(names, name, offset, *answer, compiling.open)) {
+            why = error->message;
+            return std::nullopt;
+        }
+        AnswerUse use = names.use(*answer);
+        AnswerValue value = names.of(*answer).value;
+        if (use == USE_COUNT || (use != USE_PICKS && value == VALUE_WHOLE))
+            return Operand{Operand::WHOLE_ANSWER, *answer};
+        if (use != USE_PICKS && (value == VALUE_TEXT || plain))
+            return Operand{Operand::TEXT_ANSWER, *answer};
+        why = use == USE_PICKS ? "the answer '" + std::string(name) +
+                                     "' holds several picks: stand a section over it, and "
+                                     "use {{value}} or {{name}} inside"
+                               : "the answer '" + std::string(name) +
+                                     "' takes no operation: + - * take whole numbers, "
+                                     "| upper and | lower texts";
+        return std::nullopt;
+    }
+    std::size_t picks = innermost_picks(names, compiling.open);
+    if (picks != NONE && (name == "value" || name == "name"))
+        return Operand{name == "name" ? Operand::PICK_NAME : Operand::PICK_VALUE,
+                       compiling.open[picks].answer, picks};
+    why = variable_refused(name, offset)->message;
+    return std::nullopt;
+}
+
+// A tag's operand written as it is, its case changed or not.
+TemplatePiece written_operand(const Operand& operand, LetterCase letter_case)
+{
+    TemplatePiece piece;
+    piece.index = operand.index;
+    piece.letter_case = letter_case;
+    if (operand.kind == Operand::TEXT_ANSWER || operand.kind == Operand::WHOLE_ANSWER) {
+        piece.kind = ANSWER;
+    } else if (operand.kind == Operand::COUNTER) {
+        piece.kind = COUNTER;
+        piece.level = operand.level;
+    } else {
+        piece.kind = PICK;
+        piece.level = operand.level;
+        piece.pick_name = operand.kind == Operand::PICK_NAME;
+    }
+    return piece;
+}
+
+std::optional<TemplateError> add_variable(Compiling& compiling, const Token& token,
                                           std::vector<TemplatePiece>& pieces)
 {
-    if (std::optional<std::size_t> counter = names.counter(token.value)) {
-        if (!counted)
-            return TemplateError{token.offset, "the counter '" + std::string(token.value) +
-                                                   "' is used outside a repeated section"};
-        pieces.push_back({COUNTER, "", *counter, 0, false, false});
+    std::size_t offset = compiling.offset_of(token.value);
+    OperandFinder find = [&](std::string_view name, std::string& why) {
+        return find_operand(compiling, name, false, why);
+    };
+    if (is_plain_name(token.value)) {
+        std::string why;
+        std::optional<Operand> operand = find_operand(compiling, token.value, true, why);
+        if (!operand)
+            return TemplateError{token.offset, why};
+        pieces.push_back(written_operand(*operand, CASE_KEPT));
         return std::nullopt;
     }
-    if (std::optional<std::size_t> answer = names.answer(token.value)) {
-        if (std::optional<TemplateError> error = unguarded(names, token, *answer, open))
-            return error;
-        if (names.use(*answer) == USE_PICKS)
-            return TemplateError{token.offset, "the answer '" + std::string(token.value) +
-                                                   "' holds several picks: stand a section "
-                                                   "over it, and use {{value}} or {{name}} inside"};
-        pieces.push_back({ANSWER, "", *answer, 0, false, false});
+    Expression expression;
+    if (std::optional<ExpressionError> error = parse_expression(token.value, find, expression))
+        return TemplateError{offset + error->at, error->message};
+    if (!expression.whole) {
+        pieces.push_back(written_operand(expression.text, expression.letter_case));
         return std::nullopt;
     }
-    const OpenSection* picks = innermost_picks(names, open);
-    if (picks != nullptr && (token.value == "value" || token.value == "name")) {
-        pieces.push_back({PICK, "", picks->answer, 0, false, false, false, token.value == "name"});
-        return std::nullopt;
-    }
-    return TemplateError{token.offset,
-                         "the tag '" + std::string(token.value) + "' names no answer or counter"};
+    TemplatePiece piece;
+    piece.kind = EXPRESSION;
+    piece.index = compiling.expressions.size();
+    compiling.expressions.push_back(std::move(expression));
+    pieces.push_back(std::move(piece));
+    return std::nullopt;
 }
 
 // Why a section may not stand over the answer of `token`, or nothing.
@@ -290,12 +469,91 @@ std::optional<TemplateError> section_refused(const NameIndex& names, const Token
         return TemplateError{token.offset, "the section '" + name + "' names no answer"};
     AnswerUse use = names.use(*answer);
     if (use == USE_CHOICE)
-        return TemplateError{token.offset, "the section '" + name + "' stands over a choice"};
+        return TemplateError{token.offset, "the section '" + name + "' stands over a choice: {{#" +
+                                               name + ".NAME}} stands over one of its names"};
     if (use == USE_VALUE)
         return TemplateError{token.offset,
                              "the section '" + name +
                                  "' stands over something that is not a count, a yes-no or "
                                  "several picks"};
+    return std::nullopt;
+}
+
+// A section over an answer: `section` says what it is to the tags inside.
+std::optional<TemplateError> answer_section(Compiling& compiling, const Token& token,
+                                            OpenSection& section, TemplatePiece& piece)
+{
+    const NameIndex& names = compiling.names;
+    std::optional<std::size_t> answer = names.answer(token.value);
+    std::optional<TemplateError> error = section_refused(names, token, answer);
+    if (!error)
+        error = unguarded(names, token.value, token.offset, *answer, compiling.open);
+    if (!error && names.use(*answer) == USE_PICKS &&
+        std::any_of(compiling.open.begin(), compiling.open.end(),
+                    [&](const OpenSection& one) { return one.answer == *answer; }))
+        error = TemplateError{token.offset, "the section '" + std::string(token.value) +
+                                                "' stands inside itself"};
+    if (error)
+        return error;
+    bool over_picks = names.use(*answer) == USE_PICKS;
+    bool repeats = names.use(*answer) == USE_COUNT || over_picks;
+    section.answer = *answer;
+    section.repeats = repeats && !section.inverted;
+    section.counted = section.counted || section.repeats;
+    piece.index = *answer;
+    piece.repeats = repeats;
+    piece.over_picks = over_picks && !section.inverted;
+    return std::nullopt;
+}
+
+// A section over a repetition's first or last, or over a choice's name.
+std::optional<TemplateError> dotted_section(Compiling& compiling, const Token& token,
+                                            TemplatePiece& piece)
+{
+    std::string_view name = token.value;
+    std::size_t dot = name.find('.');
+    std::string_view of = name.substr(0, dot);
+    std::string_view own = name.substr(dot + 1);
+    std::string spelt(name);
+    std::string section = "the section '" + spelt + "' ";
+    const NameIndex& names = compiling.names;
+    std::optional<std::size_t> answer = names.answer(of);
+    if (!answer)
+        return TemplateError{token.offset, section + "names no answer"};
+    AnswerUse use = names.use(*answer);
+    piece.index = *answer;
+    if (own == "first" || own == "last") {
+        if (use != USE_COUNT && use != USE_PICKS)
+            return TemplateError{token.offset, section + "stands over '" + std::string(of) +
+                                                   "', which is not a count or several picks"};
+        std::size_t depth = repetition_over(*answer, compiling.open);
+        if (depth == NONE)
+            return TemplateError{token.offset, section + "stands outside the section {{#" +
+                                                   std::string(of) + "}}"};
+        compiling.reach_out(depth);
+        piece.test = own == "first" ? TEST_FIRST : TEST_LAST;
+        piece.level = depth;
+        return std::nullopt;
+    }
+    if (own == "index")
+        return TemplateError{token.offset, section + "stands over a number: " + std::string(of) +
+                                               ".first and " + std::string(of) +
+                                               ".last are true or false"};
+    if (use != USE_CHOICE && use != USE_PICKS)
+        return TemplateError{token.offset, section + "names nothing: '" + std::string(of) +
+                                               "' has no choices, first or last"};
+    const std::vector<std::string>& choices = names.of(*answer).choices;
+    auto choice = std::find(choices.begin(), choices.end(), own);
+    if (choice == choices.end())
+        return TemplateError{token.offset, section + "names nothing: '" + std::string(own) +
+                                               "' is no choice of '" + std::string(of) + "'"};
+    if (std::optional<TemplateError> error =
+            unguarded(names, of, token.offset, *answer, compiling.open))
+        return error;
+    piece.test = TEST_CHOICE;
+    piece.index = compiling.choice_tests.size();
+    compiling.choice_tests.push_back(
+        {*answer, static_cast<long long>(choice - choices.begin()) + 1, std::string(own)});
     return std::nullopt;
 }
 
@@ -306,29 +564,6 @@ std::optional<TemplateError> refused_tag(const Token& token)
                        : token.type == '<' ? "a parent template"
                                            : "a change of delimiters";
     return TemplateError{token.offset, std::string(what) + " is not allowed in a generator file"};
-}
-
-// The decimal digits (and minus signs) of all the whole numbers from `low`
-// to `high`.
-std::uint64_t digits_between(long long low, long long high)
-{
-    if (high < low)
-        return 0;
-    std::uint64_t total = 0;
-    if (low < 0) {  // -1 ... low: the digits of 1 ... -low and a sign each
-        long long negative_high = std::min(high, -1LL);
-        auto count = static_cast<std::uint64_t>(negative_high - low + 1);
-        total += count + digits_from_to(static_cast<std::uint64_t>(-negative_high),
-                                        static_cast<std::uint64_t>(-low));
-        low = 0;
-    }
-    if (low <= 0 && high >= 0) {
-        total += 1;
-        low = 1;
-    }
-    if (high >= low)
-        total += digits_from_to(static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high));
-    return total;
 }
 
 // Sizes beyond 2^64 - 1 bytes stop there: no disk takes them anyway.
@@ -342,6 +577,23 @@ std::uint64_t times(std::uint64_t one, std::uint64_t other)
 std::uint64_t plus(std::uint64_t one, std::uint64_t other)
 {
     return other > UINT64_MAX - one ? UINT64_MAX : one + other;
+}
+
+// A text written with its letters A to Z in the case asked for.
+void write_cased(ScriptOut& out, const std::string& text, LetterCase letter_case)
+{
+    if (letter_case == CASE_KEPT) {
+        out << text;
+        return;
+    }
+    std::string cased = text;
+    for (char& c : cased) {
+        if (letter_case == CASE_UPPER && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (letter_case == CASE_LOWER && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    out << cased;
 }
 
 }  // namespace
@@ -370,8 +622,19 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
         compiled.first_values_.push_back(counter.first);
         compiled.counter_names_.push_back(counter.name);
     }
-    compiled.bodies_.emplace_back().reserve(tokens.size());
+    std::vector<std::vector<Piece>>& bodies = compiled.bodies_;
+    bodies.emplace_back().reserve(tokens.size());
+    compiled.body_depth_.push_back(0);
+    compiled.reaches_out_.push_back(0);
     std::vector<OpenSection> open;  // innermost last
+    Compiling compiling{index,
+                        text,
+                        open,
+                        compiled.expressions_,
+                        compiled.choice_tests_,
+                        compiled.reaches_out_,
+                        compiled.warnings_,
+                        std::vector<char>(names.counters.size(), 0)};
     std::vector<TemplateError> errors;
     for (const Token& token : tokens) {
         if (errors.size() == ERRORS_TOLD)
@@ -379,34 +642,31 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
         if (token.removed || token.type == '!')
             continue;
         std::size_t body = open.empty() ? 0 : open.back().body;
-        bool counted = !open.empty() && open.back().counted;
         std::optional<TemplateError> error;
         if (token.type == 't') {
-            add_text_piece(compiled.bodies_[body], token.value);
+            add_text_piece(bodies[body], token.value);
         } else if (token.type == 'n') {
-            error = add_variable(index, token, counted, open, compiled.bodies_[body]);
+            error = add_variable(compiling, token, bodies[body]);
         } else if (token.type == '#' || token.type == '^') {
-            std::optional<std::size_t> answer = index.answer(token.value);
-            error = section_refused(index, token, answer);
-            if (!error)
-                error = unguarded(index, token, *answer, open);
-            if (!error && index.use(*answer) == USE_PICKS &&
-                std::any_of(open.begin(), open.end(),
-                            [&](const OpenSection& one) { return one.answer == *answer; }))
-                error = TemplateError{token.offset, "the section '" + std::string(token.value) +
-                                                        "' stands inside itself"};
+            bool inverted = token.type == '^';
+            std::size_t inner = bodies.size();
+            OpenSection section{&token,  inner,    !open.empty() && open.back().counted,
+                                REFUSED, inverted, false};
+            Piece piece;
+            piece.kind = SECTION;
+            piece.body = inner;
+            piece.inverted = inverted;
+            error = token.value.find('.') == std::string_view::npos
+                        ? answer_section(compiling, token, section, piece)
+                        : dotted_section(compiling, token, piece);
             // A section refused is still open, so that its end closes it and
             // what stands inside is checked as well.
-            bool over_picks = !error && index.use(*answer) == USE_PICKS;
-            bool repeats = !error && (index.use(*answer) == USE_COUNT || over_picks);
-            bool inverted = token.type == '^';
-            std::size_t inner = compiled.bodies_.size();
             if (!error)
-                compiled.bodies_[body].push_back(
-                    {SECTION, "", *answer, inner, inverted, repeats, over_picks && !inverted});
-            compiled.bodies_.emplace_back();
-            open.push_back({&token, inner, counted || (repeats && !inverted),
-                            error ? REFUSED : *answer, inverted});
+                bodies[body].push_back(std::move(piece));
+            bodies.emplace_back();
+            compiled.body_depth_.push_back(open.size() + 1);
+            compiled.reaches_out_.push_back(0);
+            open.push_back(section);
         } else if (token.type == '/') {
             if (open.empty() || token.value != open.back().token->value)
                 error = TemplateError{token.offset, "'{{/" + std::string(token.value) +
@@ -436,18 +696,178 @@ long long ScriptTemplate::times_written(const Piece& section,
     return section.repeats ? std::max(number, 0LL) : (some ? 1 : 0);
 }
 
+std::vector<char> ScriptTemplate::choice_holds(const std::vector<long long>& numbers,
+                                               const Picks& picks) const
+{
+    std::vector<char> holds;
+    holds.reserve(choice_tests_.size());
+    for (const TemplateChoiceTest& test : choice_tests_) {
+        bool held = numbers[test.answer] == test.position;
+        if (test.answer < picks.size() && !picks[test.answer].empty())
+            held = std::any_of(picks[test.answer].begin(), picks[test.answer].end(),
+                               [&](const Pick& pick) { return pick.name == test.name; });
+        holds.push_back(held ? 1 : 0);
+    }
+    return holds;
+}
+
+std::vector<Affine> ScriptTemplate::tag_values(const std::vector<long long>& numbers) const
+{
+    std::vector<Affine> values;
+    values.reserve(expressions_.size());
+    for (const Expression& expression : expressions_)
+        values.push_back(affine_value(expression, numbers, first_values_));
+    return values;
+}
+
 void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
                             const std::vector<long long>& numbers, const Picks& picks) const
 {
-    Rendering rendering{values, numbers, picks, std::vector<std::size_t>(values.size(), 0),
-                        std::vector<std::optional<std::string>>(bodies_.size())};
+    Rendering rendering{values,
+                        numbers,
+                        picks,
+                        std::vector<std::size_t>(values.size(), 0),
+                        std::vector<std::optional<std::string>>(bodies_.size()),
+                        tag_values(numbers),
+                        choice_holds(numbers, picks)};
     render_body(out, rendering, {0, 1, NO_PICKS}, true);
 }
 
+namespace {
+
+// A repetition a body stands inside: its section's depth, and the
+// repetitions of it the body is written in (from 1), of `count`.
+struct Span {
+    std::size_t depth;
+    long long low;
+    long long high;
+    long long count;
+};
+
+std::uint64_t width(const Span& span)
+{
+    return static_cast<std::uint64_t>(span.high - span.low + 1);
+}
+
+// How many times a body is written inside these repetitions, those marked
+// in `skipped` left out.
+std::uint64_t times_inside(const std::vector<Span>& spans, const std::vector<char>& skipped = {})
+{
+    std::uint64_t total = 1;
+    for (std::size_t at = 0; at < spans.size(); ++at)
+        if (at >= skipped.size() || skipped[at] == 0)
+            total = times(total, width(spans[at]));
+    return total;
+}
+
+std::size_t span_at(const std::vector<Span>& spans, std::size_t depth)
+{
+    return static_cast<std::size_t>(
+        std::find_if(spans.begin(), spans.end(),
+                     [&](const Span& span) { return span.depth == depth; }) -
+        spans.begin());
+}
+
+__extension__ using Wide = __int128;
+
+// The lowest and highest value of an affine tag within these repetitions.
+std::pair<Wide, Wide> value_range(const Affine& value, const std::vector<Span>& spans)
+{
+    Wide low = value.constant;
+    Wide high = value.constant;
+    for (auto [depth, coefficient] : value.terms) {
+        const Span& span = spans[span_at(spans, depth)];
+        Wide first = static_cast<Wide>(coefficient) * span.low;
+        Wide last = static_cast<Wide>(coefficient) * span.high;
+        low += std::min(first, last);
+        high += std::max(first, last);
+    }
+    return {low, high};
+}
+
+// The characters an affine tag writes in all within these repetitions: in
+// closed form along the widest of the repetitions it reads, the others
+// taken one value at a time.
+std::uint64_t affine_digits(const Affine& value, const std::vector<Span>& spans)
+{
+    struct Term {
+        long long coefficient;
+        std::uint64_t width;
+    };
+    Wide start = value.constant;
+    std::vector<Term> terms;
+    std::vector<char> read(spans.size(), 0);
+    for (auto [depth, coefficient] : value.terms) {
+        std::size_t at = span_at(spans, depth);
+        read[at] = 1;
+        start += static_cast<Wide>(coefficient) * spans[at].low;
+        terms.push_back({coefficient, width(spans[at])});
+    }
+    std::uint64_t others = times_inside(spans, read);
+    if (start < LLONG_MIN || start > LLONG_MAX)
+        return UINT64_MAX;
+    if (terms.empty())
+        return times(others, progression_digits(static_cast<long long>(start), 0, 1));
+    auto widest =
+        std::max_element(terms.begin(), terms.end(), [](const Term& one, const Term& other) {
+            return one.width < other.width;
+        });
+    Term along = *widest;
+    terms.erase(widest);
+    std::uint64_t total = 0;
+    std::vector<std::uint64_t> steps(terms.size(), 0);  // each other term's k, from 0
+    for (;;) {
+        Wide first = start;
+        for (std::size_t at = 0; at < terms.size(); ++at)
+            first += static_cast<Wide>(terms[at].coefficient) * static_cast<Wide>(steps[at]);
+        total = plus(total, progression_digits(static_cast<long long>(first), along.coefficient,
+                                               along.width));
+        std::size_t at = 0;
+        while (at < terms.size() && ++steps[at] == terms[at].width)
+            steps[at++] = 0;
+        if (at == terms.size() || total == UINT64_MAX)
+            break;
+    }
+    return times(others, total);
+}
+
+}  // namespace
+
+struct ScriptTemplate::Part {
+    std::size_t body;
+    std::vector<Span> levels;  // outermost first
+};
+// What sizing a script needs to know of its answers beyond the template.
+struct ScriptTemplate::Facts {
+    Facts(const ScriptTemplate& compiled, const std::vector<std::string>& answer_values,
+          const std::vector<long long>& answer_numbers, const Picks& answer_picks)
+        : values(answer_values), numbers(answer_numbers), tags(compiled.tag_values(answer_numbers)),
+          holds(compiled.choice_holds(answer_numbers, answer_picks))
+    {
+        // The bytes of the picks' values and names before each one.
+        for (const std::vector<Pick>& picks : answer_picks) {
+            std::vector<std::uint64_t>& values_before = value_bytes.emplace_back(1, 0);
+            std::vector<std::uint64_t>& names_before = name_bytes.emplace_back(1, 0);
+            for (const Pick& pick : picks) {
+                values_before.push_back(plus(values_before.back(), pick.value.size()));
+                names_before.push_back(plus(names_before.back(), pick.name.size()));
+            }
+        }
+    }
+
+    const std::vector<std::string>& values;
+    const std::vector<long long>& numbers;
+    std::vector<Affine> tags;
+    std::vector<char> holds;
+    std::vector<std::vector<std::uint64_t>> value_bytes;  // by answer, then pick
+    std::vector<std::vector<std::uint64_t>> name_bytes;
+};
+
 // Writes `start.body` `start.times` over (over the picks of `start.picks_of`,
-// when it repeats over them). A section over picks is written the same
-// wherever it stands, since everything in it is its own (its counters, its
-// picks): one small enough is rendered once (`may_keep`) and then copied.
+// when it repeats over them). A section over picks that reads no repetition
+// around it is written the same wherever it stands, since everything in it
+// is its own (its counters, its picks): one small enough is rendered once
+// (`may_keep`) and then copied.
 // NOLINTNEXTLINE(misc-no-recursion): a kept section is rendered keeping none, one level deep
 void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Start& start,
                                  bool may_keep) const
@@ -458,10 +878,12 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
     struct Frame {
         const std::vector<Piece>* pieces;
         std::size_t next;
-        long long repetition;  // of the innermost count section around
-        long long left;        // the repetitions of this body still to write
+        long long repetition;  // of the innermost repetition around, from 0
+        long long left;        // the repetitions of this body still to write, this one too
         std::size_t picks_of;  // the answer whose picks it repeats over, or NO_PICKS
     };
+    // The frame of the repetition at depth d: frames[d + 1 - first_depth].
+    std::size_t first_depth = body_depth_[start.body];
     std::vector<std::size_t>& pick_at = rendering.pick_at;  // each answer's current pick
     if (start.picks_of != NO_PICKS)
         pick_at[start.picks_of] = 0;
@@ -483,22 +905,36 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
         if (piece.kind == TEXT) {
             out << piece.text;
         } else if (piece.kind == ANSWER) {
-            out << rendering.values[piece.index];
+            write_cased(out, rendering.values[piece.index], piece.letter_case);
         } else if (piece.kind == COUNTER) {
             out << first_values_[piece.index] + frame.repetition;
+        } else if (piece.kind == EXPRESSION) {
+            const Affine& value = rendering.values_of_tags[piece.index];
+            long long number = value.constant;
+            for (auto [depth, coefficient] : value.terms)
+                number += coefficient * (frames[depth + 1 - first_depth].repetition + 1);
+            out << number;
         } else if (piece.kind == PICK) {
             const Pick& pick = rendering.picks[piece.index][pick_at[piece.index]];
-            out << (piece.pick_name ? pick.name : pick.value);
+            write_cased(out, piece.pick_name ? pick.name : pick.value, piece.letter_case);
+        } else if (piece.test != TEST_ANSWER) {
+            bool holds = piece.test == TEST_CHOICE ? rendering.choice_holds[piece.index] != 0
+                         : piece.test == TEST_FIRST
+                             ? frames[piece.level + 1 - first_depth].repetition == 0
+                             : frames[piece.level + 1 - first_depth].left == 1;
+            if (holds != piece.inverted)
+                frames.push_back({&bodies_[piece.body], 0, frame.repetition, 1, NO_PICKS});
         } else if (long long written = times_written(piece, rendering.numbers); written > 0) {
             std::optional<std::string>& kept = rendering.sections[piece.body];
-            if (piece.over_picks && !kept && may_keep &&
-                size_from(piece.body, 1, written, rendering.values, rendering.numbers,
-                          rendering.picks)
-                        .bytes <= KEPT_BYTES) {
-                std::stringbuf text;
-                ScriptOut into(text);
-                render_body(into, rendering, {piece.body, written, piece.index}, false);
-                kept = text.str();
+            if (piece.over_picks && !kept && may_keep && reaches_out_[piece.body] == 0) {
+                Facts facts(*this, rendering.values, rendering.numbers, rendering.picks);
+                Part part{piece.body, {{body_depth_[piece.body] - 1, 1, written, written}}};
+                if (size_from(part, facts).bytes <= KEPT_BYTES) {
+                    std::stringbuf text;
+                    ScriptOut into(text);
+                    render_body(into, rendering, {piece.body, written, piece.index}, false);
+                    kept = text.str();
+                }
             }
             if (piece.over_picks && kept) {
                 out << *kept;
@@ -513,40 +949,64 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
     }
 }
 
+template <typename Visit>
+void ScriptTemplate::each_part(const Part& start, const Facts& facts, Visit visit) const
+{
+    std::vector<Part> parts = {start};
+    while (!parts.empty()) {
+        Part part = std::move(parts.back());
+        parts.pop_back();
+        visit(part);
+        for (const Piece& piece : bodies_[part.body]) {
+            if (piece.kind != SECTION)
+                continue;
+            std::vector<Span> levels = part.levels;
+            if (piece.test == TEST_CHOICE) {
+                if ((facts.holds[piece.index] != 0) == piece.inverted)
+                    continue;
+            } else if (piece.test != TEST_ANSWER) {
+                Span& level = levels[span_at(levels, piece.level)];
+                long long pinned = piece.test == TEST_FIRST ? 1 : level.count;
+                if (!piece.inverted) {
+                    level.low = std::max(level.low, pinned);
+                    level.high = std::min(level.high, pinned);
+                } else if (piece.test == TEST_FIRST) {
+                    level.low = std::max(level.low, 2LL);
+                } else {
+                    level.high = std::min(level.high, level.count - 1);
+                }
+                if (level.low > level.high)
+                    continue;
+            } else if (long long written = times_written(piece, facts.numbers); written == 0) {
+                continue;
+            } else if (piece.repeats && !piece.inverted) {
+                levels.push_back({body_depth_[piece.body] - 1, 1, written, written});
+            }
+            parts.push_back({piece.body, std::move(levels)});
+        }
+    }
+}
+
 ContentSize ScriptTemplate::size(const std::vector<std::string>& values,
                                  const std::vector<long long>& numbers, const Picks& picks) const
 {
-    return size_from(0, 1, 1, values, numbers, picks);
+    Facts facts(*this, values, numbers, picks);
+    return size_from({0, {}}, facts);
 }
 
-ContentSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long long repetitions,
-                                      const std::vector<std::string>& values,
-                                      const std::vector<long long>& numbers,
-                                      const Picks& picks) const
+ContentSize ScriptTemplate::size_from(const Part& start, const Facts& facts) const
 {
-    // The bytes of all the picks' values and names of each answer: a body
-    // inside its section is written as often for each pick.
-    std::vector<std::uint64_t> value_bytes(picks.size(), 0);
-    std::vector<std::uint64_t> name_bytes(picks.size(), 0);
-    for (std::size_t answer = 0; answer < picks.size(); ++answer)
-        for (const Pick& pick : picks[answer]) {
-            value_bytes[answer] = plus(value_bytes[answer], pick.value.size());
-            name_bytes[answer] = plus(name_bytes[answer], pick.name.size());
-        }
-    // Each body with how often it is written in all (`each` times for each
-    // of `repetitions` values of its counters: 1 and none outside every
-    // count section).
-    struct Part {
-        std::size_t body;
-        std::uint64_t each;
-        long long repetitions;
-    };
     ContentSize total;
-    std::vector<Part> parts = {{body, each, repetitions}};
-    while (!parts.empty()) {
-        Part part = parts.back();
-        parts.pop_back();
-        auto written = times(part.each, static_cast<std::uint64_t>(part.repetitions));
+    each_part(start, facts, [&](const Part& part) {
+        const std::vector<Span>& spans = part.levels;
+        std::uint64_t written = times_inside(spans);
+        // How often a piece reading the repetition at `depth` is written for
+        // each of that repetition's values.
+        auto for_each_value = [&](std::size_t depth) {
+            std::vector<char> skipped(spans.size(), 0);
+            skipped[span_at(spans, depth)] = 1;
+            return times_inside(spans, skipped);
+        };
         for (const Piece& piece : bodies_[part.body]) {
             if (piece.kind == TEXT) {
                 total.bytes = plus(total.bytes, times(written, piece.text.size()));
@@ -554,57 +1014,55 @@ ContentSize ScriptTemplate::size_from(std::size_t body, std::uint64_t each, long
                     total.lines, times(written, static_cast<std::uint64_t>(std::count(
                                                     piece.text.begin(), piece.text.end(), '\n'))));
             } else if (piece.kind == ANSWER) {
-                total.bytes = plus(total.bytes, times(written, values[piece.index].size()));
+                total.bytes = plus(total.bytes, times(written, facts.values[piece.index].size()));
             } else if (piece.kind == PICK) {
-                // Past what 64 bits count it stays there, as every size does.
-                std::uint64_t each_pick =
-                    written == UINT64_MAX ? UINT64_MAX : written / picks[piece.index].size();
-                total.bytes =
-                    plus(total.bytes, times(each_pick, piece.pick_name ? name_bytes[piece.index]
-                                                                       : value_bytes[piece.index]));
+                const Span& span = spans[span_at(spans, piece.level)];
+                const std::vector<std::uint64_t>& before =
+                    (piece.pick_name ? facts.name_bytes : facts.value_bytes)[piece.index];
+                auto low = static_cast<std::size_t>(span.low);
+                auto high = static_cast<std::size_t>(span.high);
+                total.bytes = plus(total.bytes, times(for_each_value(piece.level),
+                                                      before[high] - before[low - 1]));
             } else if (piece.kind == COUNTER) {
-                long long first = first_values_[piece.index];
-                total.bytes =
-                    plus(total.bytes,
-                         times(part.each, digits_between(first, first + part.repetitions - 1)));
-            } else if (long long repeated = times_written(piece, numbers); repeated > 0) {
-                if (piece.repeats && !piece.inverted)
-                    parts.push_back({piece.body, written, repeated});
-                else
-                    parts.push_back({piece.body, part.each, part.repetitions});
+                const Span& span = spans[span_at(spans, piece.level)];
+                long long first = first_values_[piece.index] - 1 + span.low;
+                total.bytes = plus(total.bytes, times(for_each_value(piece.level),
+                                                      progression_digits(first, 1, width(span))));
+            } else if (piece.kind == EXPRESSION) {
+                total.bytes = plus(total.bytes, affine_digits(facts.tags[piece.index], spans));
             }
         }
-    }
+    });
     return total;
 }
 
-std::optional<std::string>
-ScriptTemplate::counter_past_limit(const std::vector<long long>& numbers) const
+std::optional<std::string> ScriptTemplate::past_limit(const std::vector<long long>& numbers,
+                                                      const Picks& picks) const
 {
-    // Each body with the repetitions its counters count (1 outside every
-    // count section): a counter's last value is its first and one less.
-    struct Part {
-        std::size_t body;
-        long long repetitions;
-    };
-    std::vector<Part> parts = {{0, 1}};
-    while (!parts.empty()) {
-        Part part = parts.back();
-        parts.pop_back();
+    static const std::vector<std::string> no_values;
+    Facts facts(*this, no_values, numbers, picks);
+    std::optional<std::string> why;
+    each_part({0, {}}, facts, [&](const Part& part) {
         for (const Piece& piece : bodies_[part.body]) {
-            if (piece.kind == COUNTER &&
-                first_values_[piece.index] > INT_MAX - (part.repetitions - 1))
-                return "the counter '" + counter_names_[piece.index] + "' would pass " +
-                       std::to_string(INT_MAX) + " (from " +
-                       std::to_string(first_values_[piece.index]) + ", " +
-                       std::to_string(part.repetitions) + " times)";
-            if (piece.kind != SECTION)
-                continue;
-            long long repeated = times_written(piece, numbers);
-            if (repeated > 0)
-                parts.push_back(
-                    {piece.body, piece.repeats && !piece.inverted ? repeated : part.repetitions});
+            if (why)
+                return;
+            if (piece.kind == COUNTER) {
+                long long first = first_values_[piece.index];
+                long long times = part.levels[span_at(part.levels, piece.level)].high;
+                if (first > INT_MAX - (times - 1))
+                    why = "the counter '" + counter_names_[piece.index] + "' would pass " +
+                          std::to_string(INT_MAX) + " (from " + std::to_string(first) + ", " +
+                          std::to_string(times) + " times)";
+            } else if (piece.kind == EXPRESSION) {
+                const Affine& value = facts.tags[piece.index];
+                auto [low, high] = value_range(value, part.levels);
+                std::string tag = "the tag '{{ " + expressions_[piece.index].source + " }}' ";
+                if (!value.fits || low < INT_MIN)
+                    why = tag + "would go below " + std::to_string(INT_MIN);
+                else if (high > INT_MAX)
+                    why = tag + "would pass " + std::to_string(INT_MAX);
+            }
         }
-    }
-    return std::nullopt;
+    });
+    return why;
 }

@@ -37,7 +37,8 @@ struct AnswerKindInfo {
     std::optional<std::string> (*check)(const Question& question, const std::string& text,
                                         Answer& answer);
     KeptForm kept;
-    AnswerUse use;  // in a template; a choice of several picks is USE_PICKS
+    AnswerUse use;      // in a template; a choice of several picks is USE_PICKS
+    AnswerValue value;  // what a template's operations take of it
     // The answer as a script shows it (a several-picks choice has none).
     std::string (*script_value)(const Question& question, const Answer& answer);
     unsigned defaults;                     // the DefaultTypes its default may have

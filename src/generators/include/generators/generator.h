@@ -101,6 +101,8 @@ struct Generator {
     std::vector<TemplateNames::Counter> counters;  // with their first values
     std::string template_text;                     // in the template language users write
     std::string source = {};                       // the generator file; empty for a built-in
+    // What its file's check found that may not be meant, a line each.
+    std::vector<std::string> warnings = {};
     // The template compiled: once read for a generator file, at its first
     // use for a built-in (a run compiles only the one it writes).
     mutable std::shared_ptr<const ScriptTemplate> compiled = {};

@@ -21,8 +21,13 @@ std::string user_generator_folder();
 std::string missing_generator_folder();
 
 // Checks generator files for their authors: every problem of each, one
-// line each; none when every file is right.
-std::vector<std::string> generator_file_problems(const std::vector<std::string>& paths);
+// line each, none when every file is right; and what may not be meant in
+// the files that are (a warning each).
+struct FileCheck {
+    std::vector<std::string> problems;
+    std::vector<std::string> warnings;
+};
+FileCheck generator_file_problems(const std::vector<std::string>& paths);
 
 // A starter generator file named `name` (a generator's name): a key, a
 // count and a short template, with comments that say what each part does.

@@ -11,6 +11,10 @@
 #include "template/script_out.h"
 #include "template/template.h"
 
+// What a template may do with a question's answer: its name, its use, what
+// operations take, its choices' names.
+TemplateNames::Answer template_answer(const Question& question);
+
 // The names a generator's template may use: its answers and its counters.
 TemplateNames template_names(const Generator& generator);
 

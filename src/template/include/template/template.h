@@ -25,6 +25,13 @@ enum AnswerUse {
     USE_PICKS,   // several choices: a section repeats for each, {{value}} and {{name}} its own
 };
 
+// What arithmetic and a case change may take of an answer's value.
+enum AnswerValue {
+    VALUE_OTHER,  // neither (a decimal, a yes-no)
+    VALUE_WHOLE,  // a whole number: + - * take it
+    VALUE_TEXT,   // a text: | upper and | lower take it
+};
+
 // One of the choices picked for a USE_PICKS answer.
 struct Pick {
     std::string value;
@@ -50,6 +57,9 @@ struct TemplateNames {
         std::vector<Guard> inside = {};
         bool usable = true;
         std::string unless = {};
+        AnswerValue value = VALUE_OTHER;
+        // A choice's names, in order: {{#ANSWER.name}} stands over one.
+        std::vector<std::string> choices = {};
     };
     struct Counter {
         std::string name;
@@ -67,12 +77,24 @@ struct TemplateError {
 
 // A piece of a compiled template: text, a tag or a section.
 struct TemplatePiece;
+// A tag's operations, and their value for one rendering.
+struct Expression;
+struct Affine;
+// A section over a choice's name: the choice's answer and the name.
+struct TemplateChoiceTest;
 
 // A compiled template. Sections nest, count and yes-no alike, to any depth,
 // and render as mustache.js renders the template with the view: a count, a
 // list of one object of counters per repetition; a yes-no answer, a
 // boolean; every other answer, its value. A counter is the one of the
 // innermost count section around it.
+//
+// A tag may compute as Jinja does: {{ MODEL | upper }}, {{ h * 2 + 4 }},
+// {{ GUARDS.index + 1 }}; a repetition has its sections {{#N.first}} and
+// {{#N.last}}, a choice one for each of its names, {{#WEAPON.pistol}}. A
+// whole number a tag writes is, within a repetition, an affine function of
+// the repetitions' indices, so that a script's size is still worked out in
+// a few steps for each tag however often it repeats.
 class ScriptTemplate {
 public:
     // Compiles `text`; a tag that names nothing, a section left open or over
@@ -100,9 +122,15 @@ public:
                      const Picks& picks = {}) const;
 
     // Why a counter would pass 2147483647 (the largest number a script's
-    // numbered variables and ids take) with these answers, or nothing:
-    // such a script is refused before a byte of it is written.
-    std::optional<std::string> counter_past_limit(const std::vector<long long>& numbers) const;
+    // numbered variables and ids take) with these answers, or a tag's value
+    // go outside -2147483648 to 2147483647, or nothing: such a script is
+    // refused before a byte of it is written.
+    std::optional<std::string> past_limit(const std::vector<long long>& numbers,
+                                          const Picks& picks = {}) const;
+
+    // What the compiling found that is not wrong but may not be meant (a
+    // counter inside a repetition inside another), where.
+    const std::vector<TemplateError>& warnings() const { return warnings_; }
 
     ScriptTemplate();
     ~ScriptTemplate();
@@ -111,6 +139,8 @@ public:
 
 private:
     using Piece = TemplatePiece;
+    struct Part;
+    struct Facts;
     static constexpr std::size_t NO_PICKS = SIZE_MAX;
     // What a rendering keeps: the answers, each one's current pick, and the
     // sections over picks rendered once.
@@ -120,6 +150,8 @@ private:
         const Picks& picks;
         std::vector<std::size_t> pick_at;
         std::vector<std::optional<std::string>> sections;  // by body
+        std::vector<Affine> values_of_tags;                // by expression
+        std::vector<char> choice_holds;                    // by choice test
     };
     // A body to write, how often, and the answer whose picks it repeats over.
     struct Start {
@@ -128,15 +160,25 @@ private:
         std::size_t picks_of;
     };
     void render_body(ScriptOut& out, Rendering& rendering, const Start& start, bool may_keep) const;
-    // The size of `body` written `each` times for each of `repetitions`.
-    ContentSize size_from(std::size_t body, std::uint64_t each, long long repetitions,
-                          const std::vector<std::string>& values,
-                          const std::vector<long long>& numbers, const Picks& picks) const;
 
     // Whether a section over answer `piece.index` is written, and how often.
     long long times_written(const Piece& section, const std::vector<long long>& numbers) const;
+    // Each choice test's outcome for these answers.
+    std::vector<char> choice_holds(const std::vector<long long>& numbers, const Picks& picks) const;
+    std::vector<Affine> tag_values(const std::vector<long long>& numbers) const;
+
+    // Each body written, with the ranges of the repetitions around it, from
+    // `start` down.
+    template <typename Visit>
+    void each_part(const Part& start, const Facts& facts, Visit visit) const;
+    ContentSize size_from(const Part& start, const Facts& facts) const;
 
     std::vector<std::vector<Piece>> bodies_;  // bodies_[0]: the whole template
+    std::vector<std::size_t> body_depth_;     // how many sections stand around each body
+    std::vector<char> reaches_out_;           // a body that reads a repetition around it
     std::vector<long long> first_values_;     // of the counters
     std::vector<std::string> counter_names_;
+    std::vector<Expression> expressions_;
+    std::vector<TemplateChoiceTest> choice_tests_;
+    std::vector<TemplateError> warnings_;
 };

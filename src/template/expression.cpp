@@ -1,0 +1,367 @@
+#include "expression.h"
+
+#include <climits>
+
+namespace {
+
+bool is_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool is_name_char(char c)
+{
+    return is_letter(c) || is_digit(c) || c == '_';
+}
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The length of the name that starts at `at`: letters, digits and '_', a
+// '-' between two of them (answers are named CREATE-KEY), and one '.'
+// before a letter (COUNT.index).
+std::size_t name_length(std::string_view text, std::size_t at)
+{
+    std::size_t end = at;
+    bool dotted = false;
+    while (end < text.size()) {
+        char c = text[end];
+        bool joins = end + 1 < text.size() && end > at && is_name_char(text[end - 1]);
+        if (is_name_char(c))
+            ++end;
+        else if (c == '-' && joins && is_name_char(text[end + 1]))
+            ++end;
+        else if (c == '.' && joins && !dotted && is_letter(text[end + 1]))
+            dotted = true, ++end;
+        else
+            break;
+    }
+    return end - at;
+}
+
+// A value met while parsing: a whole number (its steps already added) or a
+// text, and whether it changes within a repetition.
+struct Value {
+    bool whole;
+    bool varies;
+    std::size_t at;
+    std::size_t end;
+    Operand text = {Operand::TEXT_ANSWER};
+    LetterCase letter_case = CASE_KEPT;
+};
+
+constexpr int DEEPEST = 64;  // parentheses and signs inside one another
+
+class Parser {
+public:
+    Parser(std::string_view text, const OperandFinder& find, Expression& parsed)
+        : text_(text), find_(find), parsed_(parsed)
+    {
+    }
+
+    std::optional<ExpressionError> run()
+    {
+        std::optional<Value> value = sum(0);
+        if (value && skip_blanks() < text_.size())
+            unexpected();
+        if (error_)
+            return error_;
+        parsed_.whole = value->whole;
+        parsed_.text = value->text;
+        parsed_.letter_case = value->letter_case;
+        parsed_.source = std::string(text_);
+        return std::nullopt;
+    }
+
+private:
+    static std::string operations() { return " (a tag takes +, -, *, ( ), | upper and | lower)"; }
+
+    void unexpected()
+    {
+        char c = text_[at_];
+        fail(at_, c == '/' ? std::string("there is no division in a tag")
+                           : "'" + std::string(1, c) + "' is not expected here" + operations());
+    }
+
+    std::size_t skip_blanks()
+    {
+        while (at_ < text_.size() && is_blank(text_[at_]))
+            ++at_;
+        return at_;
+    }
+
+    bool next_is(char c) { return skip_blanks() < text_.size() && text_[at_] == c; }
+
+    void fail(std::size_t at, std::string message)
+    {
+        if (!error_)
+            error_ = ExpressionError{at, std::move(message)};
+    }
+
+    std::string_view spelt(const Value& value) const
+    {
+        return text_.substr(value.at, value.end - value.at);
+    }
+
+    // A whole number is what arithmetic takes.
+    bool whole(const Value& value, char operation)
+    {
+        if (value.whole)
+            return true;
+        fail(value.at, "'" + std::string(spelt(value)) + "' is a text: '" + operation +
+                           "' takes whole numbers");
+        return false;
+    }
+
+    std::optional<Value> sum(int depth)
+    {
+        std::optional<Value> left = product(depth);
+        while (left && (next_is('+') || next_is('-'))) {
+            char operation = text_[at_++];
+            std::optional<Value> right = product(depth);
+            if (!right || !whole(*left, operation) || !whole(*right, operation))
+                return std::nullopt;
+            parsed_.steps.push_back(
+                {operation == '+' ? ExpressionStep::ADD : ExpressionStep::SUBTRACT});
+            left = Value{true, left->varies || right->varies, left->at, right->end};
+        }
+        return left;
+    }
+
+    std::optional<Value> product(int depth)
+    {
+        std::optional<Value> left = unary(depth);
+        while (left && next_is('*')) {
+            std::size_t times = at_++;
+            std::optional<Value> right = unary(depth);
+            if (!right || !whole(*left, '*') || !whole(*right, '*'))
+                return std::nullopt;
+            if (left->varies && right->varies) {
+                fail(times, "'" + std::string(text_.substr(left->at, right->end - left->at)) +
+                                "' multiplies two values that change within a repetition: "
+                                "its script's size could not be known ahead");
+                return std::nullopt;
+            }
+            parsed_.steps.push_back({ExpressionStep::MULTIPLY});
+            left = Value{true, left->varies || right->varies, left->at, right->end};
+        }
+        return left;
+    }
+
+    std::optional<Value> unary(int depth)
+    {
+        if (!next_is('-') && !next_is('+'))
+            return filtered(depth);
+        std::size_t sign = at_;
+        char operation = text_[at_++];
+        if (depth == DEEPEST) {
+            fail(sign, "the tag's operations stand too deep inside one another");
+            return std::nullopt;
+        }
+        std::optional<Value> value = unary(depth + 1);
+        if (!value || !whole(*value, operation))
+            return std::nullopt;
+        if (operation == '-')
+            parsed_.steps.push_back({ExpressionStep::NEGATE});
+        value->at = sign;
+        return value;
+    }
+
+    std::optional<Value> filtered(int depth)
+    {
+        std::optional<Value> value = primary(depth);
+        while (value && next_is('|')) {
+            ++at_;
+            skip_blanks();
+            std::size_t begin = at_;
+            std::string_view name = text_.substr(begin, name_length(text_, begin));
+            at_ += name.size();
+            if (name != "upper" && name != "lower") {
+                fail(begin, name.empty() ? "'|' is not followed by an operation's name"
+                                         : "'" + std::string(name) +
+                                               "' is no operation (upper and lower are)");
+                return std::nullopt;
+            }
+            if (value->whole) {
+                fail(begin, "'" + std::string(name) + "' changes a text's case, and '" +
+                                std::string(spelt(*value)) + "' is a whole number");
+                return std::nullopt;
+            }
+            value->letter_case = name == "upper" ? CASE_UPPER : CASE_LOWER;
+            value->end = at_;
+        }
+        return value;
+    }
+
+    std::optional<Value> primary(int depth)
+    {
+        std::size_t begin = skip_blanks();
+        if (begin == text_.size()) {
+            fail(begin, "the tag ends where a value should stand");
+            return std::nullopt;
+        }
+        char c = text_[begin];
+        if (c == '(')
+            return parenthesised(depth);
+        if (is_digit(c))
+            return literal();
+        if (is_letter(c))
+            return name();
+        unexpected();
+        return std::nullopt;
+    }
+
+    std::optional<Value> parenthesised(int depth)
+    {
+        std::size_t open = at_++;
+        if (depth == DEEPEST) {
+            fail(open, "the tag's operations stand too deep inside one another");
+            return std::nullopt;
+        }
+        std::optional<Value> value = sum(depth + 1);
+        if (!value)
+            return std::nullopt;
+        if (!next_is(')')) {
+            fail(open, "'(' is not closed");
+            return std::nullopt;
+        }
+        value->at = open;
+        value->end = ++at_;
+        return value;
+    }
+
+    std::optional<Value> literal()
+    {
+        std::size_t begin = at_;
+        long long number = 0;
+        while (at_ < text_.size() && is_digit(text_[at_])) {
+            number = number * 10 + (text_[at_++] - '0');
+            if (number > INT_MAX) {
+                fail(begin, "a whole number in a tag is at most 2147483647");
+                return std::nullopt;
+            }
+        }
+        parsed_.steps.push_back({ExpressionStep::LITERAL, number});
+        return Value{true, false, begin, at_};
+    }
+
+    std::optional<Value> name()
+    {
+        std::size_t begin = at_;
+        std::string_view spelt = text_.substr(begin, name_length(text_, begin));
+        at_ += spelt.size();
+        std::string why;
+        std::optional<Operand> operand = find_(spelt, why);
+        if (!operand) {
+            fail(begin, why);
+            return std::nullopt;
+        }
+        Operand::Kind kind = operand->kind;
+        bool text = kind == Operand::TEXT_ANSWER || kind == Operand::PICK_VALUE ||
+                    kind == Operand::PICK_NAME;
+        if (text)
+            return Value{false, false, begin, at_, *operand};
+        parsed_.steps.push_back({ExpressionStep::OPERAND, 0, *operand});
+        return Value{true, kind != Operand::WHOLE_ANSWER, begin, at_};
+    }
+
+    std::string_view text_;
+    const OperandFinder& find_;
+    Expression& parsed_;
+    std::size_t at_ = 0;
+    std::optional<ExpressionError> error_;
+};
+
+// Affine values' arithmetic, each step held to what 64 bits hold.
+bool add_into(long long& into, long long other)
+{
+    return !__builtin_add_overflow(into, other, &into);
+}
+
+Affine combined(const Affine& left, const Affine& right, long long sign)
+{
+    Affine result = left;
+    long long constant = 0;
+    result.fits = left.fits && right.fits &&
+                  !__builtin_mul_overflow(right.constant, sign, &constant) &&
+                  add_into(result.constant, constant);
+    for (auto [level, coefficient] : right.terms) {
+        long long signed_coefficient = 0;
+        result.fits =
+            result.fits && !__builtin_mul_overflow(coefficient, sign, &signed_coefficient);
+        auto term = std::find_if(result.terms.begin(), result.terms.end(),
+                                 [level = level](const auto& one) { return one.first == level; });
+        if (term == result.terms.end())
+            result.terms.emplace_back(level, signed_coefficient);
+        else
+            result.fits = result.fits && add_into(term->second, signed_coefficient);
+    }
+    return result;
+}
+
+// One of the two is a constant (the parser saw to it).
+Affine multiplied(const Affine& left, const Affine& right)
+{
+    const Affine& scaled = left.terms.empty() ? right : left;
+    long long factor = left.terms.empty() ? left.constant : right.constant;
+    Affine result = scaled;
+    result.fits = left.fits && right.fits &&
+                  !__builtin_mul_overflow(scaled.constant, factor, &result.constant);
+    for (auto& term : result.terms)
+        result.fits = result.fits && !__builtin_mul_overflow(term.second, factor, &term.second);
+    return result;
+}
+
+Affine operand_value(const Operand& operand, const std::vector<long long>& numbers,
+                     const std::vector<long long>& first_values)
+{
+    if (operand.kind == Operand::WHOLE_ANSWER)
+        return {numbers[operand.index]};
+    if (operand.kind == Operand::INDEX)
+        return {0, {{operand.level, 1}}};
+    // A counter: its first value at the first repetition.
+    return {first_values[operand.index] - 1, {{operand.level, 1}}};
+}
+
+}  // namespace
+
+bool is_plain_name(std::string_view text)
+{
+    return !text.empty() && is_letter(text[0]) && name_length(text, 0) == text.size() &&
+           text.find('.') == std::string_view::npos;
+}
+
+std::optional<ExpressionError> parse_expression(std::string_view text, const OperandFinder& find,
+                                                Expression& parsed)
+{
+    parsed = Expression{};
+    return Parser(text, find, parsed).run();
+}
+
+Affine affine_value(const Expression& expression, const std::vector<long long>& numbers,
+                    const std::vector<long long>& first_values)
+{
+    std::vector<Affine> stack;
+    for (const ExpressionStep& step : expression.steps) {
+        if (step.kind == ExpressionStep::LITERAL) {
+            stack.push_back({step.literal});
+        } else if (step.kind == ExpressionStep::OPERAND) {
+            stack.push_back(operand_value(step.operand, numbers, first_values));
+        } else if (step.kind == ExpressionStep::NEGATE) {
+            stack.back() = combined(Affine{}, stack.back(), -1);
+        } else {
+            Affine right = std::move(stack.back());
+            stack.pop_back();
+            Affine& left = stack.back();
+            if (step.kind == ExpressionStep::MULTIPLY)
+                left = multiplied(left, right);
+            else
+                left = combined(left, right, step.kind == ExpressionStep::ADD ? 1 : -1);
+        }
+    }
+    return stack.empty() ? Affine{} : stack.back();
+}

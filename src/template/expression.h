@@ -1,0 +1,83 @@
+// The operations a tag may hold, written as Jinja writes them: a whole
+// number's sum, difference and product (with parentheses and a sign) over
+// literals, whole-number answers, counters and repetitions' indices, and a
+// text's case changed by `| upper` or `| lower`. Parsed once; a whole
+// number's value is, for each rendering, an affine function of the indices
+// of the repetitions around the tag.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// A text's case, changed for the letters A to Z alone.
+enum LetterCase { CASE_KEPT, CASE_UPPER, CASE_LOWER };
+
+// What a name in a tag stands for, as the template's compiler finds it.
+struct Operand {
+    enum Kind {
+        WHOLE_ANSWER,  // a whole number's answer: `index` the answer
+        INDEX,         // a repetition's index, from 1: `level` its section's depth
+        COUNTER,       // a counter: `index` the counter, `level` its repetition's depth
+        TEXT_ANSWER,   // an answer written as text: `index` the answer
+        PICK_VALUE,    // the current pick's value: `index` its answer
+        PICK_NAME,     // the current pick's name
+    };
+    Kind kind;
+    std::size_t index = 0;
+    std::size_t level = 0;
+};
+
+// One step of a whole-number expression, in reverse Polish order.
+struct ExpressionStep {
+    enum Kind { LITERAL, OPERAND, ADD, SUBTRACT, MULTIPLY, NEGATE };
+    Kind kind;
+    long long literal = 0;
+    Operand operand = {Operand::WHOLE_ANSWER};
+};
+
+// A tag's expression, parsed: a whole number (its steps), or a text (an
+// operand and its case).
+struct Expression {
+    bool whole = true;
+    std::vector<ExpressionStep> steps = {};
+    Operand text = {Operand::TEXT_ANSWER};
+    LetterCase letter_case = CASE_KEPT;
+    std::string source = {};  // the tag's text, for the messages
+};
+
+// Finds a name's operand, or says why it cannot be one.
+using OperandFinder =
+    std::function<std::optional<Operand>(std::string_view name, std::string& why)>;
+
+// What is wrong with a tag's expression: where (from the start of its text)
+// and why.
+struct ExpressionError {
+    std::size_t at;
+    std::string message;
+};
+
+// Whether the tag's text is one name, which a plain tag writes, rather than
+// an expression.
+bool is_plain_name(std::string_view text);
+
+// Parses the tag's text (its blanks around taken off).
+std::optional<ExpressionError> parse_expression(std::string_view text, const OperandFinder& find,
+                                                Expression& parsed);
+
+// A whole number as an affine function of some repetitions' indices (each
+// from 1): constant + the sum of each coefficient times its index.
+struct Affine {
+    long long constant = 0;
+    std::vector<std::pair<std::size_t, long long>> terms = {};  // (level, coefficient)
+    bool fits = true;  // false: a step went past what 64 bits hold
+};
+
+// The expression's value for these answers' numbers and counters' first
+// values.
+Affine affine_value(const Expression& expression, const std::vector<long long>& numbers,
+                    const std::vector<long long>& first_values);

@@ -1,0 +1,10 @@
+// The characters that whole numbers in arithmetic progression take when
+// written in decimal, worked out in closed form: a few steps for each
+// number of digits, however many numbers there are.
+#pragma once
+
+#include <cstdint>
+
+// The characters (digits and minus signs) of first, first + step, ...:
+// `count` numbers. Past 2^64 - 1 it stays there.
+std::uint64_t progression_digits(long long first, long long step, std::uint64_t count);

@@ -118,6 +118,7 @@ Session session_of(const Command& command, bool from_menu)
     Session session{from_menu, command.output};
     session.backup = command.backup;
     session.verbose = command.verbose;
+    session.path_given = command.output_given;
     session.kept = command.kept;
     return session;
 }

@@ -313,9 +313,9 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
                                condition_text(generator, question),
                            context.help};
         if (!given) {
-            if (asked && question.default_text.empty())
+            texts[index] = default_of(generator, index, *command.answers);
+            if (asked && texts[index].empty())
                 return Refusal{context.message + question.answer + " is missing", context.help};
-            texts[index] = question.default_text;  // checked when its file was read
             if (texts[index].empty())
                 continue;  // not asked, and without a value
         }
@@ -402,6 +402,7 @@ std::variant<Command, Refusal> with_run_options(std::variant<Command, Refusal> r
         return read;
     if (std::optional<Refusal> refusal = backup_asked(words, command->backup))
         return *refusal;
+    command->output_given = !words.output_option.empty();
     command->verbose = !words.verbose.empty();
     return read;
 }

@@ -26,6 +26,7 @@ struct Command {
     std::vector<std::string> files;     // for CHECK_FILES
     Backup backup = {};                 // how a write keeps the script it replaces
     bool verbose = false;               // a write says where the script went
+    bool output_given = false;          // -o named the file, which wins over a generator's own
     std::optional<KeptFile> kept = {};  // the kept answers read (--again)
 };
 

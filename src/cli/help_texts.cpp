@@ -213,8 +213,12 @@ std::string answer_note(const Generator& generator, const Question& question)
                " of " + note + ", with commas between";
     if (!question.chars_text.empty())
         note = "characters: " + question.chars_text;
-    if (!question.default_text.empty())
-        note += (note.empty() ? "default: " : "; default: ") + question.default_text;
+    std::string fallback =
+        question.default_from == NO_QUESTION
+            ? question.default_text
+            : "the answer to " + generator.questions[question.default_from].answer;
+    if (!fallback.empty())
+        note += (note.empty() ? "default: " : "; default: ") + fallback;
     if (!question.when.empty())
         note +=
             (note.empty() ? "asked when " : "; asked when ") + condition_text(generator, question);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/error_report.h"
 #include "base/visible_text.h"
@@ -316,6 +317,20 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
     }
 }
 
+// The question at `index` with its default for the answers before it: one
+// taken from an earlier answer is offered where it fits, as any default.
+Question with_default(const Generator& generator, std::size_t index, const Answers& answers)
+{
+    Question question = generator.questions[index];
+    if (question.default_from == NO_QUESTION)
+        return question;
+    question.default_text = default_of(generator, index, answers);
+    Answer fits;
+    if (check_answer(question, question.default_text, fits))
+        question.default_text.clear();
+    return question;
+}
+
 // Asks every question in turn; false at the first refused answer. The
 // kinder dialogue says a refused answer's reason and asks again at a
 // terminal, takes key names and offers its defaults; the other one reads as
@@ -325,7 +340,7 @@ bool ask_questions(const Generator& generator, Answers& answers, bool kinder)
     bool at_line_start = true;
     bool accepted = true;
     for (std::size_t index = 0; accepted && index < generator.questions.size(); ++index) {
-        const Question& question = generator.questions[index];
+        const Question& question = with_default(generator, index, answers);
         Answer& answer = answers.at(index);
         if (!is_asked(generator, question, answers)) {  // its default, if it has one
             if (!question.default_text.empty())
@@ -388,6 +403,27 @@ bool deliver_script(std::ostream& out, Session& session, const GeneratorScript& 
     return !failure;
 }
 
+// Delivers the script to the file it goes to for these answers, or says why
+// the file name they make is refused, with nothing written.
+bool deliver_to_its_file(std::ostream& out, Session& session, const Generator& generator,
+                         const Answers& answers)
+{
+    std::string path;
+    if (std::optional<std::string> refusal = script_path(session, generator, answers, path)) {
+        std::string said = *refusal + ": nothing was written";
+        if (session.from_menu)
+            out << "now generate your script...\n\n\n" << visible_text(said) << '\n';
+        else
+            report_error(said);
+        session.write_failed = true;
+        return false;
+    }
+    std::string shared = std::exchange(session.path, path);
+    bool written = deliver_script(out, session, GeneratorScript(generator, answers));
+    session.path = shared;
+    return written;
+}
+
 }  // namespace
 
 bool run_dialogue(const Generator& generator, Session& session)
@@ -413,7 +449,7 @@ bool run_dialogue(const Generator& generator, Session& session)
     bool accepted = ask_questions(asked, answers, kinder);
     if (accepted)
         keep_given_answers(kept, asked, answers);
-    bool written = accepted && deliver_script(std::cout, session, GeneratorScript(asked, answers));
+    bool written = accepted && deliver_to_its_file(std::cout, session, asked, answers);
     if (session.from_menu)
         pause_console();
     return written;

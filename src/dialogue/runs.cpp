@@ -40,26 +40,31 @@ int write_generator_script(const Generator& generator, const Answers& answers,
     KeptFile kept = session.kept ? *session.kept : kept_file_of(generator.name);
     keep_given_answers(kept, generator, answers);
     GeneratorScript script(generator, answers);
-    const std::string& path = session.path;
+    Session here = session;
+    if (std::optional<std::string> refusal = script_path(session, generator, answers, here.path)) {
+        report_error(*refusal + ": nothing was written");
+        return 1;
+    }
+    const std::string& path = here.path;
     const std::string where = path == "-" ? "standard output" : path;
     int descriptor = own_descriptor(path);
     std::string kept_as;
     FileError failure;
     if (path != "-" && descriptor < 0)  // a file: the refusal is the write's
         failure = write_session_script(
-            session, script, [](const char*, std::size_t) {}, kept_as);
+            here, script, [](const char*, std::size_t) {}, kept_as);
     else if (std::optional<std::string> refusal = script.refusal())
         failure = FileError{EINVAL, *refusal};
     else if (path == "-" || descriptor == 1)
-        return told(session, where, write_to_standard_output(script));
+        return told(here, where, write_to_standard_output(script));
     else
-        return told(session, where,
+        return told(here, where,
                     write_to_native(static_cast<NativeFile>(descriptor), path, script));
     if (failure) {
         report_error(failure_text(where, failure));
         return 1;
     }
-    tell_written(session, where, kept_as);
+    tell_written(here, where, kept_as);
     return 0;
 }
 

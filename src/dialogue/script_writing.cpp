@@ -5,6 +5,7 @@
 
 #include "base/error_report.h"
 #include "base/plain_output.h"
+#include "base/visible_text.h"
 #include "kept/kept_answers.h"
 #include "script_file/script_file.h"
 
@@ -12,6 +13,22 @@ void keep_given_answers(KeptFile& kept, const Generator& generator, const Answer
 {
     if (std::optional<std::string> failure = keep_answers(kept, kept_form(generator, answers)))
         report_error("the answers were not kept: " + *failure);
+}
+
+std::optional<std::string> script_path(const Session& session, const Generator& generator,
+                                       const Answers& answers, std::string& path)
+{
+    path = session.path;
+    if (session.path_given || !generator.output)
+        return std::nullopt;
+    std::string name;
+    if (std::optional<std::string> problem = script_file_name(generator, answers, name))
+        return problem;
+    if (is_temporary_name(name))
+        return "the script's file name '" + visible_text(name) +
+               "' has the form of the program's temporary files (" + temporary_name_form() + ")";
+    path = name;
+    return std::nullopt;
 }
 
 FileError write_session_script(const Session& session, const GeneratorScript& script,

@@ -2,6 +2,7 @@
 // kept, the script written to its file, and where it went told.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "dialogue/session.h"
@@ -14,6 +15,12 @@
 // kept already). A failure is said in one line on standard error and
 // changes nothing else.
 void keep_given_answers(KeptFile& kept, const Generator& generator, const Answers& answers);
+
+// The file the script goes to: -o's, else the generator's own file name for
+// these answers, else gen_script-1.txt. Why the name the answers make may
+// not be written, or nothing.
+std::optional<std::string> script_path(const Session& session, const Generator& generator,
+                                       const Answers& answers, std::string& path);
 
 // Writes the script safely to the session's file, keeping the earlier one
 // as the session asks (its backup's path in `kept_as`), and hands the new

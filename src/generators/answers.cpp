@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "generators/answer_kinds.h"
+
 Answers::Answers(const Generator& generator) : answers_(generator.questions.size()) {}
 
 std::optional<std::size_t> question_answering(const Generator& generator, const std::string& answer)
@@ -21,6 +23,57 @@ bool is_asked(const Generator& generator, const Question& question, const Answer
         return std::find(condition.choices.begin(), condition.choices.end(), number) !=
                condition.choices.end();
     });
+}
+
+std::string typed_form(const Question& question, const Answer& answer)
+{
+    auto choice = [&](int position) {
+        return question.choices[static_cast<std::size_t>(position - 1)].name;
+    };
+    switch (kind_info(question.kind).kept) {
+    case KEPT_AS_KEY:
+        return answer.name.empty() ? std::to_string(answer.number) : answer.name;
+    case KEPT_AS_NUMBER:
+        return std::to_string(answer.number);
+    case KEPT_AS_YES_NO:
+        return answer.number != 0 ? "yes" : "no";
+    case KEPT_AS_TEXT:
+        return answer.name;
+    case KEPT_AS_CHOICE:
+        break;
+    }
+    if (!question.multiple)
+        return answer.number > 0 ? choice(answer.number) : "";
+    std::string picks;
+    for (int pick : answer.picks)
+        picks += (picks.empty() ? "" : ",") + choice(pick);
+    return picks;
+}
+
+namespace {
+
+// Whether the question at `index` has an answer: asked, or given a default
+// (one taken from an earlier answer: the chain runs back, and ends).
+// NOLINTNEXTLINE(misc-no-recursion)
+bool has_answer(const Generator& generator, std::size_t index, const Answers& answers)
+{
+    const Question& question = generator.questions[index];
+    return is_asked(generator, question, answers) || !question.default_text.empty() ||
+           (question.default_from != NO_QUESTION &&
+            has_answer(generator, question.default_from, answers));
+}
+
+}  // namespace
+
+std::string default_of(const Generator& generator, std::size_t index, const Answers& answers)
+{
+    const Question& question = generator.questions[index];
+    if (question.default_from == NO_QUESTION)
+        return question.default_text;
+    if (!has_answer(generator, question.default_from, answers))
+        return "";
+    return typed_form(generator.questions[question.default_from],
+                      answers.at(question.default_from));
 }
 
 std::string condition_text(const Generator& generator, const Question& question)

@@ -365,6 +365,52 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
                     "the default '" + question.default_text + "' " + *problem);
 }
 
+// Whether answers of kind `from` may stand as defaults of kind `to`: the
+// same kind, or whole numbers for whole numbers or decimals, names and texts
+// for each other. A multiple choice takes only another's picks.
+bool default_fits(const Question& from, const Question& to)
+{
+    auto whole = [](AnswerKind kind) { return kind == ANSWER_NUMBER || kind == ANSWER_COUNT; };
+    auto words = [](AnswerKind kind) { return kind == ANSWER_NAME || kind == ANSWER_TEXT; };
+    if (from.multiple != to.multiple)
+        return false;
+    return from.kind == to.kind ||
+           (whole(from.kind) && (whole(to.kind) || to.kind == ANSWER_DECIMAL)) ||
+           (words(from.kind) && words(to.kind));
+}
+
+// A default that takes an earlier answer, `default = "{{COLOUR1}}"`: the
+// earlier question's place, or NO_QUESTION when the default is no such tag
+// (and a problem when it names no earlier answer that fits).
+std::size_t read_default_from(Reader& reader, const toml::node& node, const Question& question,
+                              const std::vector<Question>& earlier)
+{
+    const toml::value<std::string>* text = node.as_string();
+    if (text == nullptr)
+        return NO_QUESTION;
+    std::string_view value = text->get();
+    if (value.size() < 4 || value.substr(0, 2) != "{{" || value.substr(value.size() - 2) != "}}")
+        return NO_QUESTION;
+    std::string name(value.substr(2, value.size() - 4));
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    auto found = std::find_if(earlier.begin(), earlier.end(),
+                              [&](const Question& one) { return one.answer == name; });
+    std::string said = "the default '" + visible_text(std::string(value)) + "' ";
+    if (found == earlier.end()) {
+        reader.fail(node.source().begin, said + "names no earlier question's answer");
+        return NO_QUESTION;
+    }
+    if (!default_fits(*found, question)) {
+        std::string from = found->multiple ? "several picks" : kind_info(found->kind).name;
+        std::string to = question.multiple ? "several picks" : kind_info(question.kind).name;
+        reader.fail(node.source().begin, said + "takes the answer to " + name + ", a " + from +
+                                             ", which a " + to + " does not take");
+        return NO_QUESTION;
+    }
+    return static_cast<std::size_t>(found - earlier.begin());
+}
+
 // A decimal bound: a whole number or a decimal in its shortest form; why
 // not is told, and "" returned.
 std::string decimal_bound(Reader& reader, const toml::table& table, const char* key)
@@ -491,7 +537,8 @@ void refuse_pick_names(Reader& reader, const toml::table& file, const Generator&
 TemplateNames::Answer template_name(const Generator& generator, const Question& question)
 {
     TemplateNames::Answer name = template_answer(question);
-    if (question.when.empty() || !question.default_text.empty())
+    if (question.when.empty() || !question.default_text.empty() ||
+        question.default_from != NO_QUESTION)
         return name;
     name.unless = condition_text(generator, question);
     for (const Condition& condition : question.when) {
@@ -592,7 +639,11 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
         if (multiple)
             read_pick_range(reader, table, question);
     }
-    read_default(reader, table, question, kind_read && !reader.failed_since(mark));
+    bool checkable = kind_read && !reader.failed_since(mark);
+    if (const toml::node* node = table.get("default"); node != nullptr && checkable)
+        question.default_from = read_default_from(reader, *node, question, questions);
+    if (question.default_from == NO_QUESTION && !reader.failed_since(mark))
+        read_default(reader, table, question, checkable);
     questions.push_back(question);
 }
 
@@ -718,6 +769,58 @@ void read_counters(Reader& reader, const toml::table& file, const std::vector<Qu
     }
 }
 
+// Why the text of a file name's template, outside its tags, may not stand in
+// a plain file name of the current folder, and where; or nothing.
+std::optional<std::pair<std::size_t, std::string>> output_text_problem(const std::string& text)
+{
+    if (text.empty())
+        return std::pair<std::size_t, std::string>{0, "'output' is empty"};
+    bool absolute =
+        text[0] == '/' || text[0] == '\\' ||
+        (text.size() > 1 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0])));
+    if (absolute)
+        return std::pair<std::size_t, std::string>{
+            0, "'output' is an absolute path: the script goes to the current folder, by a "
+               "plain file name"};
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "{{") == 0) {
+            std::size_t close = text.find("}}", at);
+            if (close == std::string::npos)
+                break;  // the template's own check says so
+            at = close + 1;
+            continue;
+        }
+        std::string one(1, text[at]);
+        std::optional<std::string> problem = file_name_problem(one == "." ? "a" : one);
+        if (problem && problem->rfind("names a device", 0) != 0)
+            return std::pair<std::size_t, std::string>{at, "the file name " + *problem};
+    }
+    return std::nullopt;
+}
+
+// The file the script goes to, `output`: a template of a plain file name.
+void read_output(Reader& reader, const toml::table& file, const TemplateNames& names,
+                 Generator& made)
+{
+    const toml::node* node = file.get("output");
+    if (node == nullptr)
+        return;
+    Position top{1, 1};
+    std::size_t mark = reader.mark();
+    std::string text = reader.text(file, "output", false, top);
+    if (reader.failed_since(mark))
+        return;
+    if (auto problem = output_text_problem(text)) {
+        reader.fail(reader.string_position(*node, problem->first), problem->second);
+        return;
+    }
+    auto compiled = std::make_shared<ScriptTemplate>();
+    for (const TemplateError& error : ScriptTemplate::compile_all(text, names, *compiled))
+        reader.fail(reader.string_position(*node, error.offset), error.message);
+    made.output_text = text;
+    made.output = compiled;
+}
+
 }  // namespace
 
 std::string FileProblem::text() const
@@ -743,7 +846,8 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     Reader reader(path, text);
     Position top{1, 1};
     reader.only_keys(
-        file, {"name", "title", "summary", "failure", "counters", "template", "question"}, "");
+        file, {"name", "title", "summary", "failure", "counters", "template", "output", "question"},
+        "");
     auto made = std::make_unique<Generator>();
     std::size_t name_mark = reader.mark();
     made->name = reader.text(file, "name", true, top);
@@ -784,6 +888,8 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
                 FileProblem{path, at.line, at.column, "warning: " + warning.message}.text());
         }
     }
+    if (template_read && !reader.failed_since(names_mark))
+        read_output(reader, file, names, *made);
     if (reader.failed()) {
         FileProblem first = reader.problems.front();
         first.generator = made->name;

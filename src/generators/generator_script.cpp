@@ -1,6 +1,11 @@
 #include "generators/generator_script.h"
 
 #include <memory>
+#include <sstream>
+
+#include "base/ascii_case.h"
+#include "base/device_names.h"
+#include "base/visible_text.h"
 
 #include "generators/answer_kinds.h"
 
@@ -37,7 +42,13 @@ const ScriptTemplate& compiled_template(const Generator& generator)
 }
 
 GeneratorScript::GeneratorScript(const Generator& generator, const Answers& answers)
-    : template_(compiled_template(generator))
+    : GeneratorScript(compiled_template(generator), generator, answers)
+{
+}
+
+GeneratorScript::GeneratorScript(const ScriptTemplate& other, const Generator& generator,
+                                 const Answers& answers)
+    : template_(other)
 {
     values_.reserve(generator.questions.size());
     numbers_.reserve(generator.questions.size());
@@ -72,4 +83,52 @@ ContentSize GeneratorScript::size() const
 void GeneratorScript::write(ScriptOut& out) const
 {
     template_.render(out, values_, numbers_, picks_);
+}
+
+std::optional<std::string> file_name_problem(const std::string& name)
+{
+    if (name.empty())
+        return std::string("is empty");
+    if (name == "." || name == "..")
+        return std::string("names a folder");
+    if (name.size() > FILE_NAME_LIMIT)
+        return "is longer than " + std::to_string(FILE_NAME_LIMIT) + " bytes";
+    for (char c : name) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return std::string("holds a control character");
+        if (c == '/' || c == '\\')
+            return std::string("has a folder part (a script goes to the current folder)");
+        if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
+            return std::string("holds '") + c + "', which no file name on Windows takes";
+    }
+    if (name.back() == '.' || name.back() == ' ')
+        return std::string("ends with '") + name.back() + "', which Windows drops";
+    if (is_device_name(lower_case(name.substr(0, name.find('.')))))
+        return std::string("names a device on Windows");
+    return std::nullopt;
+}
+
+std::optional<std::string> script_file_name(const Generator& generator, const Answers& answers,
+                                            std::string& name)
+{
+    name.clear();
+    if (!generator.output)
+        return std::nullopt;
+    GeneratorScript made(*generator.output, generator, answers);
+    std::optional<std::string> problem = made.refusal();
+    if (!problem && made.size().bytes > FILE_NAME_LIMIT)
+        problem = "would be longer than " + std::to_string(FILE_NAME_LIMIT) + " bytes";
+    if (!problem) {
+        std::stringbuf text;
+        ScriptOut out(text);
+        made.write(out);
+        name = text.str();
+        problem = file_name_problem(name);
+    }
+    if (problem && name.empty())
+        return "the script's file name " + *problem;
+    if (problem)
+        return "the script's file name '" + visible_text(name) + "' " + *problem;
+    return std::nullopt;
 }

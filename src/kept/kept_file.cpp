@@ -117,8 +117,10 @@ Generator with_kept_defaults(const Generator& generator, const KeptAnswers& kept
     for (Question& question : offered.questions) {
         const KeptAnswer* one = kept_answer(kept, question.answer);
         Answer fits;
-        if (one != nullptr && !kept_misfit(question, *one) &&
-            !check_answer(question, one->text, fits))
+        // A default taken from an earlier answer follows that answer this
+        // time, as its generator asks.
+        if (one != nullptr && question.default_from == NO_QUESTION &&
+            !kept_misfit(question, *one) && !check_answer(question, one->text, fits))
             question.default_text = one->text;
     }
     return offered;

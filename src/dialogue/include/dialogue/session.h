@@ -15,6 +15,7 @@ constexpr const char* SCRIPT_FILE = "gen_script-1.txt";
 struct Session {
     bool from_menu = true;
     std::string path = SCRIPT_FILE;     // the script file
+    bool path_given = false;            // by -o: a generator's own file name gives way
     bool write_failed = false;          // a script of this session could not be written
     Backup backup = {};                 // how the script a write replaces is kept
     bool verbose = false;               // each write says where the script went

@@ -28,6 +28,15 @@ private:
 // questions before it.
 bool is_asked(const Generator& generator, const Question& question, const Answers& answers);
 
+// The answer as it would be typed: a key's name as given or its id, a
+// number, a text, yes or no, a choice's name, picks' names with commas.
+std::string typed_form(const Question& question, const Answer& answer);
+
+// The default of the question at `index` for the answers to the questions
+// before it: its own, or the earlier answer it takes as it would be typed
+// (none when that question had no answer).
+std::string default_of(const Generator& generator, std::size_t index, const Answers& answers);
+
 // What must hold for `question` to be asked: "ARMOUR is yes and WEAPON is
 // pistol or shotgun".
 std::string condition_text(const Generator& generator, const Question& question);

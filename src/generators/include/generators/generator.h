@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +33,7 @@ enum AnswerKind {
 constexpr std::size_t CHOICE_NAME_LIMIT = 255;  // bytes of its name
 constexpr std::size_t DECIMAL_DIGITS = 15;      // a decimal's most digits on each side of its point
 constexpr std::size_t TEXT_LIMIT = 100;         // bytes of a text answer unless its max says
+constexpr std::size_t NO_QUESTION = SIZE_MAX;
 struct Choice {
     std::string name;
     std::string value;
@@ -69,6 +71,9 @@ struct Question {
     // answer an empty line gives, and one left out on the command line.
     // Empty for none.
     std::string default_text = {};
+    // A default taken from an earlier question's answer (`default =
+    // "{{COLOUR1}}"`): that question's place, or NO_QUESTION.
+    std::size_t default_from = NO_QUESTION;
     std::vector<Choice> choices = {};  // of a choice question
     // The characters a name may hold, as the file says them ("A-Z0-9_"), and
     // as ranges of code points, sorted and apart; none for any.
@@ -101,6 +106,11 @@ struct Generator {
     std::vector<TemplateNames::Counter> counters;  // with their first values
     std::string template_text;                     // in the template language users write
     std::string source = {};                       // the generator file; empty for a built-in
+    // The file its script goes to unless -o says otherwise, in the template
+    // language ("spawn-{{ MODEL | lower }}.txt"), compiled; empty for
+    // gen_script-1.txt.
+    std::string output_text = {};
+    std::shared_ptr<const ScriptTemplate> output = {};
     // What its file's check found that may not be meant, a line each.
     std::vector<std::string> warnings = {};
     // The template compiled: once read for a generator file, at its first

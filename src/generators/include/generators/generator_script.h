@@ -21,9 +21,22 @@ TemplateNames template_names(const Generator& generator);
 // The generator's compiled template; a built-in's is compiled here, once.
 const ScriptTemplate& compiled_template(const Generator& generator);
 
+// Why `name` is no plain file name of the current folder on either system
+// ("has a folder part"), or nothing.
+std::optional<std::string> file_name_problem(const std::string& name);
+
+// The file a generator's script goes to for these answers, when it names
+// its own (else ""), or why the name they make is no plain file name.
+constexpr std::size_t FILE_NAME_LIMIT = 255;  // bytes
+std::optional<std::string> script_file_name(const Generator& generator, const Answers& answers,
+                                            std::string& name);
+
 class GeneratorScript {
 public:
     GeneratorScript(const Generator& generator, const Answers& answers);
+    // The same answers in another of the generator's templates (its file name's).
+    GeneratorScript(const ScriptTemplate& other, const Generator& generator,
+                    const Answers& answers);
 
     ContentSize size() const;
     // Why the script may not be written (a counter past 2147483647), or nothing.

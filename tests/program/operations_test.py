@@ -1,0 +1,523 @@
+"""A generator language that computes: operations inside tags, a
+repetition's index, first and last, a choice's names as sections, held to
+Jinja2; defaults taken from earlier answers; a generator's own file name for
+its script; sizes known ahead under a file size limit; the examples."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import unittest
+
+from harness import (COMMAND, WINDOWS, limited_file_size, posix_only, run_program,
+                     temporary_directory, text_of, write_generator)
+
+try:
+    import jinja2
+except ImportError:  # ./setup test installs it; CI fails without it (below)
+    jinja2 = None
+
+EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
+
+# K a key, S a number, M a name, N and L counts (0 allowed), Y a yes-no, C a
+# choice, W several picks of the same choices; counters h from 10 and z
+# from -3.
+QUESTIONS = """counters = { h = 10, z = -3 }
+[[question]]
+answer = "K"
+kind = "key"
+text = "k"
+[[question]]
+answer = "S"
+kind = "number"
+text = "s"
+min = -50
+max = 50
+[[question]]
+answer = "M"
+kind = "name"
+text = "m"
+[[question]]
+answer = "N"
+kind = "count"
+text = "n"
+min = 0
+[[question]]
+answer = "L"
+kind = "count"
+text = "l"
+min = 0
+[[question]]
+answer = "Y"
+kind = "yes-no"
+text = "y"
+[[question]]
+answer = "C"
+kind = "choice"
+text = "c"
+choices = [{ name = "pistol", value = 22 }, { name = "uzi", value = 28 },
+           { name = "sniper", value = "SNIPER_RIFLE" }]
+[[question]]
+answer = "W"
+kind = "choice"
+multiple = true
+min = 0
+text = "w"
+choices = [{ name = "pistol", value = 22 }, { name = "uzi", value = 28 },
+           { name = "sniper", value = "SNIPER_RIFLE" }]
+"""
+CHOICES = {"pistol": 22, "uzi": 28, "sniper": "SNIPER_RIFLE"}
+COUNTERS = {"h": 10, "z": -3}
+
+
+def generator_file(name, template, more=""):
+    return (f'name = "{name}"\ntitle = "t"\nsummary = "s"\n{more}'
+            f"template = {json.dumps(template)}\n" + QUESTIONS)
+
+
+def jinja_template(template):
+    """The same template as Jinja writes it: a count's section a for over a
+    range, a pick's a for over the picks (each with its value and name), a
+    yes-no's an if; a repetition's index, first and last its loop's; a
+    choice's name a test of the name chosen; the counters the innermost
+    loop's index from their first values."""
+    opened = []
+
+    def loop(name, over, bound):
+        counters = "".join(f"{{% set {counter} = loop.index0 + {first} %}}"
+                           for counter, first in COUNTERS.items())
+        return (f"{{% for {bound} in {over} %}}{{% set {name}_loop = loop %}}" + counters)
+
+    def section(match):
+        kind, name = match.group(1), match.group(2)
+        if kind == "/":
+            return "{% endfor %}" if opened.pop() == "for" else "{% endif %}"
+        negation = "not " if kind == "^" else ""
+        if "." in name:
+            answer, own = name.split(".")
+            opened.append("if")
+            if own in ("first", "last"):
+                return f"{{% if {negation}{answer}_loop.{own} %}}"
+            test = f'"{own}" in W_names' if answer == "W" else f'C_name == "{own}"'
+            return f"{{% if {negation}{test} %}}"
+        if kind == "^" or name == "Y":
+            opened.append("if")
+            return f"{{% if {negation}{name} %}}"
+        opened.append("for")
+        if name == "W":
+            return (loop("W", "W", "pick") +
+                    "{% set value = pick.value %}{% set name = pick.name %}")
+        return loop(name, f"range({name})", "_")
+
+    # A line of nothing but blanks and section tags goes with its blanks and
+    # its line end, as Mustache takes it.
+    lines = [re.sub(r"[ \t\n]", "", line) if re.fullmatch(
+        r"[ \t]*(\{\{[#^/][^}]*\}\}[ \t]*)+\n?", line) else line
+        for line in template.splitlines(keepends=True)]
+    translated = re.sub(r"\{\{([#^/])\s*([\w.]+)\s*\}\}", section, "".join(lines))
+    return re.sub(r"\b([A-Z])\.index\b", r"\1_loop.index", translated)
+
+
+def jinja_view(answers):
+    picks = [name for name in answers["W"].split(",") if name]
+    return dict(
+        K=int(answers["K"]), S=int(answers["S"]), M=answers["M"], N=int(answers["N"]),
+        L=int(answers["L"]), Y=answers["Y"] == "yes", C=CHOICES[answers["C"]],
+        C_name=answers["C"], W=[{"value": CHOICES[one], "name": one} for one in picks],
+        W_names=picks)
+
+
+# CI has set it up (./setup test does): there, not finding it is a failure.
+@unittest.skipUnless(os.environ.get("CI") or jinja2, "Jinja2 is not installed (./setup test)")
+class AgainstJinja2Test(unittest.TestCase):
+    """Each template writes what Jinja2 writes for the same template
+    translated, with the same answers."""
+
+    ANSWERS = [
+        dict(K="66", S="-7", M="Army", N="3", L="2", Y="yes", C="uzi", W="pistol,sniper"),
+        dict(K="1", S="50", M="fbi", N="1", L="0", Y="no", C="pistol", W="uzi"),
+        dict(K="1000", S="0", M="SWAT", N="0", L="11", Y="yes", C="sniper", W=""),
+        dict(K="13", S="9", M="cop", N="10", L="1", Y="no", C="sniper",
+             W="sniper,uzi,pistol"),
+    ]
+    TEMPLATES = [
+        "{{ M | upper }} {{ M | lower }} {{ M|lower|upper }} {{ C }}\n",
+        "{{ K + 1 }} {{ S - 100 }} {{ S * -2 }} {{ -S }} {{ (S + 4) * 2 - 1 }} {{ 2 + 3 * 4 }}\n",
+        "{{ (K - S) * (3 - 5) + N * L }} {{ - (S - K) }} {{ 10 - 2 - 3 }}\n",
+        "{{#N}}{{N.index}}{{^N.last}},{{/N.last}}{{/N}}\n",
+        "{{#N}}\n{{ h * 2 + 4 }}@ = {{ z * -7 + K }} // {{N.index}} of {{N}}\n{{/N}}\n",
+        "{{#N}}\n  {{#N.first}}\nfirst {{h}}\n  {{/N.first}}\n{{^N.first}}\nthen {{ N.index - 1 }}\n"
+        "{{/N.first}}\n{{#N.last}}\nlast\n{{/N.last}}\n{{/N}}\nend\n",
+        "{{#N}}\n{{#L}}\n{{N.index}}.{{L.index}} {{h}} {{ N.index * 100 + L.index + K }}"
+        " {{ N + L.index + 1 }}\n{{/L}}\n{{/N}}\n",
+        "{{#N}}\n{{#W}}\ngive_actor {{N.index + 3}}@ {{value}} // {{ name | upper }}"
+        " {{W.index}} {{h}}\n{{/W}}\n{{/N}}\n",
+        "{{#W}}{{#W.first}}[{{/W.first}}{{value}}{{^W.last}}, {{/W.last}}{{#W.last}}]"
+        "{{/W.last}}{{/W}}{{^W}}none{{/W}}\n",
+        "{{#C.pistol}}a pistol{{/C.pistol}}{{#C.uzi}}an uzi{{/C.uzi}}{{^C.sniper}}, no"
+        " sniper{{/C.sniper}}\n{{#W.uzi}}uzi picked{{/W.uzi}}{{^W.uzi}}no uzi{{/W.uzi}}\n",
+        "{{#Y}}\n{{#N}}\n{{^N.first}}\n{{ (N.index - 1) * S }}\n{{/N.first}}\n{{/N}}\n{{/Y}}\n"
+        "{{^Y}}\nno {{ M | lower }}\n{{/Y}}\n",
+        "{{#L}}{{#N}}{{ L.index * 10 + N.index }} {{/N}}{{^L.last}}| {{/L.last}}{{/L}}\n",
+        "{{#W}}\n{{#N}}\n{{#N.last}}\n{{ name }} {{ W.index * 10 - N.index }}\n{{/N.last}}\n"
+        "{{/N}}\n{{/W}}\n",
+    ]
+
+    def test_the_same_text(self):
+        folder = temporary_directory(self, "sg-jinja-")
+        environment = jinja2.Environment(keep_trailing_newline=True,
+                                         undefined=jinja2.StrictUndefined)
+        for number, template in enumerate(self.TEMPLATES):
+            write_generator(folder, f"t{number}.toml", generator_file(f"t{number}", template))
+        for number, template in enumerate(self.TEMPLATES):
+            translated = environment.from_string(jinja_template(template))
+            for answers in self.ANSWERS:
+                with self.subTest(template=template, answers=answers):
+                    result = run_program(cwd=folder, arguments=[
+                        "--generators", folder, f"t{number}",
+                        *[f"{name}={value}" for name, value in answers.items()], "-o", "-"])
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(text_of(result.stdout),
+                                     translated.render(**jinja_view(answers)))
+
+    def test_the_translation_is_jinjas_own(self):
+        """The translation above is what the comparison stands on: a few of
+        its outputs, written out."""
+        environment = jinja2.Environment()
+        view = jinja_view(self.ANSWERS[0])
+        self.assertEqual(environment.from_string(jinja_template(self.TEMPLATES[3])).render(**view),
+                         "1,2,3")
+        self.assertEqual(environment.from_string(jinja_template(
+            "{{#N}}{{#L}}{{N.index}}{{L.index}}{{h}} {{/L}}{{/N}}")).render(**view),
+            "1110 1211 2110 2211 3110 3211 ")
+
+
+def check(paths):
+    return run_program(arguments=["--check", *paths])
+
+
+def named_file(folder, name, template, more=""):
+    write_generator(folder, f"{name}.toml", generator_file(name, template, more))
+    return os.path.join(folder, f"{name}.toml")
+
+
+def all_answers(**changed):
+    answers = dict(K="66", S="3", M="Army", N="2", L="1", Y="yes", C="uzi", W="pistol")
+    answers.update(changed)
+    return [f"{name}={value}" for name, value in answers.items()]
+
+
+class CheckTest(unittest.TestCase):
+    """--check says each refusal of the operations with its line and column,
+    and warns of a counter inside nested repetitions without failing."""
+
+    def test_refusals_with_where(self):
+        folder = temporary_directory(self)
+        # (template, the text the fault starts at, why): the template stands
+        # on the file's fourth line, from its 13th column
+        cases = [
+            ("{{ M | upper }} {{ K | upper }}", "upper }}}",
+             "'upper' changes a text's case, and 'K' is a whole number"),
+            ("x {{ M | title }}", "title", "'title' is no operation (upper and lower are)"),
+            ("{{#N}}{{ h * h }}{{/N}}", "* h",
+             "'h * h' multiplies two values that change within a repetition: its script's size "
+             "could not be known ahead"),
+            ("{{ N.index }}", "N.index", "'N.index' stands outside the section {{#N}}"),
+            ("x {{#W.rifle}}{{/W.rifle}}", "{{#W",
+             "the section 'W.rifle' names nothing: 'rifle' is no choice of 'W'"),
+            ("{{ K / 2 }}", "/", "there is no division in a tag"),
+        ]
+        for template, fault, message in cases:
+            with self.subTest(template=template):
+                path = named_file(folder, "t", template)
+                result = check([path])
+                self.assertEqual(result.returncode, 2)
+                column = 13 + (template.rindex(fault[:-1]) if fault.endswith("}}}")
+                               else template.index(fault))
+                self.assertEqual(text_of(result.stderr),
+                                 f"script-generator: {path}:4:{column}: {message}\n")
+
+    def test_a_choice_named_as_a_repetitions_own_is_refused(self):
+        folder = temporary_directory(self)
+        path = named_file(folder, "t", "x", "").replace(".toml", ".toml")
+        with open(path) as file:
+            text = file.read().replace('{ name = "uzi", value = 28 }',
+                                       '{ name = "first", value = 28 }', 1)
+        write_generator(folder, "t.toml", text)
+        result = check([path])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("a choice may not be named 'first': {{#C.first}} is the repetition's own",
+                      text_of(result.stderr))
+
+    def test_a_counter_in_nested_repetitions_is_a_warning(self):
+        folder = temporary_directory(self)
+        path = named_file(folder, "t", "{{#N}}\n{{#W}}\n{{h}} {{value}}\n{{/W}}\n{{/N}}\n")
+        result = check([path])
+        self.assertEqual(result.returncode, 0)
+        self.assertEqual(
+            text_of(result.stderr),
+            f"script-generator: {path}:4:31: warning: the counter 'h' counts the repetitions of "
+            "'W', the innermost section around it, and starts again for each of 'N': "
+            "{{N.index}} is the outer one's number\n")
+        # The script is written as before: h counts the picks.
+        result = run_program(arguments=["--generators", folder, "t", *all_answers(W="uzi,pistol"),
+                                        "-o", "-"])
+        self.assertEqual(text_of(result.stdout), "10 28\n11 22\n10 28\n11 22\n")
+        fixed = named_file(folder, "t", "{{#N}}\n{{#W}}\n{{N.index}} {{value}}\n{{/W}}\n{{/N}}\n")
+        self.assertEqual(check([fixed]).stderr, b"")
+
+
+class SizeAheadTest(unittest.TestCase):
+    """Arithmetic on counters and indices inside a million repetitions is
+    sized exactly before a byte is written."""
+
+    TEMPLATE = ("{{#N}}\n{{ h * 2 + 4 }}@ = {{ N.index - 500000 }} {{#N.last}}last{{/N.last}}"
+                "{{^N.first}}.{{/N.first}}\n{{/N}}\n")
+
+    def expected(self, count):
+        return "".join(f"{(10 + k) * 2 + 4}@ = {k + 1 - 500000} "
+                       f"{'last' if k == count - 1 else ''}{'.' if k else ''}\n"
+                       for k in range(count))
+
+    @posix_only
+    def test_one_byte_short_writes_nothing(self):
+        folder = temporary_directory(self)
+        named_file(folder, "big", self.TEMPLATE)
+        work = temporary_directory(self)
+        arguments = ["--generators", folder, "big", *all_answers(N="1000000")]
+        size = len(self.expected(1000000).encode())
+        short = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size - 1))
+        self.assertEqual(short.returncode, 1)
+        self.assertIn("File too large", text_of(short.stderr))
+        self.assertEqual(os.listdir(work), [])
+        exact = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size))
+        self.assertEqual(exact.returncode, 0, exact.stderr)
+        with open(os.path.join(work, "gen_script-1.txt"), "rb") as script:
+            self.assertEqual(script.read().decode(), self.expected(1000000))
+
+    def test_a_value_past_32_bits_is_refused_before_writing(self):
+        folder = temporary_directory(self)
+        named_file(folder, "big", "{{#N}}{{ N.index * 1000 + K }}\n{{/N}}")
+        work = temporary_directory(self)
+        result = run_program(cwd=work, arguments=[
+            "--generators", folder, "big", *all_answers(N="2147484", K="1")])
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(text_of(result.stderr).splitlines(),
+                         ["script-generator: cannot write gen_script-1.txt: the tag "
+                          "'{{ N.index * 1000 + K }}' would pass 2147483647"])
+        self.assertEqual(os.listdir(work), [])
+
+
+DEFAULTS = """name = "car"
+title = "a car"
+summary = "a car in two colours"
+template = "{{COLOUR1}} {{COLOUR2}} {{SPEED}} {{TOP}} {{X}}\\n"
+[[question]]
+answer = "COLOUR1"
+kind = "choice"
+text = "first colour"
+choices = [{name = "red", value = 3}, {name = "blue", value = 7}]
+default = "red"
+[[question]]
+answer = "COLOUR2"
+kind = "choice"
+text = "second colour"
+choices = [{name = "red", value = 3}, {name = "blue", value = 7}]
+default = "{{COLOUR1}}"
+[[question]]
+answer = "SPEED"
+kind = "count"
+text = "speed"
+max = 100
+[[question]]
+answer = "TOP"
+kind = "number"
+text = "top"
+max = 60
+default = "{{ SPEED }}"
+[[question]]
+answer = "X"
+kind = "decimal"
+text = "x"
+default = "{{SPEED}}"
+"""
+
+
+class DefaultFromAnAnswerTest(unittest.TestCase):
+    """A default may be an earlier question's answer."""
+
+    def setUp(self):
+        self.folder = write_generator(temporary_directory(self), "car.toml", DEFAULTS)
+
+    def script(self, *answers, data=b""):
+        result = run_program(data, cwd=self.folder,
+                             arguments=["--generators", self.folder, "car", *answers, "-o", "-"])
+        return result.returncode, text_of(result.stdout), text_of(result.stderr)
+
+    def test_on_the_command_line(self):
+        self.assertEqual(self.script("--defaults", "SPEED=9"), (0, "3 3 9 9 9.0\n", ""))
+        self.assertEqual(self.script("--defaults", "COLOUR1=blue", "SPEED=5", "TOP=1"),
+                         (0, "7 7 5 1 5.0\n", ""))
+        self.assertEqual(self.script("blue", "SPEED=12"), (0, "7 7 12 12 12.0\n", ""))
+        # The answer taken is held to this question's own rules.
+        status, _, said = self.script("--defaults", "SPEED=61")
+        self.assertEqual(status, 2)
+        self.assertIn("TOP '61' is not a whole number from -2147483648 to 60", said)
+
+    def test_at_the_dialogue(self):
+        folder = temporary_directory(self)
+        result = run_program(b"blue\n\n20\n\n\n", cwd=folder,
+                             arguments=["--generators", self.folder, "car"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        shown = text_of(result.stdout)
+        self.assertIn("second colour [blue]\n", shown)
+        self.assertIn("top [20]\n", shown)
+        self.assertIn("x [20]\n", shown)
+        with open(os.path.join(folder, "gen_script-1.txt"), "rb") as script:
+            self.assertEqual(text_of(script.read()), "7 7 20 20 20.0\n")
+
+    def test_help_and_check(self):
+        result = run_program(arguments=["--generators", self.folder, "car", "--help"])
+        self.assertIn('"second colour" (red or blue; default: the answer to COLOUR1)',
+                      text_of(result.stdout))
+        for default, message in [
+                ('"{{ NOPE }}"', "the default '{{ NOPE }}' names no earlier question's answer"),
+                ('"{{ X }}"', "the default '{{ X }}' names no earlier question's answer"),
+                ('"{{COLOUR1}}"', "the default '{{COLOUR1}}' takes the answer to COLOUR1, a "
+                                  "choice, which a number does not take")]:
+            with self.subTest(default=default):
+                write_generator(self.folder, "car.toml",
+                                DEFAULTS.replace('default = "{{ SPEED }}"', "default = " + default))
+                result = check([os.path.join(self.folder, "car.toml")])
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(message, text_of(result.stderr))
+
+
+OUTPUT = """name = "spawn"
+title = "a spawn"
+summary = "one spawn"
+output = "spawn-{{ MODEL | lower }}.txt"
+template = "spawn {{ MODEL | upper }}\\n"
+[[question]]
+answer = "MODEL"
+kind = "text"
+text = "model"
+default = "Banshee"
+"""
+
+
+class OwnFileNameTest(unittest.TestCase):
+    """A generator names the file its script goes to."""
+
+    def setUp(self):
+        self.folder = write_generator(temporary_directory(self), "spawn.toml", OUTPUT)
+        self.work = temporary_directory(self)
+
+    def run_spawn(self, *answers):
+        return run_program(cwd=self.work, arguments=["--generators", self.folder, "spawn",
+                                                     *answers])
+
+    def test_the_script_goes_to_its_own_file(self):
+        result = self.run_spawn("--defaults", "-v")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(text_of(result.stderr), "script-generator: wrote spawn-banshee.txt\n")
+        self.assertEqual(os.listdir(self.work), ["spawn-banshee.txt"])
+        with open(os.path.join(self.work, "spawn-banshee.txt"), "rb") as script:
+            self.assertEqual(text_of(script.read()), "spawn BANSHEE\n")
+        # -o still wins.
+        result = self.run_spawn("--defaults", "-o", "mine.txt", "-v")
+        self.assertEqual(text_of(result.stderr), "script-generator: wrote mine.txt\n")
+        self.assertEqual(sorted(os.listdir(self.work)), ["mine.txt", "spawn-banshee.txt"])
+
+    def test_the_menu_writes_there_too(self):
+        menu_entry = b"\x1b[B" * 6 + b"\x7f\n"  # entry 7, the first generator file's
+        result = run_program(menu_entry + b"Cheetah\n", cwd=self.work,
+                             arguments=["--generators", self.folder])
+        self.assertIn("spawn CHEETAH\n", text_of(result.stdout))
+        self.assertEqual(os.listdir(self.work), ["spawn-cheetah.txt"])
+
+    def test_an_answer_that_makes_no_plain_file_name_writes_nothing(self):
+        cases = [("a/b", "'spawn-a/b.txt' has a folder part (a script goes to the current "
+                         "folder)"),
+                 ("..\\x", "'spawn-..\\x.txt' has a folder part (a script goes to the current "
+                           "folder)"),
+                 ("a:b", "'spawn-a:b.txt' holds ':', which no file name on Windows takes")]
+        for model, why in cases:
+            with self.subTest(model=model):
+                result = self.run_spawn("--defaults", "MODEL=" + model)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(text_of(result.stderr),
+                                 f"script-generator: the script's file name {why}: nothing was "
+                                 "written\n")
+                self.assertEqual(os.listdir(self.work), [])
+        write_generator(self.folder, "spawn.toml", OUTPUT.replace(
+            'output = "spawn-{{ MODEL | lower }}.txt"', 'output = "{{ MODEL }}"'))
+        for model, why in [("..", "'..' names a folder"), ("NUL", "'NUL' names a device on "
+                                                                   "Windows"),
+                           ("lpt1.txt", "'lpt1.txt' names a device on Windows"),
+                           (".gen_script-1.txt.3.tmp" if not WINDOWS else
+                            "gen_script-1.txt.12.3.tmp", "has the form of the program's "
+                                                         "temporary files")]:
+            with self.subTest(model=model):
+                result = self.run_spawn("--defaults", "MODEL=" + model)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn(why, text_of(result.stderr))
+                self.assertEqual(os.listdir(self.work), [])
+
+    def test_check_refuses_a_folder_part(self):
+        for output, where, message in [
+                ("out/{{MODEL}}.txt", "4:14",
+                 "the file name has a folder part (a script goes to the current folder)"),
+                ("/tmp/{{MODEL}}.txt", "4:11",
+                 "'output' is an absolute path: the script goes to the current folder, by a "
+                 "plain file name"),
+                ("C:{{MODEL}}", "4:11",
+                 "'output' is an absolute path: the script goes to the current folder, by a "
+                 "plain file name"),
+                ("x{{ NOPE }}.txt", "4:12", "the tag 'NOPE' names no answer or counter"),
+                ("", "4:11", "'output' is empty")]:
+            with self.subTest(output=output):
+                write_generator(self.folder, "spawn.toml", OUTPUT.replace(
+                    "spawn-{{ MODEL | lower }}.txt", output))
+                path = os.path.join(self.folder, "spawn.toml")
+                result = check([path])
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(text_of(result.stderr),
+                                 f"script-generator: {path}:{where}: {message}\n")
+
+
+class ExamplesTest(unittest.TestCase):
+    """The examples written with the new names pass the check and write
+    what they say."""
+
+    def run_example(self, name, *answers):
+        result = run_program(arguments=["--generators", EXAMPLES, name, *answers, "-o", "-"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return text_of(result.stdout)
+
+    def test_they_pass_the_check(self):
+        paths = [os.path.join(EXAMPLES, name) for name in ("bodyguards.toml", "convoy.toml")]
+        result = check(paths)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+
+    def test_bodyguards_arm_their_own_actors(self):
+        script = self.run_example("bodyguards", "--defaults", "GUARDS=2", "WEAPONS=pistol,uzi",
+                                  "MODEL=Swat")
+        given = re.findall(r"give_actor (\d+)@ weapon (\d+)", script)
+        created = re.findall(r"(\d+)@ = create_actor_pedtype 24 model #SWAT ", script)
+        self.assertEqual(created, ["1", "2"])
+        self.assertEqual(given, [("1", "22"), ("1", "28"), ("2", "22"), ("2", "28")])
+
+    def test_the_convoy_numbers_its_cars_after_its_guards(self):
+        script = self.run_example("convoy", "--defaults", "GUARDS=3", "CARS=2")
+        self.assertEqual(re.findall(r"(\d+)@ = create_actor_pedtype", script), ["1", "2", "3"])
+        self.assertEqual(re.findall(r"(\d+)@ = create_car #FBICAR", script), ["4", "5"])
+        self.assertEqual(re.findall(r"set_car (\d+)@ primary_color_to 3 secondary_color_to 3",
+                                    self.run_example("convoy", "--defaults", "GUARDS=0",
+                                                     "PAINT=red")), ["1", "2"])
+
+
+if __name__ == "__main__":
+    unittest.main()

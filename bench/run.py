@@ -262,6 +262,15 @@ def generator_files(folder, count, skip=None):
                 copy.write(text.replace('name = "my-actor"', f'name = "g{number:02}"'))
 
 
+def generator_file_of(path, name, template):
+    """A generator file of one count, N, and `template`."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as file:
+        file.write(f'name = "{name}"\ntitle = "t"\nsummary = "s"\ncounters = {{ h = 1 }}\n'
+                   f'template = "{template}"\n'
+                   '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n"\n')
+
+
 def instruction_counts():
     """Each start-up cost beside its reference, in instructions."""
     work = tempfile.mkdtemp(prefix="sg-bench-")
@@ -355,6 +364,15 @@ def instruction_counts():
         row("actor --again COUNT=3, 66 67 ABCD 2 kept",
             from_kept([PROGRAM, "actor", "--again", "COUNT=3"]),
             from_kept([PROGRAM, "actor", "66", "67", "ABCD", "3"]), "actor 66 67 ABCD 3")
+        # A million repetitions of an affine tag, beside a plain counter.
+        tags = os.path.join(work, "tags")
+        for name, tag in (("affine", "{{ h * 2 + 4 }}"), ("plain", "{{h}}")):
+            generator_file_of(os.path.join(tags, f"{name}.toml"), name,
+                              "{{#N}}" + tag + "@\\n{{/N}}")
+        repeated = {name: instructions([PROGRAM, "--generators", tags, name, "1000000"], empty,
+                                       b"", no_files) for name in ("affine", "plain")}
+        row("1,000,000 of {{ h * 2 + 4 }}@", repeated["affine"], repeated["plain"],
+            "the same of {{h}}@")
         million = b"\x7f\n66 67 ABCD 1000000\n"
         count = instructions([PROGRAM], empty, million, no_files)
         reference = instructions([reference_program(REFERENCE)], empty, million, no_files) \

@@ -433,10 +433,6 @@ TemplatePiece written_operand(const Operand& operand, LetterCase letter_case)
 std::optional<TemplateError> add_variable(Compiling& compiling, const Token& token,
                                           std::vector<TemplatePiece>& pieces)
 {
-    std::size_t offset = compiling.offset_of(token.value);
-    OperandFinder find = [&](std::string_view name, std::string& why) {
-        return find_operand(compiling, name, false, why);
-    };
     if (is_plain_name(token.value)) {
         std::string why;
         std::optional<Operand> operand = find_operand(compiling, token.value, true, why);
@@ -445,9 +441,12 @@ std::optional<TemplateError> add_variable(Compiling& compiling, const Token& tok
         pieces.push_back(written_operand(*operand, CASE_KEPT));
         return std::nullopt;
     }
+    OperandFinder find = [&](std::string_view name, std::string& why) {
+        return find_operand(compiling, name, false, why);
+    };
     Expression expression;
     if (std::optional<ExpressionError> error = parse_expression(token.value, find, expression))
-        return TemplateError{offset + error->at, error->message};
+        return TemplateError{compiling.offset_of(token.value) + error->at, error->message};
     if (!expression.whole) {
         pieces.push_back(written_operand(expression.text, expression.letter_case));
         return std::nullopt;

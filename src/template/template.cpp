@@ -233,6 +233,8 @@ std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view 
                                        const std::vector<OpenSection>& open)
 {
     const TemplateNames::Answer& named = names.of(answer);
+    if (named.usable && named.inside.empty())
+        return std::nullopt;
     std::string message = "the answer '" + std::string(name) + "' has a value only when ";
     if (!named.usable)
         return TemplateError{offset, message + named.unless +
@@ -308,15 +310,18 @@ struct Compiling {
     // it starts again for each of the outer one's, which may not be meant.
     void warn_of_counter(std::size_t counter, std::string_view name, std::size_t offset)
     {
-        std::vector<const OpenSection*> repetitions;
-        for (const OpenSection& section : open)
-            if (section.repeats)
-                repetitions.push_back(&section);
-        if (repetitions.size() < 2 || warned[counter] != 0)
+        if (warned[counter] != 0)
+            return;
+        std::size_t inner_depth = innermost_repetition(open);
+        std::size_t outer_depth = NONE;
+        for (std::size_t at = inner_depth; outer_depth == NONE && at-- > 0;)
+            if (open[at].repeats)
+                outer_depth = at;
+        if (outer_depth == NONE)
             return;
         warned[counter] = 1;
-        const std::string& inner = names.of(repetitions.back()->answer).name;
-        const std::string& outer = names.of(repetitions[repetitions.size() - 2]->answer).name;
+        const std::string& inner = names.of(open[inner_depth].answer).name;
+        const std::string& outer = names.of(open[outer_depth].answer).name;
         warnings.push_back(
             {offset, "the counter '" + std::string(name) + "' counts the repetitions of '" + inner +
                          "', the innermost section around it, and starts again "

@@ -284,8 +284,13 @@ void read_choices(Reader& reader, const toml::table& table, Question& question)
                             std::to_string(CHOICE_NAME_LIMIT) + " bytes");
         if (!reader.failed_since(mark) && (name == "index" || name == "first" || name == "last"))
             reader.fail(choice.get("name")->source().begin,
-                        "a choice may not be named '" + name + "': {{#" + question.answer + "." +
-                            name + "}} is the repetition's own");
+                        std::string("a choice may not be named '")
+                            .append(name)
+                            .append("': {{#")
+                            .append(question.answer)
+                            .append(".")
+                            .append(name)
+                            .append("}} is the repetition's own"));
         if (!reader.failed_since(mark) && !names.insert(lower_case(name)).second)
             reader.fail(choice.get("name")->source().begin,
                         "the choice '" + name + "' is there twice");
@@ -775,9 +780,9 @@ std::optional<std::pair<std::size_t, std::string>> output_text_problem(const std
 {
     if (text.empty())
         return std::pair<std::size_t, std::string>{0, "'output' is empty"};
-    bool absolute =
-        text[0] == '/' || text[0] == '\\' ||
-        (text.size() > 1 && text[1] == ':' && std::isalpha(static_cast<unsigned char>(text[0])));
+    bool absolute = text[0] == '/' || text[0] == '\\' ||
+                    (text.size() > 1 && text[1] == ':' &&
+                     std::isalpha(static_cast<unsigned char>(text[0])) != 0);
     if (absolute)
         return std::pair<std::size_t, std::string>{
             0, "'output' is an absolute path: the script goes to the current folder, by a "

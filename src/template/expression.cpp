@@ -31,9 +31,7 @@ std::size_t name_length(std::string_view text, std::size_t at)
     while (end < text.size()) {
         char c = text[end];
         bool joins = end + 1 < text.size() && end > at && is_name_char(text[end - 1]);
-        if (is_name_char(c))
-            ++end;
-        else if (c == '-' && joins && is_name_char(text[end + 1]))
+        if (is_name_char(c) || (c == '-' && joins && is_name_char(text[end + 1])))
             ++end;
         else if (c == '.' && joins && !dotted && is_letter(text[end + 1]))
             dotted = true, ++end;
@@ -117,6 +115,7 @@ private:
         return false;
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> sum(int depth)
     {
         std::optional<Value> left = product(depth);
@@ -132,6 +131,7 @@ private:
         return left;
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> product(int depth)
     {
         std::optional<Value> left = unary(depth);
@@ -152,6 +152,7 @@ private:
         return left;
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> unary(int depth)
     {
         if (!next_is('-') && !next_is('+'))
@@ -171,6 +172,7 @@ private:
         return value;
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> filtered(int depth)
     {
         std::optional<Value> value = primary(depth);
@@ -197,6 +199,7 @@ private:
         return value;
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> primary(int depth)
     {
         std::size_t begin = skip_blanks();
@@ -215,6 +218,7 @@ private:
         return std::nullopt;
     }
 
+    // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> parenthesised(int depth)
     {
         std::size_t open = at_++;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@
 #include <vector>
 
 // A text's case, changed for the letters A to Z alone.
-enum LetterCase { CASE_KEPT, CASE_UPPER, CASE_LOWER };
+enum LetterCase : std::uint8_t { CASE_KEPT, CASE_UPPER, CASE_LOWER };
 
 // What a name in a tag stands for, as the template's compiler finds it.
 struct Operand {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <utility>
 
-enum PieceKind { TEXT, ANSWER, COUNTER, SECTION, PICK, EXPRESSION };
+enum PieceKind : std::uint8_t { TEXT, ANSWER, COUNTER, SECTION, PICK, EXPRESSION };
 
 // What decides whether a section is written.
-enum SectionTest {
+enum SectionTest : std::uint8_t {
     TEST_ANSWER,  // its answer: a count, a yes-no, picks
     TEST_FIRST,   // the first repetition of a section around it
     TEST_LAST,    // the last one
@@ -27,22 +27,24 @@ struct TemplateChoiceTest {
     std::string name;
 };
 
+// Kept to 64 bytes, so that the renderer's loop reads one line of cache for
+// each piece.
 struct TemplatePiece {
     PieceKind kind = TEXT;
+    SectionTest test = TEST_ANSWER;      // SECTION
+    LetterCase letter_case = CASE_KEPT;  // ANSWER, PICK
+    bool inverted = false;               // SECTION: {{^...}}, written when the answer is none or no
+    bool repeats = false;                // SECTION: over a count or picks
+    bool over_picks = false;             // SECTION: a repetition for each pick
+    bool pick_name = false;              // PICK: the pick's name, not its value
     // cppcheck-suppress unusedStructMember
-    std::string text;         // TEXT
-    std::size_t index = 0;    // the answer (ANSWER, SECTION, PICK), the counter (COUNTER), the
-                              // expression (EXPRESSION) or the choice test (TEST_CHOICE)
-    std::size_t body = 0;     // SECTION: its pieces, in bodies_
-    bool inverted = false;    // SECTION: {{^...}}, written when the answer is none or no
-    bool repeats = false;     // SECTION: over a count or picks
-    bool over_picks = false;  // SECTION: a repetition for each pick
-    bool pick_name = false;   // PICK: the pick's name, not its value
-    SectionTest test = TEST_ANSWER;
+    std::string text;       // TEXT
+    std::size_t index = 0;  // the answer (ANSWER, SECTION, PICK), the counter (COUNTER), the
+                            // expression (EXPRESSION) or the choice test (TEST_CHOICE)
+    std::size_t body = 0;   // SECTION: its pieces, in bodies_
     // PICK, COUNTER, TEST_FIRST and TEST_LAST: the depth of the repetition
     // it reads (how many sections stand around that section).
     std::size_t level = 0;
-    LetterCase letter_case = CASE_KEPT;  // ANSWER, PICK
 };
 
 ScriptTemplate::ScriptTemplate() = default;
@@ -205,7 +207,7 @@ private:
 void add_text_piece(std::vector<TemplatePiece>& pieces, std::string_view text)
 {
     if (pieces.empty() || pieces.back().kind != TEXT)
-        pieces.push_back({TEXT, "", 0, 0, false, false});
+        pieces.emplace_back();
     pieces.back().text += text;
 }
 
@@ -583,13 +585,11 @@ std::uint64_t plus(std::uint64_t one, std::uint64_t other)
     return other > UINT64_MAX - one ? UINT64_MAX : one + other;
 }
 
-// A text written with its letters A to Z in the case asked for.
-void write_cased(ScriptOut& out, const std::string& text, LetterCase letter_case)
+// A text written with its letters A to Z in the case asked for. Out of
+// line, as the value of an affine tag is, so that the plain tags' writes
+// stay inline in the renderer's loop.
+[[gnu::noinline]] void write_cased(ScriptOut& out, const std::string& text, LetterCase letter_case)
 {
-    if (letter_case == CASE_KEPT) {
-        out << text;
-        return;
-    }
     std::string cased = text;
     for (char& c : cased) {
         if (letter_case == CASE_UPPER && c >= 'a' && c <= 'z')
@@ -598,6 +598,18 @@ void write_cased(ScriptOut& out, const std::string& text, LetterCase letter_case
             c = static_cast<char>(c - 'A' + 'a');
     }
     out << cased;
+}
+
+// The value of an affine tag at the repetitions `at` stands in: `frames`
+// from the depth of the first.
+template <typename Frames>
+[[gnu::noinline]] void write_affine(ScriptOut& out, const Affine& value, const Frames& frames,
+                                    std::size_t first_depth)
+{
+    long long number = value.constant;
+    for (auto [depth, coefficient] : value.terms)
+        number += coefficient * (frames[depth + 1 - first_depth].repetition + 1);
+    out << number;
 }
 
 }  // namespace
@@ -909,18 +921,21 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
         if (piece.kind == TEXT) {
             out << piece.text;
         } else if (piece.kind == ANSWER) {
-            write_cased(out, rendering.values[piece.index], piece.letter_case);
+            if (piece.letter_case == CASE_KEPT)
+                out << rendering.values[piece.index];
+            else
+                write_cased(out, rendering.values[piece.index], piece.letter_case);
         } else if (piece.kind == COUNTER) {
             out << first_values_[piece.index] + frame.repetition;
         } else if (piece.kind == EXPRESSION) {
-            const Affine& value = rendering.values_of_tags[piece.index];
-            long long number = value.constant;
-            for (auto [depth, coefficient] : value.terms)
-                number += coefficient * (frames[depth + 1 - first_depth].repetition + 1);
-            out << number;
+            write_affine(out, rendering.values_of_tags[piece.index], frames, first_depth);
         } else if (piece.kind == PICK) {
             const Pick& pick = rendering.picks[piece.index][pick_at[piece.index]];
-            write_cased(out, piece.pick_name ? pick.name : pick.value, piece.letter_case);
+            const std::string& text = piece.pick_name ? pick.name : pick.value;
+            if (piece.letter_case == CASE_KEPT)
+                out << text;
+            else
+                write_cased(out, text, piece.letter_case);
         } else if (piece.test != TEST_ANSWER) {
             bool holds = piece.test == TEST_CHOICE ? rendering.choice_holds[piece.index] != 0
                          : piece.test == TEST_FIRST

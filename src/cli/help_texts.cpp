@@ -207,12 +207,15 @@ std::string as_sentence(std::string summary)
 // default and when it is asked, if it has them.
 std::string answer_note(const Generator& generator, const Question& question)
 {
-    std::string note = kind_info(question.kind).help_note(question);
+    const AnswerKindInfo& kind = kind_info(question.kind);
+    std::string note = kind.help_note(question);
     if (question.multiple)
         note = "from " + std::to_string(question.min) + " to " + std::to_string(question.max) +
                " of " + note + ", with commas between";
     if (!question.chars_text.empty())
-        note = "characters: " + question.chars_text;
+        note += (note.empty() ? "" : "; ") + std::string("characters: ") + question.chars_text;
+    note = (question.multiple ? std::string("several picks") : std::string(kind.name)) +
+           (note.empty() ? "" : ", " + note);
     std::string fallback =
         question.default_from == NO_QUESTION
             ? question.default_text

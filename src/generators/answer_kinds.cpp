@@ -96,7 +96,7 @@ constexpr std::array<AnswerKindInfo, 8> KINDS = {{
         {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, VALUE_WHOLE, number_value,
          DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_help, none_offered},
         {ANSWER_NAME, "name", check_name, KEPT_AS_TEXT, USE_VALUE, VALUE_TEXT, name_value,
-         DEFAULT_STRING, "a string", {"max", "chars"}, no_note, none_offered},
+         DEFAULT_STRING, "a string", {"max", "chars"}, text_note, none_offered},
         {ANSWER_COUNT, "count", check_number, KEPT_AS_NUMBER, USE_COUNT, VALUE_WHOLE, number_value,
          DEFAULT_INTEGER, "a whole number", {"min", "max"}, number_help, none_offered},
         {ANSWER_CHOICE, "choice", check_choice, KEPT_AS_CHOICE, USE_CHOICE, VALUE_TEXT, chosen_value,

@@ -45,7 +45,7 @@ std::size_t name_length(std::string_view text, std::size_t at)
 // text, and whether it changes within a repetition.
 struct Value {
     bool whole;
-    bool varies;
+    bool varies;  // cppcheck-suppress unusedStructMember
     std::size_t at;
     std::size_t end;
     Operand text = {Operand::TEXT_ANSWER};
@@ -180,20 +180,20 @@ private:
             ++at_;
             skip_blanks();
             std::size_t begin = at_;
-            std::string_view name = text_.substr(begin, name_length(text_, begin));
-            at_ += name.size();
-            if (name != "upper" && name != "lower") {
-                fail(begin, name.empty() ? "'|' is not followed by an operation's name"
-                                         : "'" + std::string(name) +
-                                               "' is no operation (upper and lower are)");
+            std::string_view operation = text_.substr(begin, name_length(text_, begin));
+            at_ += operation.size();
+            if (operation != "upper" && operation != "lower") {
+                fail(begin, operation.empty() ? "'|' is not followed by an operation's name"
+                                              : "'" + std::string(operation) +
+                                                    "' is no operation (upper and lower are)");
                 return std::nullopt;
             }
             if (value->whole) {
-                fail(begin, "'" + std::string(name) + "' changes a text's case, and '" +
+                fail(begin, "'" + std::string(operation) + "' changes a text's case, and '" +
                                 std::string(spelt(*value)) + "' is a whole number");
                 return std::nullopt;
             }
-            value->letter_case = name == "upper" ? CASE_UPPER : CASE_LOWER;
+            value->letter_case = operation == "upper" ? CASE_UPPER : CASE_LOWER;
             value->end = at_;
         }
         return value;
@@ -256,10 +256,10 @@ private:
     std::optional<Value> name()
     {
         std::size_t begin = at_;
-        std::string_view spelt = text_.substr(begin, name_length(text_, begin));
-        at_ += spelt.size();
+        std::string_view word = text_.substr(begin, name_length(text_, begin));
+        at_ += word.size();
         std::string why;
-        std::optional<Operand> operand = find_(spelt, why);
+        std::optional<Operand> operand = find_(word, why);
         if (!operand) {
             fail(begin, why);
             return std::nullopt;

@@ -729,10 +729,11 @@ std::vector<char> ScriptTemplate::choice_holds(const std::vector<long long>& num
 
 std::vector<Affine> ScriptTemplate::tag_values(const std::vector<long long>& numbers) const
 {
-    std::vector<Affine> values;
-    values.reserve(expressions_.size());
-    for (const Expression& expression : expressions_)
-        values.push_back(affine_value(expression, numbers, first_values_));
+    std::vector<Affine> values(expressions_.size());
+    std::transform(expressions_.begin(), expressions_.end(), values.begin(),
+                   [&](const Expression& expression) {
+                       return affine_value(expression, numbers, first_values_);
+                   });
     return values;
 }
 

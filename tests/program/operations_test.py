@@ -6,11 +6,9 @@ its script; sizes known ahead under a file size limit; the examples."""
 import json
 import os
 import re
-import shutil
-import subprocess
 import unittest
 
-from harness import (COMMAND, WINDOWS, limited_file_size, posix_only, run_program,
+from harness import (WINDOWS, limited_file_size, posix_only, run_program,
                      temporary_directory, text_of, write_generator)
 
 try:
@@ -148,7 +146,8 @@ class AgainstJinja2Test(unittest.TestCase):
         "{{ (K - S) * (3 - 5) + N * L }} {{ - (S - K) }} {{ 10 - 2 - 3 }}\n",
         "{{#N}}{{N.index}}{{^N.last}},{{/N.last}}{{/N}}\n",
         "{{#N}}\n{{ h * 2 + 4 }}@ = {{ z * -7 + K }} // {{N.index}} of {{N}}\n{{/N}}\n",
-        "{{#N}}\n  {{#N.first}}\nfirst {{h}}\n  {{/N.first}}\n{{^N.first}}\nthen {{ N.index - 1 }}\n"
+        "{{#N}}\n  {{#N.first}}\nfirst {{h}}\n  {{/N.first}}\n{{^N.first}}\n"
+        "then {{ N.index - 1 }}\n"
         "{{/N.first}}\n{{#N.last}}\nlast\n{{/N.last}}\n{{/N}}\nend\n",
         "{{#N}}\n{{#L}}\n{{N.index}}.{{L.index}} {{h}} {{ N.index * 100 + L.index + K }}"
         " {{ N + L.index + 1 }}\n{{/L}}\n{{/N}}\n",
@@ -380,7 +379,7 @@ class DefaultFromAnAnswerTest(unittest.TestCase):
 
     def test_help_and_check(self):
         result = run_program(arguments=["--generators", self.folder, "car", "--help"])
-        self.assertIn('"second colour" (red or blue; default: the answer to COLOUR1)',
+        self.assertIn('"second colour" (choice, red or blue; default: the answer to COLOUR1)',
                       text_of(result.stdout))
         for default, message in [
                 ('"{{ NOPE }}"', "the default '{{ NOPE }}' names no earlier question's answer"),
@@ -454,12 +453,11 @@ class OwnFileNameTest(unittest.TestCase):
                 self.assertEqual(os.listdir(self.work), [])
         write_generator(self.folder, "spawn.toml", OUTPUT.replace(
             'output = "spawn-{{ MODEL | lower }}.txt"', 'output = "{{ MODEL }}"'))
-        for model, why in [("..", "'..' names a folder"), ("NUL", "'NUL' names a device on "
-                                                                   "Windows"),
+        temporary = ".gen_script-1.txt.3.tmp" if not WINDOWS else "gen_script-1.txt.12.3.tmp"
+        for model, why in [("..", "'..' names a folder"),
+                           ("NUL", "'NUL' names a device on Windows"),
                            ("lpt1.txt", "'lpt1.txt' names a device on Windows"),
-                           (".gen_script-1.txt.3.tmp" if not WINDOWS else
-                            "gen_script-1.txt.12.3.tmp", "has the form of the program's "
-                                                         "temporary files")]:
+                           (temporary, "has the form of the program's temporary files")]:
             with self.subTest(model=model):
                 result = self.run_spawn("--defaults", "MODEL=" + model)
                 self.assertEqual(result.returncode, 1)

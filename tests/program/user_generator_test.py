@@ -168,7 +168,7 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertEqual(status, 0)
         self.assertTrue(help_text.startswith(
             "Usage: script-generator object CREATE-KEY MODEL COUNT SPEED [-o FILE]\n"))
-        self.assertIn('  MODEL       "give me object name"\n', help_text)
+        self.assertIn('  MODEL       "give me object name" (name, at most 6 bytes)\n', help_text)
 
     def test_dialogue_alone_and_its_refusals(self):
         self.add("object.toml", OBJECT)
@@ -214,12 +214,13 @@ class GeneratorFilesTest(FolderTestCase):
                          (2, "script-generator: object: COUNT '13' is not a whole number from 1 "
                           "to 12"))
         self.assertEqual(self.run_here("object", "66", "BOX", "12", "1", "-o", "-")[0], 0)
-        self.assertIn('\n  CREATE-KEY  "give me key id to create object"\n'
-                      '  MODEL       "give me object name"\n'
-                      '  COUNT       "how many objects?" (from 1 to 12)\n'
-                      '  SPEED       "how fast?" (from -5 to 10)\n', output)
+        self.assertIn('\n  CREATE-KEY  "give me key id to create object" (key)\n'
+                      '  MODEL       "give me object name" (name, at most 6 bytes)\n'
+                      '  COUNT       "how many objects?" (count, from 1 to 12)\n'
+                      '  SPEED       "how fast?" (number, from -5 to 10)\n', output)
         self.add("object.toml", OBJECT.replace("max = 10", "max = 2147483647"))
-        self.assertIn('"how many objects?" (at least 1)\n  SPEED       "how fast?" (at least -5)\n',
+        self.assertIn('"how many objects?" (count, at least 1)\n'
+                      '  SPEED       "how fast?" (number, at least -5)\n',
                       self.run_here("object", "--help")[1])
         self.add("object.toml", OBJECT.replace("objects on one key", "Objects! On one key?"))
         self.assertIn("\n\nObjects! On one key?\nEach argument",
@@ -345,8 +346,8 @@ default = "the airport"
                                 self.directory, env=kept)
         self.assertEqual((status, output), (0, "-12.5 0.1 // by  the dock\n"))
         status, output, _ = self.run_here("tp", "--help")
-        self.assertIn('"x?" (from -3000.0 to 3000.5; at most 2 after the point)\n', output)
-        self.assertIn('"note?" (at most 12 bytes; default: the airport)\n', output)
+        self.assertIn('"x?" (decimal, from -3000.0 to 3000.5; at most 2 after the point)\n', output)
+        self.assertIn('"note?" (text, at most 12 bytes; default: the airport)\n', output)
         # What a file may not say of them.
         for old, new, said in [
                 ("min = -3000", "min = 1e300", "'min' must be a number of at most 15 digits"),
@@ -669,7 +670,7 @@ default = "the airport"
                     self.assertEqual((status, script, errors),
                                      (0, object_script(key, model, repeated), ""))
         status, help_text, _ = self.run_here("object", "--help")
-        self.assertIn('"give me key id to create object" (default: F5)', help_text)
+        self.assertIn('"give me key id to create object" (key; default: F5)', help_text)
         self.assertIn("script-generator object --defaults [ANSWER=VALUE...] [-o FILE]\n",
                       help_text)
 
@@ -728,7 +729,7 @@ default = "the airport"
                 self.assertEqual(status, 1)
                 self.assertTrue(output.endswith("model?\ncapitals, digits and _ only\n"), output)
         status, help_text, _ = self.run_here("ch", "--help")
-        self.assertIn('"model?" (characters: A-Z0-9_\u00e9-\u00eb-)',
+        self.assertIn('"model?" (name, at most 15 bytes; characters: A-Z0-9_\u00e9-\u00eb-)',
                       help_text.encode("latin-1").decode())
         # (what chars is, what --check says of it)
         for chars, said in [('"Z-A"', ":9:10: the range 'Z-A' in 'chars' runs backwards"),
@@ -816,8 +817,8 @@ when = { WEAPON = ["Pistol", "shotgun"] }
                 self.assertEqual(prompts, asked)
                 self.assertEqual(read_script(os.path.join(self.directory, "o.txt")), script)
         status, help_text, _ = self.run_here("squad", "--help")
-        self.assertIn('"level?" (asked when ARMOUR is yes)', help_text)
-        self.assertIn('"ammo?" (default: 100; asked when WEAPON is pistol or shotgun)', help_text)
+        self.assertIn('"level?" (number; asked when ARMOUR is yes)', help_text)
+        self.assertIn('"ammo?" (number; default: 100; asked when WEAPON is pistol or shotgun)', help_text)
         self.assertIn("Usage: script-generator squad KEY WEAPON ARMOUR [LEVEL] [AMMO] [-o FILE]\n",
                       help_text)
         self.assertIn("A question in brackets is asked only when the answers before it say so",
@@ -923,7 +924,7 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         status, _, errors = self.run_here("extras", "F5", "EXTRAS=", "-o", "-")
         self.assertIn("EXTRAS '' picks 0 of them, not from 1 to 2", errors)
         status, help_text, _ = self.run_here("extras", "--help")
-        self.assertIn('"extras?" (from 1 to 2 of pistol, shotgun or sniper, with commas between; '
+        self.assertIn('"extras?" (several picks, from 1 to 2 of pistol, shotgun or sniper, with commas between; '
                       "default: sniper,1)", help_text)
 
     def test_no_pick_takes_its_own_line_and_a_lone_dash_picks_none(self):
@@ -1133,8 +1134,8 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         with open(os.path.join(self.directory, "menu.txt")) as written:
             self.assertEqual(written.read(), script("F5", "shotgun", "no"))
         status, help_text, _ = self.run_here("armed-weapon", "--help")
-        self.assertIn('"which weapon?" (pistol, shotgun or sniper; default: sniper)', help_text)
-        self.assertIn('"armour too?" (yes or no; default: no)', help_text)
+        self.assertIn('"which weapon?" (choice, pistol, shotgun or sniper; default: sniper)', help_text)
+        self.assertIn('"armour too?" (yes-no, yes or no; default: no)', help_text)
 
     def test_a_choice_name_has_one_limit_everywhere(self):
         def generator(*names):

@@ -286,10 +286,11 @@ TEST(CommandLine, GeneratorHelpTable)
                          "[-o FILE]\n",
                          0),
               0u);
-    EXPECT_NE(help.find("\n  CREATE-KEY  \"give me key id to create actor\"\n"
-                        "  DELETE-KEY  \"give me key id to delete actor\"\n"
-                        "  MODEL       \"Give me Actor Name Max 15 char (from A to Z)\"\n"
-                        "  COUNT       \"you want more Actor creates?\" (not 0)\n"),
+    EXPECT_NE(help.find("\n  CREATE-KEY  \"give me key id to create actor\" (key)\n"
+                        "  DELETE-KEY  \"give me key id to delete actor\" (key)\n"
+                        "  MODEL       \"Give me Actor Name Max 15 char (from A to Z)\" (name, at "
+                        "most 15 bytes)\n"
+                        "  COUNT       \"you want more Actor creates?\" (count, not 0)\n"),
               std::string::npos);
     EXPECT_NE(help.find("\nCREATE-KEY and DELETE-KEY take key ids or key names"),
               std::string::npos);

@@ -606,10 +606,13 @@ template <typename Frames>
 [[gnu::noinline]] void write_affine(ScriptOut& out, const Affine& value, const Frames& frames,
                                     std::size_t first_depth)
 {
-    long long number = value.constant;
+    // In unsigned arithmetic, which wraps: the sum is exact whenever the
+    // value itself fits, as past_limit() saw to, whatever its terms are.
+    auto number = static_cast<std::uint64_t>(value.constant);
     for (auto [depth, coefficient] : value.terms)
-        number += coefficient * (frames[depth + 1 - first_depth].repetition + 1);
-    out << number;
+        number += static_cast<std::uint64_t>(coefficient) *
+                  static_cast<std::uint64_t>(frames[depth + 1 - first_depth].repetition + 1);
+    out << static_cast<long long>(number);
 }
 
 }  // namespace
@@ -816,8 +819,10 @@ std::uint64_t affine_digits(const Affine& value, const std::vector<Span>& spans)
     std::vector<char> read(spans.size(), 0);
     for (auto [depth, coefficient] : value.terms) {
         std::size_t at = span_at(spans, depth);
-        read[at] = 1;
         start += static_cast<Wide>(coefficient) * spans[at].low;
+        if (coefficient == 0)
+            continue;  // the value does not change along it: written as often each time
+        read[at] = 1;
         terms.push_back({coefficient, width(spans[at])});
     }
     std::uint64_t others = times_inside(spans, read);

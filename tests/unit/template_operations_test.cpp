@@ -208,6 +208,7 @@ TEST(TemplateOperations, SizeIsWhatIsWritten)
     const std::vector<std::string> templates = {
         "{{#N}}{{ h * 2 + 4 }}@ {{ z * -7 + K }}\n{{/N}}",
         "{{#N}}{{#L}}{{ N.index * 13 - L.index * 7 + K }},{{ L.index - N.index }} {{/L}}{{/N}}",
+        "{{#N}}{{#L}}{{ N.index - N.index + L.index * 0 + K }}.{{ N.index * 0 - 9 }} {{/L}}{{/N}}",
         "{{#N}}{{#N.first}}first {{h}}{{/N.first}}{{^N.last}}{{ N.index - 5 }},{{/N.last}}"
         "{{#N.last}}{{^N.first}}last {{ -N.index }}{{/N.first}}{{/N.last}}\n{{/N}}",
         "{{#W}}{{#N}}{{ W.index * 1000 + N.index - 500 }}{{value}}{{/N}}{{#W.last}}{{name}}"

@@ -319,11 +319,14 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
 
 // The question at `index` with its default for the answers before it: one
 // taken from an earlier answer is offered where it fits, as any default.
-Question with_default(const Generator& generator, std::size_t index, const Answers& answers)
+// `resolved` holds the copy where one is needed.
+const Question& with_default(const Generator& generator, std::size_t index, const Answers& answers,
+                             std::optional<Question>& resolved)
 {
-    Question question = generator.questions[index];
-    if (question.default_from == NO_QUESTION)
-        return question;
+    const Question& own = generator.questions[index];
+    if (own.default_from == NO_QUESTION)
+        return own;
+    Question& question = resolved.emplace(own);
     question.default_text = default_of(generator, index, answers);
     Answer fits;
     if (check_answer(question, question.default_text, fits))
@@ -340,7 +343,8 @@ bool ask_questions(const Generator& generator, Answers& answers, bool kinder)
     bool at_line_start = true;
     bool accepted = true;
     for (std::size_t index = 0; accepted && index < generator.questions.size(); ++index) {
-        const Question& question = with_default(generator, index, answers);
+        std::optional<Question> resolved;
+        const Question& question = with_default(generator, index, answers, resolved);
         Answer& answer = answers.at(index);
         if (!is_asked(generator, question, answers)) {  // its default, if it has one
             if (!question.default_text.empty())

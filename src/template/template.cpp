@@ -642,8 +642,11 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
         compiled.counter_names_.push_back(counter.name);
     }
     std::vector<std::vector<Piece>>& bodies = compiled.bodies_;
+    bodies.reserve(16);
     bodies.emplace_back().reserve(tokens.size());
+    compiled.body_depth_.reserve(16);
     compiled.body_depth_.push_back(0);
+    compiled.reaches_out_.reserve(16);
     compiled.reaches_out_.push_back(0);
     std::vector<OpenSection> open;  // innermost last
     Compiling compiling{index,

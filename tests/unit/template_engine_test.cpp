@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "template/template.h"
+#include "template_fixture.h"
 
 namespace {
 
@@ -191,15 +192,7 @@ std::string rendered_picks(const ScriptTemplate& compiled, const std::vector<Pic
     std::vector<long long> numbers = {66, 0, count, 1, 1, 1, static_cast<long long>(picked.size())};
     Picks picks(values.size());
     picks[6] = picked;
-    std::stringbuf text;
-    ScriptOut out(text);
-    compiled.render(out, values, numbers, picks);
-    std::string script = text.str();
-    ContentSize size = compiled.size(values, numbers, picks);
-    EXPECT_EQ(size.bytes, script.size());
-    EXPECT_EQ(size.lines,
-              static_cast<std::uint64_t>(std::count(script.begin(), script.end(), '\n')));
-    return script;
+    return rendered_and_sized(compiled, values, numbers, picks);
 }
 
 TEST(ScriptTemplate, APickSectionRepeatsForEachPickInTheOrderGiven)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "template/template.h"
+#include "template_fixture.h"
 
 namespace {
 
@@ -73,15 +74,7 @@ std::string rendered(const ScriptTemplate& compiled, const Given& given)
                                       -4};
     Picks picks(values.size());
     picks[6] = given.picks;
-    std::stringbuf text;
-    ScriptOut out(text);
-    compiled.render(out, values, numbers, picks);
-    std::string script = text.str();
-    ContentSize size = compiled.size(values, numbers, picks);
-    EXPECT_EQ(size.bytes, script.size());
-    EXPECT_EQ(size.lines,
-              static_cast<std::uint64_t>(std::count(script.begin(), script.end(), '\n')));
-    return script;
+    return rendered_and_sized(compiled, values, numbers, picks);
 }
 
 ScriptTemplate compiled(const std::string& text)

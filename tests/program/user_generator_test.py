@@ -818,7 +818,8 @@ when = { WEAPON = ["Pistol", "shotgun"] }
                 self.assertEqual(read_script(os.path.join(self.directory, "o.txt")), script)
         status, help_text, _ = self.run_here("squad", "--help")
         self.assertIn('"level?" (number; asked when ARMOUR is yes)', help_text)
-        self.assertIn('"ammo?" (number; default: 100; asked when WEAPON is pistol or shotgun)', help_text)
+        self.assertIn('"ammo?" (number; default: 100; asked when WEAPON is pistol or shotgun)',
+                      help_text)
         self.assertIn("Usage: script-generator squad KEY WEAPON ARMOUR [LEVEL] [AMMO] [-o FILE]\n",
                       help_text)
         self.assertIn("A question in brackets is asked only when the answers before it say so",
@@ -924,8 +925,8 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         status, _, errors = self.run_here("extras", "F5", "EXTRAS=", "-o", "-")
         self.assertIn("EXTRAS '' picks 0 of them, not from 1 to 2", errors)
         status, help_text, _ = self.run_here("extras", "--help")
-        self.assertIn('"extras?" (several picks, from 1 to 2 of pistol, shotgun or sniper, with commas between; '
-                      "default: sniper,1)", help_text)
+        self.assertIn('"extras?" (several picks, from 1 to 2 of pistol, shotgun or sniper, with '
+                      "commas between; default: sniper,1)", help_text)
 
     def test_no_pick_takes_its_own_line_and_a_lone_dash_picks_none(self):
         both = ('name = "both"\ntitle = "t"\nsummary = "s"\n'
@@ -1134,7 +1135,8 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         with open(os.path.join(self.directory, "menu.txt")) as written:
             self.assertEqual(written.read(), script("F5", "shotgun", "no"))
         status, help_text, _ = self.run_here("armed-weapon", "--help")
-        self.assertIn('"which weapon?" (choice, pistol, shotgun or sniper; default: sniper)', help_text)
+        self.assertIn('"which weapon?" (choice, pistol, shotgun or sniper; default: sniper)',
+                      help_text)
         self.assertIn('"armour too?" (yes-no, yes or no; default: no)', help_text)
 
     def test_a_choice_name_has_one_limit_everywhere(self):

@@ -414,11 +414,10 @@ bool deliver_to_its_file(std::ostream& out, Session& session, const Generator& g
 {
     std::string path;
     if (std::optional<std::string> refusal = script_path(session, generator, answers, path)) {
-        std::string said = *refusal + ": nothing was written";
         if (session.from_menu)
-            out << "now generate your script...\n\n\n" << visible_text(said) << '\n';
+            out << "now generate your script...\n\n\n" << visible_text(*refusal) << '\n';
         else
-            report_error(said);
+            report_error(*refusal);
         session.write_failed = true;
         return false;
     }

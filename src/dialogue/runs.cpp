@@ -42,7 +42,7 @@ int write_generator_script(const Generator& generator, const Answers& answers,
     GeneratorScript script(generator, answers);
     Session here = session;
     if (std::optional<std::string> refusal = script_path(session, generator, answers, here.path)) {
-        report_error(*refusal + ": nothing was written");
+        report_error(*refusal);
         return 1;
     }
     const std::string& path = here.path;

@@ -22,11 +22,12 @@ std::optional<std::string> script_path(const Session& session, const Generator& 
     if (session.path_given || !generator.output)
         return std::nullopt;
     std::string name;
-    if (std::optional<std::string> problem = script_file_name(generator, answers, name))
-        return problem;
-    if (is_temporary_name(name))
-        return "the script's file name '" + visible_text(name) +
-               "' has the form of the program's temporary files (" + temporary_name_form() + ")";
+    std::optional<std::string> problem = script_file_name(generator, answers, name);
+    if (!problem && is_temporary_name(name))
+        problem = "the script's file name '" + visible_text(name) +
+                  "' has the form of the program's temporary files (" + temporary_name_form() + ")";
+    if (problem)
+        return *problem + ": nothing was written";
     path = name;
     return std::nullopt;
 }

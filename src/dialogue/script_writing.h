@@ -18,7 +18,7 @@ void keep_given_answers(KeptFile& kept, const Generator& generator, const Answer
 
 // The file the script goes to: -o's, else the generator's own file name for
 // these answers, else gen_script-1.txt. Why the name the answers make may
-// not be written, or nothing.
+// not be written ("...: nothing was written"), or nothing.
 std::optional<std::string> script_path(const Session& session, const Generator& generator,
                                        const Answers& answers, std::string& path);
 

@@ -795,9 +795,7 @@ std::optional<std::pair<std::size_t, std::string>> output_text_problem(const std
             at = close + 1;
             continue;
         }
-        std::string one(1, text[at]);
-        std::optional<std::string> problem = file_name_problem(one == "." ? "a" : one);
-        if (problem && problem->rfind("names a device", 0) != 0)
+        if (std::optional<std::string> problem = file_name_character_problem(text[at]))
             return std::pair<std::size_t, std::string>{at, "the file name " + *problem};
     }
     return std::nullopt;

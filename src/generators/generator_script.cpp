@@ -85,6 +85,18 @@ void GeneratorScript::write(ScriptOut& out) const
     template_.render(out, values_, numbers_, picks_);
 }
 
+std::optional<std::string> file_name_character_problem(char c)
+{
+    auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f)
+        return std::string("holds a control character");
+    if (c == '/' || c == '\\')
+        return std::string("has a folder part (a script goes to the current folder)");
+    if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
+        return std::string("holds '") + c + "', which no file name on Windows takes";
+    return std::nullopt;
+}
+
 std::optional<std::string> file_name_problem(const std::string& name)
 {
     if (name.empty())
@@ -93,15 +105,9 @@ std::optional<std::string> file_name_problem(const std::string& name)
         return std::string("names a folder");
     if (name.size() > FILE_NAME_LIMIT)
         return "is longer than " + std::to_string(FILE_NAME_LIMIT) + " bytes";
-    for (char c : name) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            return std::string("holds a control character");
-        if (c == '/' || c == '\\')
-            return std::string("has a folder part (a script goes to the current folder)");
-        if (std::string_view("<>:\"|?*").find(c) != std::string_view::npos)
-            return std::string("holds '") + c + "', which no file name on Windows takes";
-    }
+    for (char c : name)
+        if (std::optional<std::string> problem = file_name_character_problem(c))
+            return problem;
     if (name.back() == '.' || name.back() == ' ')
         return std::string("ends with '") + name.back() + "', which Windows drops";
     if (is_device_name(lower_case(name.substr(0, name.find('.')))))

@@ -9,46 +9,37 @@
 #include "base/line_ends.h"
 #include "base/visible_text.h"
 #include "generators/answer_kinds.h"
+#include "generators/answers.h"
 #include "generators/toml_text.h"
 
 namespace {
 
-// The answer as it is kept, or nothing when it is not kept.
+// The answer as it is kept, or nothing when it is not kept: its text as it
+// would be typed, with the TOML type it is kept as.
 std::optional<KeptAnswer> kept_value(const Question& question, const Answer& answer)
 {
-    KeptAnswer kept{question.answer, ""};
+    KeptAnswer kept{question.answer, typed_form(question, answer)};
     switch (kind_info(question.kind).kept) {
     case KEPT_AS_KEY:
         kept.type = answer.name.empty() ? KEPT_INTEGER : KEPT_TEXT;
-        kept.text = answer.name.empty() ? std::to_string(answer.number) : answer.name;
         return kept;
     case KEPT_AS_NUMBER:
         kept.type = KEPT_INTEGER;
-        kept.text = std::to_string(answer.number);
         return kept;
     case KEPT_AS_YES_NO:
         kept.type = KEPT_BOOLEAN;
-        kept.text = answer.number != 0 ? "yes" : "no";
         return kept;
     case KEPT_AS_TEXT:
         if (has_unsafe_text(answer.name) || answer.name.empty())
             return std::nullopt;
-        kept.text = answer.name;
         return kept;
     case KEPT_AS_CHOICE:
         break;
     }
-    auto choice = [&](int position) {
-        return question.choices[static_cast<std::size_t>(position - 1)].name;
-    };
-    if (!question.multiple) {
-        kept.text = choice(answer.number);
-        return kept;
-    }
-    kept.type = KEPT_LIST;
-    for (int pick : answer.picks) {
-        kept.items.push_back(choice(pick));
-        kept.text += (kept.text.empty() ? "" : ",") + kept.items.back();
+    if (question.multiple) {
+        kept.type = KEPT_LIST;
+        for (int pick : answer.picks)
+            kept.items.push_back(question.choices[static_cast<std::size_t>(pick - 1)].name);
     }
     return kept;
 }

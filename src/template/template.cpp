@@ -257,31 +257,33 @@ std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view 
     return std::nullopt;
 }
 
-// The depth of the innermost section around over picks, or NONE.
+// The depth of the innermost repetition around, below `below`, that
+// `wanted` takes, or NONE.
+template <typename Wanted>
+std::size_t innermost(const std::vector<OpenSection>& open, Wanted wanted,
+                      std::size_t below = SIZE_MAX)
+{
+    for (std::size_t at = std::min(open.size(), below); at-- > 0;)
+        if (open[at].repeats && wanted(open[at]))
+            return at;
+    return NONE;
+}
+
+std::size_t innermost_repetition(const std::vector<OpenSection>& open, std::size_t below = SIZE_MAX)
+{
+    return innermost(
+        open, [](const OpenSection&) { return true; }, below);
+}
+
 std::size_t innermost_picks(const NameIndex& names, const std::vector<OpenSection>& open)
 {
-    for (std::size_t at = open.size(); at-- > 0;)
-        if (open[at].repeats && names.use(open[at].answer) == USE_PICKS)
-            return at;
-    return NONE;
+    return innermost(open,
+                     [&](const OpenSection& one) { return names.use(one.answer) == USE_PICKS; });
 }
 
-// The depth of the innermost repetition around, or NONE.
-std::size_t innermost_repetition(const std::vector<OpenSection>& open)
-{
-    for (std::size_t at = open.size(); at-- > 0;)
-        if (open[at].repeats)
-            return at;
-    return NONE;
-}
-
-// The depth of the innermost repetition over `answer` around, or NONE.
 std::size_t repetition_over(std::size_t answer, const std::vector<OpenSection>& open)
 {
-    for (std::size_t at = open.size(); at-- > 0;)
-        if (open[at].repeats && open[at].answer == answer)
-            return at;
-    return NONE;
+    return innermost(open, [&](const OpenSection& one) { return one.answer == answer; });
 }
 
 // What the compiler keeps while it reads a template's tokens.
@@ -315,10 +317,8 @@ struct Compiling {
         if (warned[counter] != 0)
             return;
         std::size_t inner_depth = innermost_repetition(open);
-        std::size_t outer_depth = NONE;
-        for (std::size_t at = inner_depth; outer_depth == NONE && at-- > 0;)
-            if (open[at].repeats)
-                outer_depth = at;
+        std::size_t outer_depth =
+            inner_depth == NONE ? NONE : innermost_repetition(open, inner_depth);
         if (outer_depth == NONE)
             return;
         warned[counter] = 1;
@@ -743,19 +743,6 @@ std::vector<Affine> ScriptTemplate::tag_values(const std::vector<long long>& num
     return values;
 }
 
-void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
-                            const std::vector<long long>& numbers, const Picks& picks) const
-{
-    Rendering rendering{values,
-                        numbers,
-                        picks,
-                        std::vector<std::size_t>(values.size(), 0),
-                        std::vector<std::optional<std::string>>(bodies_.size()),
-                        tag_values(numbers),
-                        choice_holds(numbers, picks)};
-    render_body(out, rendering, {0, 1, NO_PICKS}, true);
-}
-
 namespace {
 
 // A repetition a body stands inside: its section's depth, and the
@@ -888,6 +875,15 @@ struct ScriptTemplate::Facts {
     std::vector<std::vector<std::uint64_t>> name_bytes;
 };
 
+void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
+                            const std::vector<long long>& numbers, const Picks& picks) const
+{
+    Facts facts(*this, values, numbers, picks);
+    Rendering rendering{facts, picks, std::vector<std::size_t>(values.size(), 0),
+                        std::vector<std::optional<std::string>>(bodies_.size())};
+    render_body(out, rendering, {0, 1, NO_PICKS}, true);
+}
+
 // Writes `start.body` `start.times` over (over the picks of `start.picks_of`,
 // when it repeats over them). A section over picks that reads no repetition
 // around it is written the same wherever it stands, since everything in it
@@ -931,13 +927,13 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
             out << piece.text;
         } else if (piece.kind == ANSWER) {
             if (piece.letter_case == CASE_KEPT)
-                out << rendering.values[piece.index];
+                out << rendering.facts.values[piece.index];
             else
-                write_cased(out, rendering.values[piece.index], piece.letter_case);
+                write_cased(out, rendering.facts.values[piece.index], piece.letter_case);
         } else if (piece.kind == COUNTER) {
             out << first_values_[piece.index] + frame.repetition;
         } else if (piece.kind == EXPRESSION) {
-            write_affine(out, rendering.values_of_tags[piece.index], frames, first_depth);
+            write_affine(out, rendering.facts.tags[piece.index], frames, first_depth);
         } else if (piece.kind == PICK) {
             const Pick& pick = rendering.picks[piece.index][pick_at[piece.index]];
             const std::string& text = piece.pick_name ? pick.name : pick.value;
@@ -946,18 +942,17 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
             else
                 write_cased(out, text, piece.letter_case);
         } else if (piece.test != TEST_ANSWER) {
-            bool holds = piece.test == TEST_CHOICE ? rendering.choice_holds[piece.index] != 0
+            bool holds = piece.test == TEST_CHOICE ? rendering.facts.holds[piece.index] != 0
                          : piece.test == TEST_FIRST
                              ? frames[piece.level + 1 - first_depth].repetition == 0
                              : frames[piece.level + 1 - first_depth].left == 1;
             if (holds != piece.inverted)
                 frames.push_back({&bodies_[piece.body], 0, frame.repetition, 1, NO_PICKS});
-        } else if (long long written = times_written(piece, rendering.numbers); written > 0) {
+        } else if (long long written = times_written(piece, rendering.facts.numbers); written > 0) {
             std::optional<std::string>& kept = rendering.sections[piece.body];
             if (piece.over_picks && !kept && may_keep && reaches_out_[piece.body] == 0) {
-                Facts facts(*this, rendering.values, rendering.numbers, rendering.picks);
                 Part part{piece.body, {{body_depth_[piece.body] - 1, 1, written, written}}};
-                if (size_from(part, facts).bytes <= KEPT_BYTES) {
+                if (size_from(part, rendering.facts).bytes <= KEPT_BYTES) {
                     std::stringbuf text;
                     ScriptOut into(text);
                     render_body(into, rendering, {piece.body, written, piece.index}, false);

@@ -22,8 +22,9 @@ TemplateNames template_names(const Generator& generator);
 const ScriptTemplate& compiled_template(const Generator& generator);
 
 // Why `name` is no plain file name of the current folder on either system
-// ("has a folder part"), or nothing.
+// ("has a folder part"), or nothing; and why one character may stand in none.
 std::optional<std::string> file_name_problem(const std::string& name);
+std::optional<std::string> file_name_character_problem(char c);
 
 // The file a generator's script goes to for these answers, when it names
 // its own (else ""), or why the name they make is no plain file name.

@@ -142,16 +142,14 @@ private:
     struct Part;
     struct Facts;
     static constexpr std::size_t NO_PICKS = SIZE_MAX;
-    // What a rendering keeps: the answers, each one's current pick, and the
-    // sections over picks rendered once.
+    // What a rendering keeps: the answers and what they make of the tags
+    // (the sizing's facts, which decide too whether a section is kept),
+    // each answer's current pick, and the sections over picks rendered once.
     struct Rendering {
-        const std::vector<std::string>& values;
-        const std::vector<long long>& numbers;
+        const Facts& facts;
         const Picks& picks;
         std::vector<std::size_t> pick_at;
         std::vector<std::optional<std::string>> sections;  // by body
-        std::vector<Affine> values_of_tags;                // by expression
-        std::vector<char> choice_holds;                    // by choice test
     };
     // A body to write, how often, and the answer whose picks it repeats over.
     struct Start {

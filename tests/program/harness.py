@@ -129,6 +129,11 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
             break
         print(f"Wine failed to start {arguments!r} once; started again", file=sys.stderr)
     check_wine_started(result)
+    if WINDOWS and result.returncode not in (0, 1, 2):
+        # No status of the program's own: Wine's, or a crash. What it said
+        # goes to the suite's standard error, for whoever reads the failure.
+        print(f"Wine ended {arguments!r} with status {result.returncode}: "
+              f"{result.stderr[-2000:]!r}", file=sys.stderr)
     return result
 
 

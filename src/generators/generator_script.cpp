@@ -1,5 +1,6 @@
 #include "generators/generator_script.h"
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 
@@ -105,9 +106,10 @@ std::optional<std::string> file_name_problem(const std::string& name)
         return std::string("names a folder");
     if (name.size() > FILE_NAME_LIMIT)
         return "is longer than " + std::to_string(FILE_NAME_LIMIT) + " bytes";
-    for (char c : name)
-        if (std::optional<std::string> problem = file_name_character_problem(c))
-            return problem;
+    auto refused = std::find_if(name.begin(), name.end(),
+                                [](char c) { return file_name_character_problem(c).has_value(); });
+    if (refused != name.end())
+        return file_name_character_problem(*refused);
     if (name.back() == '.' || name.back() == ' ')
         return std::string("ends with '") + name.back() + "', which Windows drops";
     if (is_device_name(lower_case(name.substr(0, name.find('.')))))

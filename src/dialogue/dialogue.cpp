@@ -167,6 +167,9 @@ std::string prompt_from_file(const Question& question)
 // refused, and shown as far as it was read.
 constexpr std::size_t NAME_READ_LIMIT = 256;
 
+// What an answer that went on past what is read of it is shown with.
+constexpr const char* CUT_MARK = "\u2026";
+
 // At a terminal a name is the whole line typed: a second word there makes
 // it no name, rather than the next question's answer. The blanks before it
 // are taken.
@@ -181,13 +184,16 @@ bool more_words_typed(std::istream& in)
 
 // Picks as people type them, "siren, lights": a word that ends in a comma
 // goes on with the next word of its line, up to `limit` bytes in all.
-void read_picks_on(std::istream& in, std::string& word, std::size_t limit)
+// Whether the last word read fitted whole.
+bool read_picks_on(std::istream& in, std::string& word, std::size_t limit)
 {
+    bool whole = true;
     while (!word.empty() && word.back() == ',' && word.size() < limit && more_words_typed(in)) {
         std::string more;
-        read_name_answer(in, more, limit - word.size());
+        whole = read_name_answer(in, more, limit - word.size());
         word += more;
     }
+    return whole;
 }
 
 // Reads the answer to a generator file's question as one word and checks
@@ -203,15 +209,18 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
     std::size_t limit = question.kind == ANSWER_NAME ? NAME_READ_LIMIT
                         : question.multiple ? question.choices.size() * (CHOICE_NAME_LIMIT + 1)
                                             : CHOICE_NAME_LIMIT + 1;
-    if (question.kind ==
-        ANSWER_TEXT)  // a line: one byte past its most, so that it is refused whole
-        read_line_answer(std::cin, word, question.max_bytes + 1);
-    else
-        read_name_answer(std::cin, word, limit);
+    bool whole = question.kind == ANSWER_TEXT ? read_line_answer(std::cin, word, question.max_bytes)
+                                              : read_name_answer(std::cin, word, limit);
     if (question.multiple)
-        read_picks_on(std::cin, word, limit);
-    if (word.empty())
+        whole = read_picks_on(std::cin, word, limit) && whole;
+    if (word.empty() && whole)
         return "";
+    if (!whole) {  // shown as going on; never taken as what was read of it
+        word += CUT_MARK;
+        bool own_most = question.kind == ANSWER_NAME || question.kind == ANSWER_TEXT;
+        return "is longer than " + std::to_string(own_most ? question.max_bytes : limit - 1) +
+               " bytes";
+    }
     if (question.kind == ANSWER_NAME && input_is_terminal() && more_words_typed(std::cin))
         return std::string("is not one word: a name takes no spaces");
     return check_answer(question, word, answer);
@@ -292,6 +301,9 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
             at_line_start = false;
             if (std::cin)
                 refused = read_file_answer(question, answer, word);
+            // A text takes its line whole, its end too: the next answer
+            // starts a line of its own.
+            at_line_start = question.kind == ANSWER_TEXT;
         }
         if (std::cin && !refused) {
             std::cout << "ok\n" << '\n';
@@ -311,7 +323,7 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
         std::cout << "'" << visible_text(word) << "' " << *refused << '\n';
         if (question.failure_is_own)
             std::cout << question.failure << '\n';
-        if (!empty_line)  // the rest of its line goes with it
+        if (!empty_line && question.kind != ANSWER_TEXT)  // the rest of its line goes with it
             drop_typed_line();
         at_line_start = true;
     }

@@ -103,7 +103,7 @@ bool takes_default(std::istream& in, bool& at_line_start)
     }
 }
 
-void read_name_answer(std::istream& in, std::string& name, std::size_t limit)
+bool read_name_answer(std::istream& in, std::string& name, std::size_t limit)
 {
     name.clear();
     std::streambuf& input = *in.rdbuf();
@@ -113,19 +113,23 @@ void read_name_answer(std::istream& in, std::string& name, std::size_t limit)
             break;
         name += Traits::to_char_type(c);
     }
+    bool whole = c == Traits::eof() || is_space(c);
     drop_cut_character(name, c);
     while (c != Traits::eof() && !is_space(c))  // the rest of the word goes
         c = input.snextc();
+    return whole;
 }
 
-void read_line_answer(std::istream& in, std::string& text, std::size_t limit)
+bool read_line_answer(std::istream& in, std::string& text, std::size_t limit)
 {
+    auto is_blank = [](int c) { return c == ' ' || c == '\t' || c == '\r'; };
     text.clear();
     std::streambuf& input = *in.rdbuf();
     int c = input.sgetc();
     while (c == ' ' || c == '\t')
         c = input.snextc();
     bool full = false;
+    bool whole = true;
     for (; c != Traits::eof() && c != '\n'; c = input.snextc()) {
         if (!full && text.size() < limit) {
             text += Traits::to_char_type(c);
@@ -133,9 +137,12 @@ void read_line_answer(std::istream& in, std::string& text, std::size_t limit)
             drop_cut_character(text, c);
             full = true;
         }
+        if (full && !is_blank(c))  // more than the blanks at its end
+            whole = false;
     }
     if (c == '\n')
         input.sbumpc();
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    while (!text.empty() && is_blank(text.back()))
         text.pop_back();
+    return whole;
 }

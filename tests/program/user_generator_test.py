@@ -11,7 +11,7 @@ import subprocess
 import sys
 import unittest
 
-from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, golden, posix_only,
+from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, as_written, golden, posix_only,
                      read_script,
                      run_program, temporary_directory, text_of, write_text)
 
@@ -1203,6 +1203,95 @@ def peak_memory_kib(test, path):
     status, peak = measured.stdout.split()
     test.assertEqual(status, "0")
     return int(peak)
+
+
+class AnswersReadWholeTest(FolderTestCase):
+    """The dialogue reads each answer whole: one past its most is refused as
+    the command line refuses it, never cut to fit, and no answer moves to
+    another question."""
+
+    TEXTS = """name = "td"
+title = "for td"
+summary = "a text, then two defaults"
+template = "T=[{{T}}] D=[{{D}}] E=[{{E}}]\\n"
+
+[[question]]
+answer = "T"
+kind = "KIND"
+max = MAX
+text = "t?"
+
+[[question]]
+answer = "D"
+kind = "number"
+min = 1
+max = 9
+default = 1
+text = "d?"
+
+[[question]]
+answer = "E"
+kind = "number"
+min = 1
+max = 9
+default = 3
+text = "e?"
+"""
+
+    def generator(self, kind, most):
+        self.add("td.toml", self.TEXTS.replace("KIND", kind).replace("MAX", str(most)))
+
+    def test_an_answer_past_its_most_is_refused_not_cut(self):
+        long_choice = "c" * 255
+        # (kind, max, the answer typed, why it is refused)
+        for kind, most, typed, why in [
+                ("text", 5, "ab    cdefgh", "T 'ab…' is longer than 5 bytes"),
+                ("text", 5, "aaaaaé", "T 'aaaaa…' is longer than 5 bytes"),
+                ("text", 5, "abcde f", "T 'abcde…' is longer than 5 bytes"),
+                ("text", 4, "a😀", "T 'a…' is longer than 4 bytes"),
+                ("name", 255, "a" * 255 + "é", f"T '{'a' * 255}…' is longer than 255 bytes"),
+                ("choice", 0, long_choice + "é",
+                 f"T '{long_choice}…' is longer than 255 bytes")]:
+            with self.subTest(kind=kind, typed=typed[:12]):
+                text = self.TEXTS.replace("KIND", kind).replace("MAX", str(most))
+                if kind == "choice":
+                    text = text.replace("max = 0\n", f'choices = [{{ name = "{long_choice}", value = "c" }}, '
+                                        '{ name = "x", value = "x" }]\n')
+                self.add("td.toml", text)
+                target = os.path.join(self.directory, "td.txt")
+                status, output, errors = self.run_here("td", "-o", target,
+                                                       data=(typed + "\n\n\n").encode())
+                self.assertEqual((status, os.path.exists(target)), (1, False))
+                self.assertEqual(errors, f"script-generator: td: {why}\n")
+                self.assertTrue(output.endswith("fatal error\n"), output[-200:])
+                # The command line refuses the same answer.
+                status, _, errors = self.run_here("td", typed, "-o", target)
+                self.assertEqual((status, os.path.exists(target)), (2, False))
+        # At its most it is taken, blanks at its end or not.
+        self.generator("text", 5)
+        for typed, taken in [("abcde   ", "abcde"), ("  a😀", "a😀")]:
+            with self.subTest(typed=typed):
+                status, _, errors = run(["--generators", self.folder, "td", "-o", "o.txt"],
+                                        self.directory, (typed + "\n\n\n").encode())
+                self.assertEqual((status, errors), (0, ""))
+                with open(os.path.join(self.directory, "o.txt"), "rb") as script:
+                    self.assertEqual(script.read(), as_written(f"T=[{taken}] D=[1] E=[3]\n"))
+
+    def test_the_line_after_a_text_is_the_next_questions(self):
+        # An empty line after the text takes D's default; 2 is E's.
+        for kind in ["text", "name"]:
+            with self.subTest(kind=kind):
+                self.generator(kind, 12)
+                status, _, errors = self.run_here("td", "-o", "o.txt", data=b"hello\n\n2\n")
+                self.assertEqual((status, errors), (0, ""))
+                self.assertEqual(read_script(os.path.join(self.directory, "o.txt")),
+                                 "T=[hello] D=[1] E=[2]\n")
+        # And in the menu's stream mode, its entry 7.
+        self.generator("text", 12)
+        status, _, errors = self.run_here(data=b"\x1b[A\x7f\nhello there\n\n2\n")
+        self.assertEqual((status, errors), (0, ""))
+        self.assertEqual(read_script(os.path.join(self.directory, "gen_script-1.txt")),
+                         "T=[hello there] D=[1] E=[2]\n")
 
 
 class HostileGeneratorFilesTest(FolderTestCase):

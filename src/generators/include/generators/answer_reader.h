@@ -25,9 +25,12 @@ bool takes_default(std::istream& in, bool& at_line_start);
 // Reads the rest of the line after any blanks, its end taken, keeping at
 // most `limit` bytes of it (a character that does not fit whole is
 // dropped whole) and none of the blanks at its end. Empty at end of input.
-void read_line_answer(std::istream& in, std::string& text, std::size_t limit);
+// Whether the line fitted whole: false when more than blanks stood past
+// the bytes kept.
+bool read_line_answer(std::istream& in, std::string& text, std::size_t limit);
 
 // Reads one word after any whitespace, keeping at most `limit` bytes of it
 // and dropping the rest of the word; a UTF-8 character that does not fit
-// whole is dropped whole. Empty at end of input.
-void read_name_answer(std::istream& in, std::string& name, std::size_t limit = NAME_LIMIT);
+// whole is dropped whole. Empty at end of input. Whether the word fitted
+// whole.
+bool read_name_answer(std::istream& in, std::string& name, std::size_t limit = NAME_LIMIT);

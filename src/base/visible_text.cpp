@@ -63,8 +63,12 @@ bool acts_on_terminal(unsigned code, bool lines_allowed)
 {
     if (lines_allowed && (code == '\n' || code == '\t'))
         return false;
+    // The line and paragraph separators, and every mark that reorders the
+    // text around it: the embeddings, overrides and isolates, and the
+    // single marks (left-to-right, right-to-left, Arabic letter).
     return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029 ||
-           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+           (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069) ||
+           code == 0x200E || code == 0x200F || code == 0x061C;
 }
 
 // How many bytes at `at` make one character a terminal may act on, or one

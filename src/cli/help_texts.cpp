@@ -111,13 +111,7 @@ const char* const DESCRIPTION =
     "a key id. A name near one (pgup) is told which it may have been.\n"
     "Answers come in the order of the questions, or by name as ANSWER=VALUE.\n"
     "\n"
-    "Generator files (TOML) add generators of your own: questions of the kinds\n"
-    "key, number, name, count, choice and yes-no, each with an optional\n"
-    "default, and a template whose sections repeat over a count or stand on a\n"
-    "yes-no answer; --show NAME prints a built-in one as such a file. A\n"
-    "question may be asked only when earlier answers say so (when), a choice\n"
-    "may take several picks (multiple), a name only some characters (chars).\n"
-    "At a terminal a refused answer is said with its reason and asked again.\n"
+    "@GENERATOR_FILES@"
     "\n"
     "The questions ask for key ids, the numbers of the keys that the script's\n"
     "is_key_pressed takes; --keys lists them.\n"
@@ -174,6 +168,20 @@ std::string wrapped(const std::string& text, std::size_t width)
         line += (line.empty() ? "" : " ") + word;
     }
     return result + line + '\n';
+}
+
+// What generator files add, with every kind of question the table has.
+std::string generator_files_paragraph()
+{
+    return wrapped("Generator files (TOML) add generators of your own: questions of the kinds " +
+                       kind_names(" and ") +
+                       ", each with an optional default, and a template whose sections repeat "
+                       "over a count or stand on a yes-no answer; --show NAME prints a built-in "
+                       "one as such a file. A question may be asked only when earlier answers "
+                       "say so (when), a choice may take several picks (multiple), a name only "
+                       "some characters (chars). At a terminal a refused answer is said with its "
+                       "reason and asked again.",
+                   76);
 }
 
 // The answers that take a key: "CREATE-KEY and DELETE-KEY".
@@ -242,7 +250,8 @@ std::string program_help()
                 padded(arguments_of(*generator), arguments_width) + output_usage() + "\n";
     std::string folder = user_generator_folder();
     text += usage_line(std::string("GENERATOR ") + output_usage(), "that entry's questions alone");
-    return text + options_usage() + with_script_file(DESCRIPTION + options_help()) +
+    return text + options_usage() + with_marks(with_script_file(DESCRIPTION + options_help()), "@GENERATOR_FILES@",
+                          generator_files_paragraph()) +
            "\nYour own generators are read from the generator files (*.toml) in\n  " +
            (folder.empty() ? "(no folder: " + missing_generator_folder() + ")" : folder) + "\n";
 }

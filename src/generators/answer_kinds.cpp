@@ -54,10 +54,7 @@ std::string yes_no_note(const Question&)
 // "pistol, shotgun or sniper".
 std::string one_of(const std::vector<std::string>& names)
 {
-    std::string text;
-    for (std::size_t index = 0; index < names.size(); ++index)
-        text += (index == 0 ? "" : index + 1 == names.size() ? " or " : ", ") + names[index];
-    return text;
+    return listed(names, " or ");
 }
 
 std::vector<std::string> choice_names(const Question& question)
@@ -134,13 +131,21 @@ const AnswerKindInfo* kind_named(const std::string& name)
     return found == kinds.end() ? nullptr : &*found;
 }
 
-std::string kind_names()
+std::string listed(const std::vector<std::string>& words, const std::string& last)
+{
+    std::string text;
+    for (std::size_t index = 0; index < words.size(); ++index)
+        text += (index == 0 ? "" : index + 1 == words.size() ? last : ", ") + words[index];
+    return text;
+}
+
+std::string kind_names(const std::string& last)
 {
     std::span<const AnswerKindInfo> kinds = answer_kinds();
     std::vector<std::string> names(kinds.size());
     std::transform(kinds.begin(), kinds.end(), names.begin(),
                    [](const AnswerKindInfo& info) { return info.name; });
-    return one_of(names);
+    return listed(names, last);
 }
 
 AnswerUse template_use(const Question& question)

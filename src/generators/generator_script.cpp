@@ -104,6 +104,8 @@ std::optional<std::string> file_name_problem(const std::string& name)
         return std::string("is empty");
     if (name == "." || name == "..")
         return std::string("names a folder");
+    if (name == "-")  // as -o takes it; a name of the answers is a file's alone
+        return std::string("stands for standard output, not for a file");
     if (name.size() > FILE_NAME_LIMIT)
         return "is longer than " + std::to_string(FILE_NAME_LIMIT) + " bytes";
     auto refused = std::find_if(name.begin(), name.end(),
@@ -112,7 +114,7 @@ std::optional<std::string> file_name_problem(const std::string& name)
         return file_name_character_problem(*refused);
     if (name.back() == '.' || name.back() == ' ')
         return std::string("ends with '") + name.back() + "', which Windows drops";
-    if (is_device_name(lower_case(name.substr(0, name.find('.')))))
+    if (is_device_file_name(name))
         return std::string("names a device on Windows");
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "expression.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -50,7 +51,20 @@ struct Value {
     std::size_t end;
     Operand text = {Operand::TEXT_ANSWER};
     LetterCase letter_case = CASE_KEPT;
+    int bits = 0;  // the most bits its magnitude may take, whatever the answers
 };
+
+// An answer's number, an index or a counter: within 32 bits and a sign,
+// a counter's first value and its repetitions added.
+constexpr int OPERAND_BITS = 33;
+
+int bits_of(long long number)
+{
+    int bits = 1;
+    while (number >> bits != 0)
+        ++bits;
+    return bits;
+}
 
 constexpr int DEEPEST = 64;  // parentheses and signs inside one another
 
@@ -126,9 +140,24 @@ private:
                 return std::nullopt;
             parsed_.steps.push_back(
                 {operation == '+' ? ExpressionStep::ADD : ExpressionStep::SUBTRACT});
+            int bits = std::max(left->bits, right->bits) + 1;
             left = Value{true, left->varies || right->varies, left->at, right->end};
+            if (!within_bits(*left, bits))
+                return std::nullopt;
         }
         return left;
+    }
+
+    // A value whose magnitude may take `bits` is worked out exactly up to
+    // EXACT_BITS; past them the tag is refused.
+    bool within_bits(Value& value, int bits)
+    {
+        value.bits = bits;
+        if (bits <= EXACT_BITS)
+            return true;
+        fail(value.at, "'" + std::string(spelt(value)) + "' could make a number of more than " +
+                           std::to_string(EXACT_BITS) + " bits: its value could not be worked out");
+        return false;
     }
 
     // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
@@ -147,7 +176,10 @@ private:
                 return std::nullopt;
             }
             parsed_.steps.push_back({ExpressionStep::MULTIPLY});
+            int bits = left->bits + right->bits;
             left = Value{true, left->varies || right->varies, left->at, right->end};
+            if (!within_bits(*left, bits))
+                return std::nullopt;
         }
         return left;
     }
@@ -250,7 +282,9 @@ private:
             }
         }
         parsed_.steps.push_back({ExpressionStep::LITERAL, number});
-        return Value{true, false, begin, at_};
+        Value value{true, false, begin, at_};
+        value.bits = bits_of(number);
+        return value;
     }
 
     std::optional<Value> name()
@@ -270,7 +304,9 @@ private:
         if (text)
             return Value{false, false, begin, at_, *operand};
         parsed_.steps.push_back({ExpressionStep::OPERAND, 0, *operand});
-        return Value{true, kind != Operand::WHOLE_ANSWER, begin, at_};
+        Value value{true, kind != Operand::WHOLE_ANSWER, begin, at_};
+        value.bits = OPERAND_BITS;
+        return value;
     }
 
     std::string_view text_;
@@ -280,29 +316,18 @@ private:
     std::optional<ExpressionError> error_;
 };
 
-// Affine values' arithmetic, each step held to what 64 bits hold.
-bool add_into(long long& into, long long other)
-{
-    return !__builtin_add_overflow(into, other, &into);
-}
-
-Affine combined(const Affine& left, const Affine& right, long long sign)
+// Affine values' arithmetic, exact.
+Affine combined(const Affine& left, const Affine& right, bool subtract)
 {
     Affine result = left;
-    long long constant = 0;
-    result.fits = left.fits && right.fits &&
-                  !__builtin_mul_overflow(right.constant, sign, &constant) &&
-                  add_into(result.constant, constant);
-    for (auto [level, coefficient] : right.terms) {
-        long long signed_coefficient = 0;
-        result.fits =
-            result.fits && !__builtin_mul_overflow(coefficient, sign, &signed_coefficient);
+    result.constant = subtract ? left.constant - right.constant : left.constant + right.constant;
+    for (const auto& [level, coefficient] : right.terms) {
         auto term = std::find_if(result.terms.begin(), result.terms.end(),
                                  [level = level](const auto& one) { return one.first == level; });
         if (term == result.terms.end())
-            result.terms.emplace_back(level, signed_coefficient);
+            result.terms.emplace_back(level, subtract ? -coefficient : coefficient);
         else
-            result.fits = result.fits && add_into(term->second, signed_coefficient);
+            term->second = subtract ? term->second - coefficient : term->second + coefficient;
     }
     return result;
 }
@@ -311,12 +336,11 @@ Affine combined(const Affine& left, const Affine& right, long long sign)
 Affine multiplied(const Affine& left, const Affine& right)
 {
     const Affine& scaled = left.terms.empty() ? right : left;
-    long long factor = left.terms.empty() ? left.constant : right.constant;
+    const ExactNumber& factor = left.terms.empty() ? left.constant : right.constant;
     Affine result = scaled;
-    result.fits = left.fits && right.fits &&
-                  !__builtin_mul_overflow(scaled.constant, factor, &result.constant);
+    result.constant = scaled.constant * factor;
     for (auto& term : result.terms)
-        result.fits = result.fits && !__builtin_mul_overflow(term.second, factor, &term.second);
+        term.second = term.second * factor;
     return result;
 }
 
@@ -324,11 +348,11 @@ Affine operand_value(const Operand& operand, const std::vector<long long>& numbe
                      const std::vector<long long>& first_values)
 {
     if (operand.kind == Operand::WHOLE_ANSWER)
-        return {numbers[operand.index]};
+        return {ExactNumber(numbers[operand.index])};
     if (operand.kind == Operand::INDEX)
-        return {0, {{operand.level, 1}}};
+        return {ExactNumber(0), {{operand.level, ExactNumber(1)}}};
     // A counter: its first value at the first repetition.
-    return {first_values[operand.index] - 1, {{operand.level, 1}}};
+    return {ExactNumber(first_values[operand.index] - 1), {{operand.level, ExactNumber(1)}}};
 }
 
 }  // namespace
@@ -352,11 +376,11 @@ Affine affine_value(const Expression& expression, const std::vector<long long>& 
     std::vector<Affine> stack;
     for (const ExpressionStep& step : expression.steps) {
         if (step.kind == ExpressionStep::LITERAL) {
-            stack.push_back({step.literal});
+            stack.push_back({ExactNumber(step.literal)});
         } else if (step.kind == ExpressionStep::OPERAND) {
             stack.push_back(operand_value(step.operand, numbers, first_values));
         } else if (step.kind == ExpressionStep::NEGATE) {
-            stack.back() = combined(Affine{}, stack.back(), -1);
+            stack.back() = combined(Affine{}, stack.back(), true);
         } else {
             Affine right = std::move(stack.back());
             stack.pop_back();
@@ -364,8 +388,16 @@ Affine affine_value(const Expression& expression, const std::vector<long long>& 
             if (step.kind == ExpressionStep::MULTIPLY)
                 left = multiplied(left, right);
             else
-                left = combined(left, right, step.kind == ExpressionStep::ADD ? 1 : -1);
+                left = combined(left, right, step.kind == ExpressionStep::SUBTRACT);
         }
     }
     return stack.empty() ? Affine{} : stack.back();
+}
+
+WrappedAffine wrapped(const Affine& value)
+{
+    WrappedAffine result{value.constant.wrapped()};
+    for (const auto& [level, coefficient] : value.terms)
+        result.terms.emplace_back(level, coefficient.wrapped());
+    return result;
 }

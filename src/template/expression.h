@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "exact_number.h"
+
 // A text's case, changed for the letters A to Z alone.
 enum LetterCase : std::uint8_t { CASE_KEPT, CASE_UPPER, CASE_LOWER };
 
@@ -71,12 +73,23 @@ std::optional<ExpressionError> parse_expression(std::string_view text, const Ope
                                                 Expression& parsed);
 
 // A whole number as an affine function of some repetitions' indices (each
-// from 1): constant + the sum of each coefficient times its index.
+// from 1): constant + the sum of each coefficient times its index, exactly.
 struct Affine {
-    long long constant = 0;
-    std::vector<std::pair<std::size_t, long long>> terms = {};  // (level, coefficient)
-    bool fits = true;  // false: a step went past what 64 bits hold
+    ExactNumber constant = {};
+    std::vector<std::pair<std::size_t, ExactNumber>> terms = {};  // (level, coefficient)
 };
+
+// The same with each number modulo 2^64, as the renderer computes: exact
+// wherever the value itself fits 64 bits, whatever its terms are.
+struct WrappedAffine {
+    std::uint64_t constant = 0;
+    std::vector<std::pair<std::size_t, std::uint64_t>> terms = {};
+};
+WrappedAffine wrapped(const Affine& value);
+
+// The most bits a value on the way to a tag's value may take: a tag whose
+// operations could go past them is refused.
+constexpr int EXACT_BITS = 4096;
 
 // The expression's value for these answers' numbers and counters' first
 // values.

@@ -437,6 +437,19 @@ TemplatePiece written_operand(const Operand& operand, LetterCase letter_case)
     return piece;
 }
 
+// Why a tag whose values run from `low` to `high` cannot be written in a
+// script, whose numbers are 32-bit ones, or nothing.
+std::optional<std::string> beyond_int(const std::string& source, const ExactNumber& low,
+                                      const ExactNumber& high)
+{
+    std::string tag = "the tag '{{ " + source + " }}' ";
+    if (low < ExactNumber(INT_MIN))
+        return tag + "would go below " + std::to_string(INT_MIN);
+    if (ExactNumber(INT_MAX) < high)
+        return tag + "would pass " + std::to_string(INT_MAX);
+    return std::nullopt;
+}
+
 std::optional<TemplateError> add_variable(Compiling& compiling, const Token& token,
                                           std::vector<TemplatePiece>& pieces)
 {
@@ -457,6 +470,15 @@ std::optional<TemplateError> add_variable(Compiling& compiling, const Token& tok
     if (!expression.whole) {
         pieces.push_back(written_operand(expression.text, expression.letter_case));
         return std::nullopt;
+    }
+    bool constant = std::none_of(expression.steps.begin(), expression.steps.end(),
+                                 [](const ExpressionStep& step) {
+                                     return step.kind == ExpressionStep::OPERAND;
+                                 });
+    if (constant) {  // the same for every answer: refused now, not at each run
+        ExactNumber value = affine_value(expression, {}, {}).constant;
+        if (std::optional<std::string> why = beyond_int(expression.source, value, value))
+            return TemplateError{token.offset, *why};
     }
     TemplatePiece piece;
     piece.kind = EXPRESSION;
@@ -603,14 +625,14 @@ std::uint64_t plus(std::uint64_t one, std::uint64_t other)
 // The value of an affine tag at the repetitions `at` stands in: `frames`
 // from the depth of the first.
 template <typename Frames>
-[[gnu::noinline]] void write_affine(ScriptOut& out, const Affine& value, const Frames& frames,
-                                    std::size_t first_depth)
+[[gnu::noinline]] void write_affine(ScriptOut& out, const WrappedAffine& value,
+                                    const Frames& frames, std::size_t first_depth)
 {
     // In unsigned arithmetic, which wraps: the sum is exact whenever the
     // value itself fits, as past_limit() saw to, whatever its terms are.
-    auto number = static_cast<std::uint64_t>(value.constant);
+    std::uint64_t number = value.constant;
     for (auto [depth, coefficient] : value.terms)
-        number += static_cast<std::uint64_t>(coefficient) *
+        number += coefficient *
                   static_cast<std::uint64_t>(frames[depth + 1 - first_depth].repetition + 1);
     out << static_cast<long long>(number);
 }
@@ -781,16 +803,17 @@ std::size_t span_at(const std::vector<Span>& spans, std::size_t depth)
 __extension__ using Wide = __int128;
 
 // The lowest and highest value of an affine tag within these repetitions.
-std::pair<Wide, Wide> value_range(const Affine& value, const std::vector<Span>& spans)
+std::pair<ExactNumber, ExactNumber> value_range(const Affine& value, const std::vector<Span>& spans)
 {
-    Wide low = value.constant;
-    Wide high = value.constant;
-    for (auto [depth, coefficient] : value.terms) {
+    ExactNumber low = value.constant;
+    ExactNumber high = value.constant;
+    for (const auto& [depth, coefficient] : value.terms) {
         const Span& span = spans[span_at(spans, depth)];
-        Wide first = static_cast<Wide>(coefficient) * span.low;
-        Wide last = static_cast<Wide>(coefficient) * span.high;
-        low += std::min(first, last);
-        high += std::max(first, last);
+        ExactNumber first = coefficient * ExactNumber(span.low);
+        ExactNumber last = coefficient * ExactNumber(span.high);
+        bool rises = first < last;
+        low = low + (rises ? first : last);
+        high = high + (rises ? last : first);
     }
     return {low, high};
 }
@@ -798,26 +821,28 @@ std::pair<Wide, Wide> value_range(const Affine& value, const std::vector<Span>& 
 // The characters an affine tag writes in all within these repetitions: in
 // closed form along the widest of the repetitions it reads, the others
 // taken one value at a time.
-std::uint64_t affine_digits(const Affine& value, const std::vector<Span>& spans)
+std::uint64_t affine_digits(const WrappedAffine& value, const std::vector<Span>& spans)
 {
     struct Term {
         long long coefficient;
         std::uint64_t width;
     };
-    Wide start = value.constant;
+    // The value at the first of each repetition, and each step: wrapped, and
+    // so exact, as each value written fits (past_limit() saw to it), and so
+    // does each step along a repetition of two or more.
+    std::uint64_t first_value = value.constant;
     std::vector<Term> terms;
     std::vector<char> read(spans.size(), 0);
     for (auto [depth, coefficient] : value.terms) {
         std::size_t at = span_at(spans, depth);
-        start += static_cast<Wide>(coefficient) * spans[at].low;
-        if (coefficient == 0)
+        first_value += coefficient * static_cast<std::uint64_t>(spans[at].low);
+        if (coefficient == 0 || width(spans[at]) == 1)
             continue;  // the value does not change along it: written as often each time
         read[at] = 1;
-        terms.push_back({coefficient, width(spans[at])});
+        terms.push_back({static_cast<long long>(coefficient), width(spans[at])});
     }
     std::uint64_t others = times_inside(spans, read);
-    if (start < LLONG_MIN || start > LLONG_MAX)
-        return UINT64_MAX;
+    Wide start = static_cast<long long>(first_value);
     if (terms.empty())
         return times(others, progression_digits(static_cast<long long>(start), 0, 1));
     auto widest =
@@ -856,6 +881,9 @@ struct ScriptTemplate::Facts {
         : values(answer_values), numbers(answer_numbers), tags(compiled.tag_values(answer_numbers)),
           holds(compiled.choice_holds(answer_numbers, answer_picks))
     {
+        wrapped_tags.reserve(tags.size());
+        for (const Affine& tag : tags)
+            wrapped_tags.push_back(wrapped(tag));
         // The bytes of the picks' values and names before each one.
         for (const std::vector<Pick>& picks : answer_picks) {
             std::vector<std::uint64_t>& values_before = value_bytes.emplace_back(1, 0);
@@ -870,6 +898,7 @@ struct ScriptTemplate::Facts {
     const std::vector<std::string>& values;
     const std::vector<long long>& numbers;
     std::vector<Affine> tags;
+    std::vector<WrappedAffine> wrapped_tags;  // as they are written
     std::vector<char> holds;
     std::vector<std::vector<std::uint64_t>> value_bytes;  // by answer, then pick
     std::vector<std::vector<std::uint64_t>> name_bytes;
@@ -933,7 +962,7 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
         } else if (piece.kind == COUNTER) {
             out << first_values_[piece.index] + frame.repetition;
         } else if (piece.kind == EXPRESSION) {
-            write_affine(out, rendering.facts.tags[piece.index], frames, first_depth);
+            write_affine(out, rendering.facts.wrapped_tags[piece.index], frames, first_depth);
         } else if (piece.kind == PICK) {
             const Pick& pick = rendering.picks[piece.index][pick_at[piece.index]];
             const std::string& text = piece.pick_name ? pick.name : pick.value;
@@ -1052,7 +1081,8 @@ ContentSize ScriptTemplate::size_from(const Part& start, const Facts& facts) con
                 total.bytes = plus(total.bytes, times(for_each_value(piece.level),
                                                       progression_digits(first, 1, width(span))));
             } else if (piece.kind == EXPRESSION) {
-                total.bytes = plus(total.bytes, affine_digits(facts.tags[piece.index], spans));
+                total.bytes =
+                    plus(total.bytes, affine_digits(facts.wrapped_tags[piece.index], spans));
             }
         }
     });
@@ -1077,13 +1107,8 @@ std::optional<std::string> ScriptTemplate::past_limit(const std::vector<long lon
                           std::to_string(INT_MAX) + " (from " + std::to_string(first) + ", " +
                           std::to_string(times) + " times)";
             } else if (piece.kind == EXPRESSION) {
-                const Affine& value = facts.tags[piece.index];
-                auto [low, high] = value_range(value, part.levels);
-                std::string tag = "the tag '{{ " + expressions_[piece.index].source + " }}' ";
-                if (!value.fits || low < INT_MIN)
-                    why = tag + "would go below " + std::to_string(INT_MIN);
-                else if (high > INT_MAX)
-                    why = tag + "would pass " + std::to_string(INT_MAX);
+                auto [low, high] = value_range(facts.tags[piece.index], part.levels);
+                why = beyond_int(expressions_[piece.index].source, low, high);
             }
         }
     });

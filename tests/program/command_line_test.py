@@ -38,6 +38,10 @@ class CommandLineTest(unittest.TestCase):
                        "gen_script-1.txt", "standard input is not a terminal", "NO_COLOR",
                        "--version"):
             self.assertIn(needed, text)
+        # Every kind a generator file's question may be, as the file's own
+        # refusal of an unknown kind lists them.
+        self.assertIn("questions of the kinds\nkey, number, name, count, choice, yes-no, "
+                      "decimal and text, each", text)
         self.assertEqual(result.stderr, "")
         self.assertEqual(files, [])
 

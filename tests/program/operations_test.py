@@ -227,6 +227,16 @@ class CheckTest(unittest.TestCase):
             ("x {{#W.rifle}}{{/W.rifle}}", "{{#W",
              "the section 'W.rifle' names nothing: 'rifle' is no choice of 'W'"),
             ("{{ K / 2 }}", "/", "there is no division in a tag"),
+            # A value the same for every answer is refused here, not at each run.
+            ("x {{ 2147483647 + 1 }}", "{{ 2147483647",
+             "the tag '{{ 2147483647 + 1 }}' would pass 2147483647"),
+            ("{{ 1000000 * 1000000 }}", "{{",
+             "the tag '{{ 1000000 * 1000000 }}' would pass 2147483647"),
+            ("{{#N}}{{ 0 - 65536 * 65536 * 65536 * 65536 }}{{/N}}", "{{ 0",
+             "the tag '{{ 0 - 65536 * 65536 * 65536 * 65536 }}' would go below -2147483648"),
+            ("{{ " + "2147483647 * " * 140 + "K }}", "2147483647",
+             "'" + "2147483647 * " * 132 + "2147483647' could make a number of more than 4096 "
+             "bits: its value could not be worked out"),
         ]
         for template, fault, message in cases:
             with self.subTest(template=template):
@@ -307,6 +317,39 @@ class SizeAheadTest(unittest.TestCase):
                          ["script-generator: cannot write gen_script-1.txt: the tag "
                           "'{{ N.index * 1000 + K }}' would pass 2147483647"])
         self.assertEqual(os.listdir(work), [])
+
+    def test_only_a_written_value_that_does_not_fit_is_refused(self):
+        # Worked out exactly, however far the steps on the way go, as
+        # Python's (and so Jinja2's) whole numbers are: (template, answers,
+        # what is written, or which way the value leaves 32 bits)
+        big = "65536 * 65536 * 65536 * 65536"
+        cube = "2147483647 * 2147483647 * 2147483647"
+        for template, answers, result in [
+                ("{{ N * N * N * 0 }}", dict(N="2097152"), "0"),
+                ("{{ N * N * N - N * N * N + 1 }}", dict(N="2097152"), "1"),
+                (f"{{{{#N}}}}{{{{ (N.index - 1) * {cube} }}}}{{{{/N}}}}", dict(N="1"), "0"),
+                (f"{{{{#N}}}}{{{{ (N.index - 1) * {cube} }}}}{{{{/N}}}}", dict(N="2"), "pass"),
+                (f"{{{{#N}}}}{{{{#N.first}}}}{{{{ (N.index - 1) * {cube} }}}}{{{{/N.first}}}}"
+                 "{{/N}}", dict(N="5"), "0"),
+                (f"{{{{ S * {big} }}}}", dict(S="0"), "0"),
+                (f"{{{{ S * {big} }}}}", dict(S="1"), "pass"),
+                (f"{{{{ S * {big} }}}}", dict(S="-1"), "below"),
+                (f"{{{{ S * {big} - S * {big} - 2147483647 - 1 }}}}", dict(S="7"), "-2147483648"),
+                (f"{{{{ {big} * {big} * S + 2147483647 }}}}", dict(S="0"), "2147483647")]:
+            with self.subTest(template=template, answers=answers):
+                folder = temporary_directory(self)
+                named_file(folder, "big", template)
+                result_of = run_program(arguments=[
+                    "--generators", folder, "big", *all_answers(**answers), "-o", "-"])
+                if result in ("pass", "below"):
+                    limit = "pass 2147483647" if result == "pass" else "go below -2147483648"
+                    self.assertEqual(result_of.returncode, 1)
+                    self.assertTrue(text_of(result_of.stderr).endswith(
+                        f"' would {limit}\n"), result_of.stderr)
+                    self.assertEqual(result_of.stdout, b"")
+                else:
+                    self.assertEqual((result_of.returncode, text_of(result_of.stdout)),
+                                     (0, result))
 
 
 DEFAULTS = """name = "car"
@@ -463,6 +506,26 @@ class OwnFileNameTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertIn(why, text_of(result.stderr))
                 self.assertEqual(os.listdir(self.work), [])
+        # A device is the part before the first dot, its spaces at the end
+        # dropped, in any case: one rule on both systems, in the program's
+        # own words, whatever the system would say.
+        write_generator(self.folder, "spawn.toml", OUTPUT.replace(
+            'output = "spawn-{{ MODEL | lower }}.txt"', 'output = "{{ MODEL }}.txt"'))
+        for model in ["nul ", "con .x", "aux  ", "lpt2 ", "conin$", "CONOUT$", "clock$",
+                      "COM\u00b9", "com\u00b2", "LPT\u00b3"]:
+            with self.subTest(model=model):
+                result = self.run_spawn("--defaults", "MODEL=" + model)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(text_of(result.stderr).encode("latin-1").decode(),
+                                 f"script-generator: the script's file name '{model}.txt' names "
+                                 "a device on Windows: nothing was written\n")
+                self.assertEqual(os.listdir(self.work), [])
+        for model in ["nulx", "com\u2074", "clock", "conin"]:
+            with self.subTest(model=model):
+                result = self.run_spawn("--defaults", "MODEL=" + model)
+                self.assertEqual((result.returncode, os.listdir(self.work)),
+                                 (0, [model + ".txt"]))
+                os.remove(os.path.join(self.work, model + ".txt"))
 
     def test_check_refuses_a_folder_part(self):
         for output, where, message in [

@@ -59,8 +59,12 @@ const AnswerKindInfo& kind_info(AnswerKind kind);
 // The kind a generator file names so, or nullptr.
 const AnswerKindInfo* kind_named(const std::string& name);
 
-// Their names as a list: "key, number, ..., decimal or text".
-std::string kind_names();
+// Their names as a list: "key, number, ..., decimal or text" (`last`
+// joins the last two).
+std::string kind_names(const std::string& last = " or ");
+
+// The words as a list, "a, b or c": `last` joins the last two.
+std::string listed(const std::vector<std::string>& words, const std::string& last);
 
 // What a template does with the answer to `question`.
 AnswerUse template_use(const Question& question);

@@ -239,9 +239,14 @@ TEST(TemplateOperations, AValuePastWhatAScriptTakesIsRefusedAhead)
     EXPECT_FALSE(refusal("{{ 0 - K - 1 }}", 0, 2147483647));
     EXPECT_EQ(refusal("{{ 0 - K - 2 }}", 0, 2147483647),
               "the tag '{{ 0 - K - 2 }}' would go below -2147483648");
-    // Past what 64 bits hold on the way.
+    // Past what 64 bits hold on the way: the value's own way out is said,
+    // and a value that comes back within bounds is written.
     EXPECT_EQ(refusal("{{ K * 2147483647 * 2147483647 * 4 }}", 0, 2),
-              "the tag '{{ K * 2147483647 * 2147483647 * 4 }}' would go below -2147483648");
+              "the tag '{{ K * 2147483647 * 2147483647 * 4 }}' would pass 2147483647");
+    EXPECT_EQ(refusal("{{ 0 - K * 2147483647 * 2147483647 * 4 }}", 0, 2),
+              "the tag '{{ 0 - K * 2147483647 * 2147483647 * 4 }}' would go below -2147483648");
+    EXPECT_FALSE(refusal("{{ K * 2147483647 * 2147483647 * 4 - K * 2147483647 * 2147483647 * 4 }}",
+                         0, 2));
     // Only what is written counts: a last repetition's value, a section not written.
     EXPECT_FALSE(refusal("{{#N}}{{^N.last}}{{ N.index * 1000 }}{{/N.last}}{{/N}}", 2147484, 0));
     EXPECT_FALSE(refusal("{{^Y}}{{ K * 1000000 }}{{/Y}}", 5, 5000));

@@ -26,6 +26,7 @@
 #include "generators/decimal.h"
 #include "generators/generator_name.h"
 #include "generators/generator_script.h"
+#include "script_file/script_file.h"
 #include "template/template.h"
 #include "toml_errors.h"
 
@@ -801,6 +802,21 @@ std::optional<std::pair<std::size_t, std::string>> output_text_problem(const std
     return std::nullopt;
 }
 
+// Why a file name without tags, which every run would refuse, is no plain
+// file name of the current folder; or nothing.
+std::optional<std::string> fixed_name_problem(const std::string& text)
+{
+    if (text.find("{{") != std::string::npos)
+        return std::nullopt;  // what the answers make is seen to at each run
+    std::optional<std::string> problem = file_name_problem(text);
+    if (!problem && is_temporary_name(text))
+        problem = std::string("has the form of the program's temporary files (") +
+                  temporary_name_form() + ")";
+    if (problem)
+        return "the file name '" + visible_text(text) + "' " + *problem;
+    return std::nullopt;
+}
+
 // The file the script goes to, `output`: a template of a plain file name.
 void read_output(Reader& reader, const toml::table& file, const TemplateNames& names,
                  Generator& made)
@@ -820,6 +836,8 @@ void read_output(Reader& reader, const toml::table& file, const TemplateNames& n
     auto compiled = std::make_shared<ScriptTemplate>();
     for (const TemplateError& error : ScriptTemplate::compile_all(text, names, *compiled))
         reader.fail(reader.string_position(*node, error.offset), error.message);
+    if (std::optional<std::string> problem = fixed_name_problem(text))
+        reader.fail(reader.string_position(*node, 0), *problem);
     made.output_text = text;
     made.output = compiled;
 }

@@ -450,6 +450,9 @@ default = "Banshee"
 """
 
 
+TEMPORARY = ".gen_script-1.txt.3.tmp" if not WINDOWS else "gen_script-1.txt.12.3.tmp"
+
+
 class OwnFileNameTest(unittest.TestCase):
     """A generator names the file its script goes to."""
 
@@ -538,15 +541,40 @@ class OwnFileNameTest(unittest.TestCase):
                  "'output' is an absolute path: the script goes to the current folder, by a "
                  "plain file name"),
                 ("x{{ NOPE }}.txt", "4:12", "the tag 'NOPE' names no answer or counter"),
-                ("", "4:11", "'output' is empty")]:
+                ("", "4:11", "'output' is empty"),
+                # A name without tags that every run would refuse.
+                ("con.txt", "4:11", "the file name 'con.txt' names a device on Windows"),
+                ("x.txt.", "4:11", "the file name 'x.txt.' ends with '.', which Windows drops"),
+                ("x.txt ", "4:11", "the file name 'x.txt ' ends with ' ', which Windows drops"),
+                (".", "4:11", "the file name '.' names a folder"),
+                ("-", "4:11", "the file name '-' stands for standard output, not for a file"),
+                (TEMPORARY, "4:11", f"the file name '{TEMPORARY}' has the form of the "
+                 "program's temporary files")]:
             with self.subTest(output=output):
                 write_generator(self.folder, "spawn.toml", OUTPUT.replace(
                     "spawn-{{ MODEL | lower }}.txt", output))
                 path = os.path.join(self.folder, "spawn.toml")
                 result = check([path])
                 self.assertEqual(result.returncode, 2)
-                self.assertEqual(text_of(result.stderr),
-                                 f"script-generator: {path}:{where}: {message}\n")
+                self.assertTrue(text_of(result.stderr).startswith(
+                    f"script-generator: {path}:{where}: {message}"), result.stderr)
+                self.assertEqual(text_of(result.stderr).count("\n"), 1)
+
+    def test_a_dash_the_answers_make_is_no_file_name(self):
+        # The same from the command line as from the dialogue: no script goes
+        # to standard output, nor to a file named '-'.
+        write_generator(self.folder, "spawn.toml", OUTPUT.replace(
+            'output = "spawn-{{ MODEL | lower }}.txt"', 'output = "{{ MODEL }}"'))
+        for answers, data in [(["MODEL=-", "-v"], b""), ([], b"-\n")]:
+            with self.subTest(answers=answers):
+                result = run_program(data, cwd=self.work,
+                                     arguments=["--generators", self.folder, "spawn", *answers])
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("script-generator: the script's file name '-' stands for standard "
+                              "output, not for a file: nothing was written\n",
+                              text_of(result.stderr))
+                self.assertNotIn("spawn -", text_of(result.stdout))
+                self.assertEqual(os.listdir(self.work), [])
 
 
 class ExamplesTest(unittest.TestCase):

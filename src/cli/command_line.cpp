@@ -321,6 +321,7 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
         }
         std::optional<std::string> refused =
             check_answer(question, texts[index], command.answers->at(index));
+        command.answers->at(index).followed = !given && question.default_from != NO_QUESTION;
         if (refused)
             return Refusal{context.message + (kept_one != nullptr ? "the kept answer " : "") +
                                question.answer + " " + quoted(texts[index]) + " " + *refused +

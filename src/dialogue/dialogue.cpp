@@ -258,6 +258,7 @@ bool ask_by_list(const Question& question, Answer& answer)
             refused = check_answer(question, question.default_text, answer);
         else
             refused = check_answer(question, got.word, answer);
+        answer.followed = got.nothing && question.default_from != NO_QUESTION;
         if (!refused) {
             std::cout << "ok\n" << '\n';
             return true;
@@ -290,6 +291,7 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
                           takes_default(std::cin, at_line_start);
         if (empty_line && !question.default_text.empty()) {
             check_answer(question, question.default_text, answer);  // checked when read
+            answer.followed = question.default_from != NO_QUESTION;
             std::cout << "ok\n" << '\n';
             return true;
         }

@@ -537,20 +537,35 @@ void refuse_pick_names(Reader& reader, const toml::table& file, const Generator&
     }
 }
 
+// Whether a question always has an answer: asked whatever the answers
+// before it, or given a default that is there whenever it is not asked.
+// NOLINTNEXTLINE(misc-no-recursion): the chain of defaults runs back, and ends
+bool always_answered(const Generator& generator, const Question& question)
+{
+    return question.when.empty() || !question.default_text.empty() ||
+           (question.default_from != NO_QUESTION &&
+            always_answered(generator, generator.questions[question.default_from]));
+}
+
 // What the template may do with a question's answer: one asked only when
-// earlier answers say so, and without a default, has a value only inside
-// the sections that hold its conditions, which only yes-no ones can.
+// earlier answers say so, and without a default that is always there, has
+// a value only inside the sections that hold its conditions: a yes-no's,
+// or a choice's name among those its condition lists.
 TemplateNames::Answer template_name(const Generator& generator, const Question& question)
 {
     TemplateNames::Answer name = template_answer(question);
-    if (question.when.empty() || !question.default_text.empty() ||
-        question.default_from != NO_QUESTION)
+    if (always_answered(generator, question))
         return name;
     name.unless = condition_text(generator, question);
+    if (question.default_from != NO_QUESTION)
+        name.no_value = "its default, the answer to " +
+                        generator.questions[question.default_from].answer + ", may have none";
     for (const Condition& condition : question.when) {
-        if (generator.questions[condition.question].kind != ANSWER_YES_NO)
+        const Question& earlier = generator.questions[condition.question];
+        if (earlier.kind != ANSWER_YES_NO && earlier.multiple)
             name.usable = false;
-        name.inside.push_back({condition.question, condition.yes});
+        std::vector<long long> choices(condition.choices.begin(), condition.choices.end());
+        name.inside.push_back({condition.question, condition.yes, choices});
     }
     return name;
 }

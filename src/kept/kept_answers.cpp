@@ -134,7 +134,7 @@ KeptAnswers kept_form(const Generator& generator, const Answers& answers)
     KeptAnswers kept;
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {
         const Question& question = generator.questions[index];
-        if (!is_asked(generator, question, answers))
+        if (!is_asked(generator, question, answers) || answers.at(index).followed)
             continue;
         if (std::optional<KeptAnswer> value = kept_value(question, answers.at(index)))
             kept.answers.push_back(std::move(*value));

@@ -221,6 +221,9 @@ struct OpenSection {
     std::size_t answer;  // cppcheck-suppress unusedStructMember
     bool inverted;       // cppcheck-suppress unusedStructMember
     bool repeats;        // cppcheck-suppress unusedStructMember
+    // Over a choice's name: its answer (or NONE) and the choice's position.
+    std::size_t choice_answer = SIZE_MAX;  // cppcheck-suppress unusedStructMember
+    long long choice = 0;                  // cppcheck-suppress unusedStructMember
 };
 
 // The answer of a section refused, or of one over a first, a last or a
@@ -239,17 +242,28 @@ std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view 
         return std::nullopt;
     std::string message = "the answer '" + std::string(name) + "' has a value only when ";
     if (!named.usable)
-        return TemplateError{offset, message + named.unless +
-                                         " (it has no default): no section can hold it"};
+        return TemplateError{offset, message + named.unless + " (" + named.no_value +
+                                         "): no section can hold it"};
     for (const TemplateNames::Guard& guard : named.inside) {
         bool held = std::any_of(open.begin(), open.end(), [&](const OpenSection& section) {
+            if (!guard.choices.empty())
+                return section.choice_answer == guard.answer && !section.inverted &&
+                       std::find(guard.choices.begin(), guard.choices.end(), section.choice) !=
+                           guard.choices.end();
             return section.answer == guard.answer && section.inverted != guard.yes;
         });
         if (!held) {
+            const TemplateNames::Answer& over = names.of(guard.answer);
+            std::string section =
+                guard.choices.empty()
+                    ? (guard.yes ? "#" : "^") + over.name
+                    : "#" + over.name + "." +
+                          over.choices[static_cast<std::size_t>(guard.choices.front() - 1)];
             message.append(named.unless)
-                .append(" (it has no default): use it inside {{")
-                .append(guard.yes ? "#" : "^")
-                .append(names.of(guard.answer).name)
+                .append(" (")
+                .append(named.no_value)
+                .append("): use it inside {{")
+                .append(section)
                 .append("}}");
             return TemplateError{offset, message};
         }
@@ -536,7 +550,7 @@ std::optional<TemplateError> answer_section(Compiling& compiling, const Token& t
 
 // A section over a repetition's first or last, or over a choice's name.
 std::optional<TemplateError> dotted_section(Compiling& compiling, const Token& token,
-                                            TemplatePiece& piece)
+                                            OpenSection& open, TemplatePiece& piece)
 {
     std::string_view name = token.value;
     std::size_t dot = name.find('.');
@@ -580,8 +594,9 @@ std::optional<TemplateError> dotted_section(Compiling& compiling, const Token& t
         return error;
     piece.test = TEST_CHOICE;
     piece.index = compiling.choice_tests.size();
-    compiling.choice_tests.push_back(
-        {*answer, static_cast<long long>(choice - choices.begin()) + 1, std::string(own)});
+    open.choice_answer = *answer;
+    open.choice = static_cast<long long>(choice - choices.begin()) + 1;
+    compiling.choice_tests.push_back({*answer, open.choice, std::string(own)});
     return std::nullopt;
 }
 
@@ -702,7 +717,7 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
             piece.inverted = inverted;
             error = token.value.find('.') == std::string_view::npos
                         ? answer_section(compiling, token, section, piece)
-                        : dotted_section(compiling, token, piece);
+                        : dotted_section(compiling, token, section, piece);
             // A section refused is still open, so that its end closes it and
             // what stands inside is checked as well.
             if (!error)

@@ -420,6 +420,28 @@ class DefaultFromAnAnswerTest(unittest.TestCase):
         with open(os.path.join(folder, "gen_script-1.txt"), "rb") as script:
             self.assertEqual(text_of(script.read()), "7 7 20 20 20.0\n")
 
+    def test_again_works_out_a_default_taken_again(self):
+        # An answer that followed another is kept as following it: the
+        # next --again takes the other's new answer, unless it is given.
+        state = {"XDG_STATE_HOME": temporary_directory(self)}
+        for first, again, written in [
+                (["--defaults", "SPEED=9"], ["COLOUR1=blue"], "7 7 9 9 9.0\n"),
+                (["--defaults", "SPEED=9", "COLOUR2=red"], ["COLOUR1=blue"], "7 3 9 9 9.0\n"),
+                (["--defaults", "SPEED=9", "TOP=4"], ["SPEED=20"], "3 3 20 4 20.0\n")]:
+            with self.subTest(first=first, again=again):
+                for answers in (first, ["--again", *again]):
+                    result = run_program(cwd=self.folder, env=state, arguments=[
+                        "--generators", self.folder, "car", *answers, "-o", "-"])
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(text_of(result.stdout), written)
+        # So from the dialogue: an empty line takes the earlier answer.
+        result = run_program(b"blue\n\n20\n\n\n", cwd=self.folder, env=state,
+                             arguments=["--generators", self.folder, "car", "-o", "out.txt"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        result = run_program(cwd=self.folder, env=state, arguments=[
+            "--generators", self.folder, "car", "--again", "COLOUR1=red", "SPEED=2", "-o", "-"])
+        self.assertEqual(text_of(result.stdout), "3 3 2 2 2.0\n")
+
     def test_help_and_check(self):
         result = run_program(arguments=["--generators", self.folder, "car", "--help"])
         self.assertIn('"second colour" (choice, red or blue; default: the answer to COLOUR1)',
@@ -435,6 +457,110 @@ class DefaultFromAnAnswerTest(unittest.TestCase):
                 result = check([os.path.join(self.folder, "car.toml")])
                 self.assertEqual(result.returncode, 2)
                 self.assertIn(message, text_of(result.stderr))
+
+
+SOMETIMES = """name = "dd"
+title = "t"
+summary = "defaults from answers asked only sometimes"
+template = "TEMPLATE"
+[[question]]
+answer = "Y"
+kind = "yes-no"
+text = "y"
+[[question]]
+answer = "A"
+kind = "number"
+min = 1
+max = 10
+when = { Y = true }
+text = "a"
+[[question]]
+answer = "B"
+kind = "count"
+min = 1
+max = 5
+when = { Y = true }
+default = "{{A}}"
+text = "b"
+[[question]]
+answer = "T"
+kind = "name"
+when = { Y = true }
+text = "t"
+[[question]]
+answer = "M"
+kind = "name"
+when = { Y = true }
+default = "{{T}}"
+text = "m"
+[[question]]
+answer = "TRIGGER"
+kind = "choice"
+text = "trigger"
+choices = [{ name = "key", value = 1 }, { name = "code", value = 2 }, { name = "pad", value = 3 }]
+[[question]]
+answer = "CODE"
+kind = "name"
+when = { TRIGGER = ["code", "pad"] }
+text = "code"
+"""
+
+
+class AnswersAskedOnlySometimesTest(unittest.TestCase):
+    """An answer asked only when earlier answers say so, without a default
+    that is always there, stands only inside the sections that hold its
+    condition: a yes-no's, or a choice's name its condition lists."""
+
+    def check_template(self, template):
+        folder = temporary_directory(self)
+        write_generator(folder, "dd.toml", SOMETIMES.replace("\"TEMPLATE\"", json.dumps(template)))
+        return folder, check([os.path.join(folder, "dd.toml")])
+
+    def test_a_default_from_an_answer_that_may_be_missing_may_be_missing(self):
+        for template, said in [
+                ("B=[{{B}}]", "4:16: the answer 'B' has a value only when Y is yes (its default, "
+                              "the answer to A, may have none): use it inside {{#Y}}"),
+                ("{{#B}}x{{/B}}", "4:13: the answer 'B' has a value only when Y is yes"),
+                ("M=[{{M}}]", "4:16: the answer 'M' has a value only when Y is yes (its default, "
+                              "the answer to T, may have none): use it inside {{#Y}}")]:
+            with self.subTest(template=template):
+                _, result = self.check_template(template)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(said, text_of(result.stderr))
+        # Inside {{#Y}} each has its value; without Y nothing is written of them.
+        folder, result = self.check_template("{{#Y}}B=[{{B}}] M=[{{M}}]{{/Y}}.")
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        for answers, written in [(["Y=no"], "."), (["Y=yes", "A=3", "T=x"], "B=[3] M=[x]."),
+                                 (["Y=yes", "A=3", "B=2", "T=x", "M=y"], "B=[2] M=[y].")]:
+            with self.subTest(answers=answers):
+                run = run_program(arguments=["--generators", folder, "dd", *answers,
+                                             "TRIGGER=key", "--defaults", "-o", "-"])
+                self.assertEqual((run.returncode, text_of(run.stdout)), (0, written),
+                                 run.stderr)
+
+    def test_a_choices_name_holds_an_answer_asked_for_it(self):
+        folder, result = self.check_template(
+            '{{#TRIGGER.code}}test_cheat "{{CODE}}"{{/TRIGGER.code}}'
+            '{{#TRIGGER.pad}}pad {{CODE}}{{/TRIGGER.pad}}{{#TRIGGER.key}}key{{/TRIGGER.key}}')
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        for answers, written in [(["TRIGGER=code", "CODE=ABC"], 'test_cheat "ABC"'),
+                                 (["TRIGGER=pad", "CODE=X"], "pad X"),
+                                 (["TRIGGER=key"], "key")]:
+            with self.subTest(answers=answers):
+                run = run_program(arguments=["--generators", folder, "dd", "Y=no", *answers,
+                                             "-o", "-"])
+                self.assertEqual((run.returncode, text_of(run.stdout)), (0, written),
+                                 run.stderr)
+        # Outside them, or inside a name the condition does not list, or an
+        # inverted one, it has none.
+        for template in ["{{CODE}}", "{{#TRIGGER.key}}{{CODE}}{{/TRIGGER.key}}",
+                         "{{^TRIGGER.key}}{{CODE}}{{/TRIGGER.key}}"]:
+            with self.subTest(template=template):
+                _, result = self.check_template(template)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn("the answer 'CODE' has a value only when TRIGGER is code or pad "
+                              "(it has no default): use it inside {{#TRIGGER.code}}",
+                              text_of(result.stderr))
 
 
 OUTPUT = """name = "spawn"

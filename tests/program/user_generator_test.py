@@ -835,7 +835,7 @@ when = { WEAPON = ["Pistol", "shotgun"] }
                  "default): use it inside {{#ARMOUR}}"),
                 ("ARMOUR = true", 'ARMOUR = true, WEAPON = ["sniper"]',
                  ":5:19: the answer 'LEVEL' has a value only when ARMOUR is yes and WEAPON is "
-                 "sniper (it has no default): no section can hold it"),
+                 "sniper (it has no default): use it inside {{#WEAPON.sniper}}"),
                 ("{{#ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}",
                  "{{^ARMOUR}}armour {{LEVEL}}\n{{/ARMOUR}}",
                  ":5:19: the answer 'LEVEL' has a value only when ARMOUR is yes"),

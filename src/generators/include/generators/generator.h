@@ -94,6 +94,9 @@ struct Answer {
     int number = 0;
     std::string name;             // a name; a key given by its name, as given
     std::vector<int> picks = {};  // of a multiple choice: positions from 1, in the order given
+    // Not given but taken from an earlier answer, as its default says: kept
+    // as such, so that it follows that answer again next time.
+    bool followed = false;
 };
 
 struct Generator {

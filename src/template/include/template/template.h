@@ -43,10 +43,13 @@ using Picks = std::vector<std::vector<Pick>>;  // for each answer; empty for mos
 // questions) and the counters, with their first values.
 struct TemplateNames {
     // A section that an answer's every use must stand inside: over a yes-no
-    // answer, written for yes (or, inverted, for no).
+    // answer, written for yes (or, inverted, for no); or, where `choices`
+    // lists some, over the name of one of them (positions from 1), as
+    // {{#WEAPON.pistol}} is.
     struct Guard {
         std::size_t answer;
         bool yes;
+        std::vector<long long> choices = {};
     };
     struct Answer {
         std::string name;
@@ -57,6 +60,7 @@ struct TemplateNames {
         std::vector<Guard> inside = {};
         bool usable = true;
         std::string unless = {};
+        std::string no_value = "it has no default";  // why it may have none, for the message
         AnswerValue value = VALUE_OTHER;
         // A choice's names, in order: {{#ANSWER.name}} stands over one.
         std::vector<std::string> choices = {};

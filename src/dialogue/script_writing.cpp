@@ -43,7 +43,8 @@ FileError write_session_script(const Session& session, const GeneratorScript& sc
             ScriptOut out(sink);
             script.write(out);
         },
-        script.size(), read_back, WriteOptions{true, session.backup, &kept_as});
+        [&](std::uint64_t most) { return script.size(most); }, read_back,
+        WriteOptions{true, session.backup, &kept_as});
 }
 
 int write_to_native(NativeFile file, const std::string& path, const GeneratorScript& script)

@@ -76,9 +76,9 @@ std::optional<std::string> GeneratorScript::refusal() const
     return template_.past_limit(numbers_, picks_);
 }
 
-ContentSize GeneratorScript::size() const
+ContentSize GeneratorScript::size(std::uint64_t most) const
 {
-    return template_.size(values_, numbers_, picks_);
+    return template_.size(values_, numbers_, picks_, most);
 }
 
 void GeneratorScript::write(ScriptOut& out) const
@@ -127,7 +127,7 @@ std::optional<std::string> script_file_name(const Generator& generator, const An
         return std::nullopt;
     GeneratorScript made(*generator.output, generator, answers);
     std::optional<std::string> problem = made.refusal();
-    if (!problem && made.size().bytes > FILE_NAME_LIMIT)
+    if (!problem && made.size(FILE_NAME_LIMIT).bytes > FILE_NAME_LIMIT)
         problem = "would be longer than " + std::to_string(FILE_NAME_LIMIT) + " bytes";
     if (!problem) {
         std::stringbuf text;

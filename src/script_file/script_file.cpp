@@ -146,7 +146,7 @@ std::string backup_name(const std::string& target, const std::string& name, cons
 }
 
 FileError write_script_file_with(FileSteps& steps, const char* path, const ContentWriter& write,
-                                 const ContentSize& size, const BlockSink& read_back,
+                                 const ContentSizer& size_of, const BlockSink& read_back,
                                  const WriteOptions& options)
 {
     FileError error = steps.resolve_target(path);
@@ -156,7 +156,7 @@ FileError write_script_file_with(FileSteps& steps, const char* path, const Conte
     if (error && !backup.path.empty())
         error.backup = backup.path;
     if (!error)
-        error = steps.check_room(bytes_on_disk(size, steps.extra_bytes_per_line()));
+        error = steps.check_room(bytes_on_disk(size_of(steps.room()), steps.extra_bytes_per_line()));
     if (!error)
         error = steps.open_new_file();
     if (!error)
@@ -177,9 +177,17 @@ FileError write_script_file_with(FileSteps& steps, const char* path, const Conte
     return error;
 }
 
+FileError write_script_file(const char* path, const ContentWriter& write,
+                            const ContentSizer& size_of, const BlockSink& read_back,
+                            const WriteOptions& options)
+{
+    std::unique_ptr<FileSteps> steps = platform_file_steps(options);
+    return write_script_file_with(*steps, path, write, size_of, read_back, options);
+}
+
 FileError write_script_file(const char* path, const ContentWriter& write, const ContentSize& size,
                             const BlockSink& read_back, const WriteOptions& options)
 {
-    std::unique_ptr<FileSteps> steps = platform_file_steps(options);
-    return write_script_file_with(*steps, path, write, size, read_back, options);
+    return write_script_file(
+        path, write, [size](std::uint64_t) { return size; }, read_back, options);
 }

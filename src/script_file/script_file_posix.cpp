@@ -69,6 +69,22 @@ int check_room(const std::string& directory, std::uint64_t bytes)
     return bytes > free_bytes ? ENOSPC : 0;
 }
 
+// The most bytes a file in `directory` may take: the largest size a file
+// can say, the file size limit, the free space; where one cannot be found
+// the others stand, and check_room() says why.
+std::uint64_t room_in(const std::string& directory)
+{
+    auto most = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        most = std::min<std::uint64_t>(most, limit.rlim_cur);
+    struct statvfs space {};
+    if (statvfs(directory.c_str(), &space) == 0 && space.f_blocks != 0)
+        most = std::min<std::uint64_t>(
+            most, static_cast<unsigned long long>(space.f_bavail) * space.f_frsize);
+    return most;
+}
+
 // The start of every temporary name beside `target`: ".NAME.", with NAME
 // cut (at a character's start) so that the whole name stays within the
 // folder's limit however long the target's name is.
@@ -416,6 +432,8 @@ public:
     }
 
     unsigned extra_bytes_per_line() const override { return 0; }
+
+    std::uint64_t room() override { return room_in(directory_of(target_)); }
 
     FileError check_room(std::uint64_t bytes) override
     {

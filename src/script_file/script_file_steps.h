@@ -40,6 +40,10 @@ public:
     virtual FileError keep_earlier_as(const std::string& path, bool replace) = 0;
     // The bytes each line end takes beyond its line feed.
     virtual unsigned extra_bytes_per_line() const = 0;
+    // The most bytes a file at the target may take (the largest file, the
+    // file size limit, the folder's free space), or UINT64_MAX where it is
+    // not known: what the content's size need not be worked out past.
+    virtual std::uint64_t room() { return UINT64_MAX; }
     // Refuses a script of `bytes` that no file can hold or that the target's
     // folder has no room for.
     virtual FileError check_room(std::uint64_t bytes) = 0;
@@ -66,5 +70,5 @@ std::unique_ptr<FileSteps> platform_file_steps(const WriteOptions& options);
 
 // The recipe, run with `steps`.
 FileError write_script_file_with(FileSteps& steps, const char* path, const ContentWriter& write,
-                                 const ContentSize& size, const BlockSink& read_back,
+                                 const ContentSizer& size_of, const BlockSink& read_back,
                                  const WriteOptions& options = {});

@@ -67,6 +67,17 @@ DWORD check_room(const std::wstring& folder, std::uint64_t bytes)
     return bytes > free_bytes.QuadPart ? ERROR_DISK_FULL : ERROR_SUCCESS;
 }
 
+// The most bytes a file in `folder` may take: the largest size a file can
+// say, and the free space where it can be found.
+std::uint64_t room_in(const std::wstring& folder)
+{
+    auto most = static_cast<std::uint64_t>(INT64_MAX);
+    ULARGE_INTEGER free_bytes;
+    if (GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, nullptr, nullptr))
+        most = std::min<std::uint64_t>(most, free_bytes.QuadPart);
+    return most;
+}
+
 DWORD mark_for_deletion(HANDLE handle, bool marked)
 {
     FILE_DISPOSITION_INFO disposition = {};
@@ -351,6 +362,8 @@ public:
 
     // Each line end takes two bytes here.
     unsigned extra_bytes_per_line() const override { return 1; }
+
+    std::uint64_t room() override { return room_in(folder_of(target_)); }
 
     FileError check_room(std::uint64_t bytes) override
     {

@@ -1,5 +1,6 @@
 #include "progression.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -69,7 +70,100 @@ Wide length_of(Wide number)
     return length;
 }
 
+// The sum of floor((a * i + b) / m) for i from 0 to n - 1 (a, b >= 0,
+// m > 0), in a few steps however large n is: the steps of Euclid's
+// algorithm on a and m.
+Wide floor_sum(Wide n, Wide m, Wide a, Wide b)
+{
+    Wide total = 0;
+    for (;;) {
+        if (a >= m) {
+            total += n * (n - 1) / 2 * (a / m);
+            a %= m;
+        }
+        if (b >= m) {
+            total += n * (b / m);
+            b %= m;
+        }
+        Wide top = a * n + b;
+        if (top < m)
+            return total;
+        n = top / m;
+        b = top % m;
+        Wide swapped = m;
+        m = a;
+        a = swapped;
+    }
+}
+
+Wide ceiling_of(Wide over, Wide under)  // under > 0
+{
+    return over >= 0 ? (over + under - 1) / under : -((-over) / under);
+}
+
+// How many (i, j), i from 0 to n - 1 and j from 0 to m - 1, have
+// a * i + b * j >= r.
+Wide pairs_at_least(Wide a, Wide n, Wide b, Wide m, Wide r)
+{
+    if (n <= 0 || m <= 0)
+        return 0;
+    if (a < 0) {  // the same pairs counted from the other end
+        r -= a * (n - 1);
+        a = -a;
+    }
+    if (b < 0) {
+        r -= b * (m - 1);
+        b = -b;
+    }
+    if (a == 0 || b == 0) {  // one of them does not matter: count along the other
+        Wide step = a == 0 ? b : a;
+        Wide length = a == 0 ? m : n;
+        Wide times = a == 0 ? n : m;
+        if (step == 0)
+            return r <= 0 ? n * m : 0;
+        Wide from = std::max<Wide>(ceiling_of(r, step), 0);
+        return times * std::max<Wide>(length - from, 0);
+    }
+    // Each i from `whole` on takes every j; none below `some` takes any;
+    // those between take m - ceil((r - a * i) / b) each.
+    Wide whole = std::clamp<Wide>(ceiling_of(r, a), 0, n);
+    Wide some = std::clamp<Wide>(ceiling_of(r - b * (m - 1), a), 0, whole);
+    Wide total = (n - whole) * m;
+    Wide between = whole - some;
+    if (between > 0) {
+        // Over i = whole - 1 - t, t from 0: ceil((r - a * i) / b) is
+        // floor((a * t + r - a * (whole - 1) + b - 1) / b), its top above 0.
+        Wide ceilings = floor_sum(between, b, a, r - a * (whole - 1) + b - 1);
+        total += between * m - ceilings;
+    }
+    return total;
+}
+
 }  // namespace
+
+std::uint64_t progression_digits_2d(long long first, long long step, std::uint64_t count,
+                                    long long other_step, std::uint64_t other_count)
+{
+    Wide a = step;
+    Wide b = other_step;
+    auto n = static_cast<Wide>(count);
+    auto m = static_cast<Wide>(other_count);
+    Wide c = first;
+    if (n == 0 || m == 0)
+        return 0;
+    // The largest magnitude the values reach bounds the bands to count.
+    Wide high = c + std::max<Wide>(a * (n - 1), 0) + std::max<Wide>(b * (m - 1), 0);
+    Wide low = c + std::min<Wide>(a * (n - 1), 0) + std::min<Wide>(b * (m - 1), 0);
+    Wide magnitude = std::max(high, -low);
+    // A value's characters: one, a sign below 0, and one more for each
+    // power of ten its magnitude reaches.
+    Wide total = n * m + pairs_at_least(-a, n, -b, m, c + 1);  // -v >= 1: below 0
+    for (Wide ten = 10; ten <= magnitude; ten *= 10) {
+        total += pairs_at_least(a, n, b, m, ten - c);    // v >= 10^k
+        total += pairs_at_least(-a, n, -b, m, ten + c);  // -v >= 10^k
+    }
+    return total > static_cast<Wide>(UINT64_MAX) ? UINT64_MAX : static_cast<std::uint64_t>(total);
+}
 
 std::uint64_t progression_digits(long long first, long long step, std::uint64_t count)
 {

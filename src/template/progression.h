@@ -8,3 +8,9 @@
 // The characters (digits and minus signs) of first, first + step, ...:
 // `count` numbers. Past 2^64 - 1 it stays there.
 std::uint64_t progression_digits(long long first, long long step, std::uint64_t count);
+
+// The characters of first + step * i + other_step * j for every i below
+// `count` and j below `other_count`, in closed form: a few steps of Euclid's
+// algorithm for each number of digits. Past 2^64 - 1 it stays there.
+std::uint64_t progression_digits_2d(long long first, long long step, std::uint64_t count,
+                                    long long other_step, std::uint64_t other_count);

@@ -4,6 +4,8 @@
 #include "progression.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -224,6 +226,8 @@ struct OpenSection {
     // Over a choice's name: its answer (or NONE) and the choice's position.
     std::size_t choice_answer = SIZE_MAX;  // cppcheck-suppress unusedStructMember
     long long choice = 0;                  // cppcheck-suppress unusedStructMember
+    // The outermost repetition a tag inside reads (its depth), or SIZE_MAX.
+    std::size_t reached = SIZE_MAX;  // cppcheck-suppress unusedStructMember
 };
 
 // The answer of a section refused, or of one over a first, a last or a
@@ -231,11 +235,114 @@ struct OpenSection {
 constexpr std::size_t REFUSED = SIZE_MAX;
 constexpr std::size_t NONE = SIZE_MAX;
 
+// The sections the compiler is inside, innermost last, with what a tag
+// looks up of them found in one step however deep they nest: the
+// repetitions, those over picks, those over each answer, and how many open
+// sections stand over each answer and each choice's name.
+class OpenSections {
+public:
+    OpenSections(const NameIndex& names, std::size_t answers)
+        : names_(names), over_answer_(answers), yes_no_(answers, {0, 0}), any_(answers, 0)
+    {
+    }
+
+    bool empty() const { return open_.empty(); }
+    std::size_t size() const { return open_.size(); }
+    const OpenSection& back() const { return open_.back(); }
+    OpenSection& back() { return open_.back(); }
+    const OpenSection& operator[](std::size_t at) const { return open_[at]; }
+
+    void push(const OpenSection& section)
+    {
+        std::size_t at = open_.size();
+        open_.push_back(section);
+        if (section.answer != REFUSED) {
+            ++any_[section.answer];
+            ++yes_no_[section.answer][section.inverted ? 1 : 0];
+            if (section.repeats) {
+                over_answer_[section.answer].push_back(at);
+                repetitions_.push_back(at);
+                if (names_.use(section.answer) == USE_PICKS)
+                    picks_.push_back(at);
+            }
+        }
+        if (section.choice_answer != NONE && !section.inverted)
+            ++choices_[{section.choice_answer, section.choice}];
+    }
+
+    // Takes the innermost away; whether something inside it read a
+    // repetition around it.
+    bool pop()
+    {
+        OpenSection section = open_.back();
+        open_.pop_back();
+        if (section.answer != REFUSED) {
+            --any_[section.answer];
+            --yes_no_[section.answer][section.inverted ? 1 : 0];
+            if (section.repeats) {
+                over_answer_[section.answer].pop_back();
+                repetitions_.pop_back();
+                if (names_.use(section.answer) == USE_PICKS)
+                    picks_.pop_back();
+            }
+        }
+        if (section.choice_answer != NONE && !section.inverted)
+            --choices_[{section.choice_answer, section.choice}];
+        if (!open_.empty())
+            open_.back().reached = std::min(open_.back().reached, section.reached);
+        return section.reached < open_.size();
+    }
+
+    // A tag in the innermost section reads the repetition at `depth`.
+    void reach_out(std::size_t depth)
+    {
+        if (!open_.empty())
+            open_.back().reached = std::min(open_.back().reached, depth);
+    }
+
+    // The depth of the innermost repetition, of the one around it, of the
+    // innermost over picks, of the innermost over `answer`; or NONE.
+    std::size_t innermost_repetition() const { return top(repetitions_, 0); }
+    std::size_t outer_repetition() const { return top(repetitions_, 1); }
+    std::size_t innermost_picks() const { return top(picks_, 0); }
+    std::size_t repetition_over(std::size_t answer) const { return top(over_answer_[answer], 0); }
+
+    // Whether a section over `answer` is open (a section over picks may not
+    // stand inside itself).
+    bool over(std::size_t answer) const { return any_[answer] > 0; }
+
+    // Whether an open section holds what `guard` says.
+    bool holds(const TemplateNames::Guard& guard) const
+    {
+        if (guard.choices.empty())
+            return yes_no_[guard.answer][guard.yes ? 0 : 1] > 0;
+        return std::any_of(guard.choices.begin(), guard.choices.end(), [&](long long choice) {
+            auto found = choices_.find({guard.answer, choice});
+            return found != choices_.end() && found->second > 0;
+        });
+    }
+
+private:
+    static std::size_t top(const std::vector<std::size_t>& stack, std::size_t below)
+    {
+        return stack.size() > below ? stack[stack.size() - 1 - below] : NONE;
+    }
+
+    const NameIndex& names_;
+    std::vector<OpenSection> open_;
+    std::vector<std::size_t> repetitions_;
+    std::vector<std::size_t> picks_;
+    std::vector<std::vector<std::size_t>> over_answer_;
+    std::vector<std::array<int, 2>> yes_no_;  // by answer: the sections for yes, for no
+    std::vector<int> any_;
+    std::map<std::pair<std::size_t, long long>, int> choices_;
+};
+
 // Why the answer `name` may not stand where it does (outside the sections
 // that give it a value), or nothing.
 std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view name,
                                        std::size_t offset, std::size_t answer,
-                                       const std::vector<OpenSection>& open)
+                                       const OpenSections& open)
 {
     const TemplateNames::Answer& named = names.of(answer);
     if (named.usable && named.inside.empty())
@@ -245,14 +352,7 @@ std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view 
         return TemplateError{offset, message + named.unless + " (" + named.no_value +
                                          "): no section can hold it"};
     for (const TemplateNames::Guard& guard : named.inside) {
-        bool held = std::any_of(open.begin(), open.end(), [&](const OpenSection& section) {
-            if (!guard.choices.empty())
-                return section.choice_answer == guard.answer && !section.inverted &&
-                       std::find(guard.choices.begin(), guard.choices.end(), section.choice) !=
-                           guard.choices.end();
-            return section.answer == guard.answer && section.inverted != guard.yes;
-        });
-        if (!held) {
+        if (!open.holds(guard)) {
             const TemplateNames::Answer& over = names.of(guard.answer);
             std::string section =
                 guard.choices.empty()
@@ -271,43 +371,13 @@ std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view 
     return std::nullopt;
 }
 
-// The depth of the innermost repetition around, below `below`, that
-// `wanted` takes, or NONE.
-template <typename Wanted>
-std::size_t innermost(const std::vector<OpenSection>& open, Wanted wanted,
-                      std::size_t below = SIZE_MAX)
-{
-    for (std::size_t at = std::min(open.size(), below); at-- > 0;)
-        if (open[at].repeats && wanted(open[at]))
-            return at;
-    return NONE;
-}
-
-std::size_t innermost_repetition(const std::vector<OpenSection>& open, std::size_t below = SIZE_MAX)
-{
-    return innermost(
-        open, [](const OpenSection&) { return true; }, below);
-}
-
-std::size_t innermost_picks(const NameIndex& names, const std::vector<OpenSection>& open)
-{
-    return innermost(open,
-                     [&](const OpenSection& one) { return names.use(one.answer) == USE_PICKS; });
-}
-
-std::size_t repetition_over(std::size_t answer, const std::vector<OpenSection>& open)
-{
-    return innermost(open, [&](const OpenSection& one) { return one.answer == answer; });
-}
-
 // What the compiler keeps while it reads a template's tokens.
 struct Compiling {
     const NameIndex& names;
     const std::string& text;
-    std::vector<OpenSection>& open;
+    OpenSections& open;
     std::vector<Expression>& expressions;
     std::vector<TemplateChoiceTest>& choice_tests;
-    std::vector<char>& reaches_out;
     std::vector<TemplateError>& warnings;
     std::vector<char> warned;  // by counter
 
@@ -318,11 +388,7 @@ struct Compiling {
 
     // The sections inside the repetition at `depth` read it: none of them
     // is written the same wherever it stands.
-    void reach_out(std::size_t depth)
-    {
-        for (std::size_t at = depth + 1; at < open.size(); ++at)
-            reaches_out[open[at].body] = 1;
-    }
+    void reach_out(std::size_t depth) { open.reach_out(depth); }
 
     // A counter counts the innermost repetition around it; inside another,
     // it starts again for each of the outer one's, which may not be meant.
@@ -330,9 +396,8 @@ struct Compiling {
     {
         if (warned[counter] != 0)
             return;
-        std::size_t inner_depth = innermost_repetition(open);
-        std::size_t outer_depth =
-            inner_depth == NONE ? NONE : innermost_repetition(open, inner_depth);
+        std::size_t inner_depth = open.innermost_repetition();
+        std::size_t outer_depth = open.outer_repetition();
         if (outer_depth == NONE)
             return;
         warned[counter] = 1;
@@ -377,7 +442,7 @@ std::optional<Operand> dotted_operand(Compiling& compiling, std::string_view nam
               std::string(of) + "', nor index";
     } else if (use != USE_COUNT && use != USE_PICKS) {
         why = "'" + std::string(of) + "' is not a count or several picks: it has no index";
-    } else if (std::size_t depth = repetition_over(*answer, compiling.open); depth == NONE) {
+    } else if (std::size_t depth = compiling.open.repetition_over(*answer); depth == NONE) {
         why = "'" + spelt + "' stands outside the section {{#" + std::string(of) + "}}";
     } else {
         compiling.reach_out(depth);
@@ -396,7 +461,7 @@ std::optional<Operand> find_operand(Compiling& compiling, std::string_view name,
     const NameIndex& names = compiling.names;
     std::size_t offset = compiling.offset_of(name);
     if (std::optional<std::size_t> counter = names.counter(name)) {
-        std::size_t depth = innermost_repetition(compiling.open);
+        std::size_t depth = compiling.open.innermost_repetition();
         if (depth == NONE) {
             why = "the counter '" + std::string(name) + "' is used outside a repeated section";
             return std::nullopt;
@@ -424,7 +489,7 @@ std::optional<Operand> find_operand(Compiling& compiling, std::string_view name,
                                      "| upper and | lower texts";
         return std::nullopt;
     }
-    std::size_t picks = innermost_picks(names, compiling.open);
+    std::size_t picks = compiling.open.innermost_picks();
     if (picks != NONE && (name == "value" || name == "name"))
         return Operand{name == "name" ? Operand::PICK_NAME : Operand::PICK_VALUE,
                        compiling.open[picks].answer, picks};
@@ -530,9 +595,7 @@ std::optional<TemplateError> answer_section(Compiling& compiling, const Token& t
     std::optional<TemplateError> error = section_refused(names, token, answer);
     if (!error)
         error = unguarded(names, token.value, token.offset, *answer, compiling.open);
-    if (!error && names.use(*answer) == USE_PICKS &&
-        std::any_of(compiling.open.begin(), compiling.open.end(),
-                    [&](const OpenSection& one) { return one.answer == *answer; }))
+    if (!error && names.use(*answer) == USE_PICKS && compiling.open.over(*answer))
         error = TemplateError{token.offset, "the section '" + std::string(token.value) +
                                                 "' stands inside itself"};
     if (error)
@@ -568,7 +631,7 @@ std::optional<TemplateError> dotted_section(Compiling& compiling, const Token& t
         if (use != USE_COUNT && use != USE_PICKS)
             return TemplateError{token.offset, section + "stands over '" + std::string(of) +
                                                    "', which is not a count or several picks"};
-        std::size_t depth = repetition_over(*answer, compiling.open);
+        std::size_t depth = compiling.open.repetition_over(*answer);
         if (depth == NONE)
             return TemplateError{token.offset, section + "stands outside the section {{#" +
                                                    std::string(of) + "}}"};
@@ -685,13 +748,12 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
     compiled.body_depth_.push_back(0);
     compiled.reaches_out_.reserve(16);
     compiled.reaches_out_.push_back(0);
-    std::vector<OpenSection> open;  // innermost last
+    OpenSections open(index, names.answers.size());
     Compiling compiling{index,
                         text,
                         open,
                         compiled.expressions_,
                         compiled.choice_tests_,
-                        compiled.reaches_out_,
                         compiled.warnings_,
                         std::vector<char>(names.counters.size(), 0)};
     std::vector<TemplateError> errors;
@@ -724,14 +786,15 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
                 bodies[body].push_back(std::move(piece));
             bodies.emplace_back();
             compiled.body_depth_.push_back(open.size() + 1);
+            compiled.deepest_ = std::max(compiled.deepest_, open.size() + 1);
             compiled.reaches_out_.push_back(0);
-            open.push_back(section);
+            open.push(section);
         } else if (token.type == '/') {
             if (open.empty() || token.value != open.back().token->value)
                 error = TemplateError{token.offset, "'{{/" + std::string(token.value) +
                                                         "}}' closes no open section"};
-            else
-                open.pop_back();
+            else if (std::size_t body = open.back().body; open.pop())
+                compiled.reaches_out_[body] = 1;
         } else {
             error = refused_tag(token);
         }
@@ -796,34 +859,55 @@ std::uint64_t width(const Span& span)
     return static_cast<std::uint64_t>(span.high - span.low + 1);
 }
 
-// How many times a body is written inside these repetitions, those marked
-// in `skipped` left out.
-std::uint64_t times_inside(const std::vector<Span>& spans, const std::vector<char>& skipped = {})
-{
-    std::uint64_t total = 1;
-    for (std::size_t at = 0; at < spans.size(); ++at)
-        if (at >= skipped.size() || skipped[at] == 0)
-            total = times(total, width(spans[at]));
-    return total;
-}
+// The repetitions around a body, outermost first, each found in one step
+// by its section's depth; and how often the body is written in all, the
+// product of their widths (at most 2^64 - 1).
+struct Levels {
+    std::vector<Span> spans;
+    std::vector<std::size_t> at_depth;  // by depth: the index in spans, or SIZE_MAX
+    std::uint64_t written = 1;
 
-std::size_t span_at(const std::vector<Span>& spans, std::size_t depth)
-{
-    return static_cast<std::size_t>(
-        std::find_if(spans.begin(), spans.end(),
-                     [&](const Span& span) { return span.depth == depth; }) -
-        spans.begin());
-}
+    const Span& at(std::size_t depth) const { return spans[at_depth[depth]]; }
+
+    // How often the body is written for each value of the repetitions at
+    // `depths`: the written times, those repetitions left out.
+    std::uint64_t written_without(const std::vector<std::size_t>& depths) const
+    {
+        if (written < UINT64_MAX) {  // the product itself: each width divides it
+            std::uint64_t left = written;
+            for (std::size_t depth : depths)
+                left /= width(at(depth));
+            return left;
+        }
+        std::uint64_t total = 1;
+        for (const Span& span : spans)
+            if (std::find(depths.begin(), depths.end(), span.depth) == depths.end())
+                total = times(total, width(span));
+        return total;
+    }
+
+    // The product again, after a width changed from `before` to `after`.
+    void rewidened(std::uint64_t before, std::uint64_t after)
+    {
+        if (written < UINT64_MAX) {
+            written = times(written / before, after);
+            return;
+        }
+        written = 1;
+        for (const Span& span : spans)
+            written = times(written, width(span));
+    }
+};
 
 __extension__ using Wide = __int128;
 
 // The lowest and highest value of an affine tag within these repetitions.
-std::pair<ExactNumber, ExactNumber> value_range(const Affine& value, const std::vector<Span>& spans)
+std::pair<ExactNumber, ExactNumber> value_range(const Affine& value, const Levels& levels)
 {
     ExactNumber low = value.constant;
     ExactNumber high = value.constant;
     for (const auto& [depth, coefficient] : value.terms) {
-        const Span& span = spans[span_at(spans, depth)];
+        const Span& span = levels.at(depth);
         ExactNumber first = coefficient * ExactNumber(span.low);
         ExactNumber last = coefficient * ExactNumber(span.high);
         bool rises = first < last;
@@ -836,7 +920,7 @@ std::pair<ExactNumber, ExactNumber> value_range(const Affine& value, const std::
 // The characters an affine tag writes in all within these repetitions: in
 // closed form along the widest of the repetitions it reads, the others
 // taken one value at a time.
-std::uint64_t affine_digits(const WrappedAffine& value, const std::vector<Span>& spans)
+std::uint64_t affine_digits(const WrappedAffine& value, const Levels& levels, std::uint64_t most)
 {
     struct Term {
         long long coefficient;
@@ -847,37 +931,43 @@ std::uint64_t affine_digits(const WrappedAffine& value, const std::vector<Span>&
     // does each step along a repetition of two or more.
     std::uint64_t first_value = value.constant;
     std::vector<Term> terms;
-    std::vector<char> read(spans.size(), 0);
+    std::vector<std::size_t> read;
     for (auto [depth, coefficient] : value.terms) {
-        std::size_t at = span_at(spans, depth);
-        first_value += coefficient * static_cast<std::uint64_t>(spans[at].low);
-        if (coefficient == 0 || width(spans[at]) == 1)
+        const Span& span = levels.at(depth);
+        first_value += coefficient * static_cast<std::uint64_t>(span.low);
+        if (coefficient == 0 || width(span) == 1)
             continue;  // the value does not change along it: written as often each time
-        read[at] = 1;
-        terms.push_back({static_cast<long long>(coefficient), width(spans[at])});
+        read.push_back(depth);
+        terms.push_back({static_cast<long long>(coefficient), width(span)});
     }
-    std::uint64_t others = times_inside(spans, read);
+    std::uint64_t others = levels.written_without(read);
     Wide start = static_cast<long long>(first_value);
     if (terms.empty())
         return times(others, progression_digits(static_cast<long long>(start), 0, 1));
-    auto widest =
-        std::max_element(terms.begin(), terms.end(), [](const Term& one, const Term& other) {
-            return one.width < other.width;
-        });
-    Term along = *widest;
-    terms.erase(widest);
+    // The widest two in closed form; the values of the others one at a time,
+    // only as long as the size stays within `most`.
+    std::stable_sort(terms.begin(), terms.end(),
+                     [](const Term& one, const Term& other) { return one.width > other.width; });
+    if (terms.size() == 1)
+        return times(others, progression_digits(static_cast<long long>(start),
+                                                terms[0].coefficient, terms[0].width));
+    Term along = terms[0];
+    Term beside = terms[1];
+    terms.erase(terms.begin(), terms.begin() + 2);
     std::uint64_t total = 0;
     std::vector<std::uint64_t> steps(terms.size(), 0);  // each other term's k, from 0
     for (;;) {
         Wide first = start;
         for (std::size_t at = 0; at < terms.size(); ++at)
             first += static_cast<Wide>(terms[at].coefficient) * static_cast<Wide>(steps[at]);
-        total = plus(total, progression_digits(static_cast<long long>(first), along.coefficient,
-                                               along.width));
+        total = plus(total, progression_digits_2d(static_cast<long long>(first), along.coefficient,
+                                                  along.width, beside.coefficient, beside.width));
+        if (times(others, total) > most)  // more than the target takes: the rest does not matter
+            return most == UINT64_MAX ? most : most + 1;
         std::size_t at = 0;
         while (at < terms.size() && ++steps[at] == terms[at].width)
             steps[at++] = 0;
-        if (at == terms.size() || total == UINT64_MAX)
+        if (at == terms.size())
             break;
     }
     return times(others, total);
@@ -887,7 +977,7 @@ std::uint64_t affine_digits(const WrappedAffine& value, const std::vector<Span>&
 
 struct ScriptTemplate::Part {
     std::size_t body;
-    std::vector<Span> levels;  // outermost first
+    Levels levels;
 };
 // What sizing a script needs to know of its answers beyond the template.
 struct ScriptTemplate::Facts {
@@ -924,8 +1014,33 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
 {
     Facts facts(*this, values, numbers, picks);
     Rendering rendering{facts, picks, std::vector<std::size_t>(values.size(), 0),
-                        std::vector<std::optional<std::string>>(bodies_.size())};
+                        std::vector<std::optional<std::string>>(bodies_.size()),
+                        std::vector<char>(bodies_.size(), 0)};
     render_body(out, rendering, {0, 1, NO_PICKS}, true);
+}
+
+// A section over picks that reads no repetition around it is written the
+// same wherever it stands: one of at most KEPT_BYTES is kept the first time
+// it is met, while all those kept stay within KEPT_IN_ALL, so that memory
+// stays flat whatever the template. Each is weighed once.
+bool ScriptTemplate::keeps(Rendering& rendering, const Piece& section, long long written) const
+{
+    constexpr std::uint64_t KEPT_BYTES = 1 << 16;
+    constexpr std::uint64_t KEPT_IN_ALL = 1 << 21;
+    if (rendering.weighed[section.body] != 0 || reaches_out_[section.body] != 0)
+        return false;
+    rendering.weighed[section.body] = 1;
+    Part part = part_at(section.body);
+    std::size_t depth = body_depth_[section.body] - 1;
+    part.levels.at_depth[depth] = 0;
+    part.levels.spans.push_back({depth, 1, written, written});
+    part.levels.written = static_cast<std::uint64_t>(written);
+    std::uint64_t room = std::min(KEPT_BYTES, KEPT_IN_ALL - rendering.kept_bytes);
+    std::uint64_t bytes = size_from(part, rendering.facts, room).bytes;
+    if (bytes > room)
+        return false;
+    rendering.kept_bytes += bytes;
+    return true;
 }
 
 // Writes `start.body` `start.times` over (over the picks of `start.picks_of`,
@@ -937,7 +1052,6 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
 void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Start& start,
                                  bool may_keep) const
 {
-    constexpr std::uint64_t KEPT_BYTES = 1 << 16;
     // Each open body, where it stands, and the repetition its counters count
     // from; a stack, so that no depth of nesting can exhaust the program's.
     struct Frame {
@@ -994,14 +1108,11 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
                 frames.push_back({&bodies_[piece.body], 0, frame.repetition, 1, NO_PICKS});
         } else if (long long written = times_written(piece, rendering.facts.numbers); written > 0) {
             std::optional<std::string>& kept = rendering.sections[piece.body];
-            if (piece.over_picks && !kept && may_keep && reaches_out_[piece.body] == 0) {
-                Part part{piece.body, {{body_depth_[piece.body] - 1, 1, written, written}}};
-                if (size_from(part, rendering.facts).bytes <= KEPT_BYTES) {
-                    std::stringbuf text;
-                    ScriptOut into(text);
-                    render_body(into, rendering, {piece.body, written, piece.index}, false);
-                    kept = text.str();
-                }
+            if (piece.over_picks && may_keep && keeps(rendering, piece, written)) {
+                std::stringbuf text;
+                ScriptOut into(text);
+                render_body(into, rendering, {piece.body, written, piece.index}, false);
+                kept = text.str();
             }
             if (piece.over_picks && kept) {
                 out << *kept;
@@ -1016,64 +1127,112 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
     }
 }
 
+// A walk down the template's bodies, each written one visited once with the
+// repetitions around it: a section entered changes them, and leaving it
+// puts them back as they were, so that the walk costs what the template's
+// length does, however deep its sections nest.
 template <typename Visit>
-void ScriptTemplate::each_part(const Part& start, const Facts& facts, Visit visit) const
+void ScriptTemplate::each_part(Part& part, const Facts& facts, Visit visit) const
 {
-    std::vector<Part> parts = {start};
-    while (!parts.empty()) {
-        Part part = std::move(parts.back());
-        parts.pop_back();
-        visit(part);
-        for (const Piece& piece : bodies_[part.body]) {
-            if (piece.kind != SECTION)
-                continue;
-            std::vector<Span> levels = part.levels;
-            if (piece.test == TEST_CHOICE) {
-                if ((facts.holds[piece.index] != 0) == piece.inverted)
-                    continue;
-            } else if (piece.test != TEST_ANSWER) {
-                Span& level = levels[span_at(levels, piece.level)];
-                long long pinned = piece.test == TEST_FIRST ? 1 : level.count;
-                if (!piece.inverted) {
-                    level.low = std::max(level.low, pinned);
-                    level.high = std::min(level.high, pinned);
-                } else if (piece.test == TEST_FIRST) {
-                    level.low = std::max(level.low, 2LL);
-                } else {
-                    level.high = std::min(level.high, level.count - 1);
-                }
-                if (level.low > level.high)
-                    continue;
-            } else if (long long written = times_written(piece, facts.numbers); written == 0) {
-                continue;
-            } else if (piece.repeats && !piece.inverted) {
-                levels.push_back({body_depth_[piece.body] - 1, 1, written, written});
+    // What entering a section changed, to be undone on leaving it.
+    struct Step {
+        std::size_t body;
+        std::size_t next;               // the next piece to look at
+        std::size_t level = SIZE_MAX;   // the level changed, or none
+        long long low = 0;              // its bounds before
+        long long high = 0;
+        bool added = false;             // the level was added (popped on leaving)
+        std::size_t depth_before = 0;   // at_depth's entry before an added level
+        std::uint64_t written = 0;      // the written times before
+    };
+    Levels& levels = part.levels;
+    if (!visit(part))
+        return;
+    std::vector<Step> steps = {{part.body, 0}};
+    while (!steps.empty()) {
+        Step& step = steps.back();
+        const std::vector<Piece>& pieces = bodies_[step.body];
+        while (step.next < pieces.size() && pieces[step.next].kind != SECTION)
+            ++step.next;
+        if (step.next == pieces.size()) {
+            if (step.added) {
+                levels.at_depth[levels.spans.back().depth] = step.depth_before;
+                levels.spans.pop_back();
+            } else if (step.level != SIZE_MAX) {
+                levels.spans[step.level].low = step.low;
+                levels.spans[step.level].high = step.high;
             }
-            parts.push_back({piece.body, std::move(levels)});
+            if (step.added || step.level != SIZE_MAX)
+                levels.written = step.written;
+            steps.pop_back();
+            continue;
         }
+        const Piece& piece = pieces[step.next++];
+        Step inner{piece.body, 0};
+        inner.written = levels.written;
+        if (piece.test == TEST_CHOICE) {
+            if ((facts.holds[piece.index] != 0) == piece.inverted)
+                continue;
+        } else if (piece.test != TEST_ANSWER) {
+            inner.level = levels.at_depth[piece.level];
+            Span& level = levels.spans[inner.level];
+            inner.low = level.low;
+            inner.high = level.high;
+            long long pinned = piece.test == TEST_FIRST ? 1 : level.count;
+            if (!piece.inverted) {
+                level.low = std::max(level.low, pinned);
+                level.high = std::min(level.high, pinned);
+            } else if (piece.test == TEST_FIRST) {
+                level.low = std::max(level.low, 2LL);
+            } else {
+                level.high = std::min(level.high, level.count - 1);
+            }
+            if (level.low > level.high) {
+                level.low = inner.low;
+                level.high = inner.high;
+                continue;
+            }
+            levels.rewidened(static_cast<std::uint64_t>(inner.high - inner.low + 1),
+                             width(level));
+        } else if (long long written = times_written(piece, facts.numbers); written == 0) {
+            continue;
+        } else if (piece.repeats && !piece.inverted) {
+            std::size_t depth = body_depth_[piece.body] - 1;
+            inner.added = true;
+            inner.depth_before = levels.at_depth[depth];
+            levels.at_depth[depth] = levels.spans.size();
+            levels.spans.push_back({depth, 1, written, written});
+            levels.written = times(levels.written, static_cast<std::uint64_t>(written));
+        }
+        part.body = piece.body;
+        steps.push_back(inner);
+        if (!visit(part))
+            return;
     }
 }
 
-ContentSize ScriptTemplate::size(const std::vector<std::string>& values,
-                                 const std::vector<long long>& numbers, const Picks& picks) const
+ScriptTemplate::Part ScriptTemplate::part_at(std::size_t body) const
 {
-    Facts facts(*this, values, numbers, picks);
-    return size_from({0, {}}, facts);
+    Part part{body, {}};
+    part.levels.at_depth.assign(deepest_ + 1, SIZE_MAX);
+    return part;
 }
 
-ContentSize ScriptTemplate::size_from(const Part& start, const Facts& facts) const
+ContentSize ScriptTemplate::size(const std::vector<std::string>& values,
+                                 const std::vector<long long>& numbers, const Picks& picks,
+                                 std::uint64_t most) const
+{
+    Facts facts(*this, values, numbers, picks);
+    Part whole = part_at(0);
+    return size_from(whole, facts, most);
+}
+
+ContentSize ScriptTemplate::size_from(Part& start, const Facts& facts, std::uint64_t most) const
 {
     ContentSize total;
     each_part(start, facts, [&](const Part& part) {
-        const std::vector<Span>& spans = part.levels;
-        std::uint64_t written = times_inside(spans);
-        // How often a piece reading the repetition at `depth` is written for
-        // each of that repetition's values.
-        auto for_each_value = [&](std::size_t depth) {
-            std::vector<char> skipped(spans.size(), 0);
-            skipped[span_at(spans, depth)] = 1;
-            return times_inside(spans, skipped);
-        };
+        const Levels& levels = part.levels;
+        std::uint64_t written = levels.written;
         for (const Piece& piece : bodies_[part.body]) {
             if (piece.kind == TEXT) {
                 total.bytes = plus(total.bytes, times(written, piece.text.size()));
@@ -1083,23 +1242,25 @@ ContentSize ScriptTemplate::size_from(const Part& start, const Facts& facts) con
             } else if (piece.kind == ANSWER) {
                 total.bytes = plus(total.bytes, times(written, facts.values[piece.index].size()));
             } else if (piece.kind == PICK) {
-                const Span& span = spans[span_at(spans, piece.level)];
+                const Span& span = levels.at(piece.level);
                 const std::vector<std::uint64_t>& before =
                     (piece.pick_name ? facts.name_bytes : facts.value_bytes)[piece.index];
                 auto low = static_cast<std::size_t>(span.low);
                 auto high = static_cast<std::size_t>(span.high);
-                total.bytes = plus(total.bytes, times(for_each_value(piece.level),
+                total.bytes = plus(total.bytes, times(levels.written_without({piece.level}),
                                                       before[high] - before[low - 1]));
             } else if (piece.kind == COUNTER) {
-                const Span& span = spans[span_at(spans, piece.level)];
+                const Span& span = levels.at(piece.level);
                 long long first = first_values_[piece.index] - 1 + span.low;
-                total.bytes = plus(total.bytes, times(for_each_value(piece.level),
+                total.bytes = plus(total.bytes, times(levels.written_without({piece.level}),
                                                       progression_digits(first, 1, width(span))));
             } else if (piece.kind == EXPRESSION) {
-                total.bytes =
-                    plus(total.bytes, affine_digits(facts.wrapped_tags[piece.index], spans));
+                std::uint64_t left = most - std::min(most, total.bytes);
+                total.bytes = plus(total.bytes,
+                                   affine_digits(facts.wrapped_tags[piece.index], levels, left));
             }
         }
+        return total.bytes <= most;  // past it, what is left does not matter
     });
     return total;
 }
@@ -1110,13 +1271,12 @@ std::optional<std::string> ScriptTemplate::past_limit(const std::vector<long lon
     static const std::vector<std::string> no_values;
     Facts facts(*this, no_values, numbers, picks);
     std::optional<std::string> why;
-    each_part({0, {}}, facts, [&](const Part& part) {
+    Part whole = part_at(0);
+    each_part(whole, facts, [&](const Part& part) {
         for (const Piece& piece : bodies_[part.body]) {
-            if (why)
-                return;
             if (piece.kind == COUNTER) {
                 long long first = first_values_[piece.index];
-                long long times = part.levels[span_at(part.levels, piece.level)].high;
+                long long times = part.levels.at(piece.level).high;
                 if (first > INT_MAX - (times - 1))
                     why = "the counter '" + counter_names_[piece.index] + "' would pass " +
                           std::to_string(INT_MAX) + " (from " + std::to_string(first) + ", " +
@@ -1125,7 +1285,10 @@ std::optional<std::string> ScriptTemplate::past_limit(const std::vector<long lon
                 auto [low, high] = value_range(facts.tags[piece.index], part.levels);
                 why = beyond_int(expressions_[piece.index].source, low, high);
             }
+            if (why)
+                return false;
         }
+        return true;
     });
     return why;
 }

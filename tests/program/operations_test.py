@@ -318,6 +318,74 @@ class SizeAheadTest(unittest.TestCase):
                           "'{{ N.index * 1000 + K }}' would pass 2147483647"])
         self.assertEqual(os.listdir(work), [])
 
+    @posix_only
+    def test_several_repetitions_in_one_tag_are_sized_in_a_few_steps(self):
+        # Closed along the widest two, the others only until the size passes
+        # what the target can take: each run below ends long before the
+        # harness's time is up.
+        folder = temporary_directory(self)
+        named_file(folder, "three", "{{#N}}{{#L}}{{#W}}{{ N.index - L.index + W.index }}\n"
+                   "{{/W}}{{/L}}{{/N}}")
+        named_file(folder, "two", "{{#N}}{{#L}}{{ N.index * 3 - L.index * 7 + S }}\n"
+                   "{{/L}}{{/N}}")
+        picks = "W=pistol,uzi,sniper"
+        for name, answers in [("three", ["N=2000000", "L=2000000", picks]),
+                              ("two", ["N=700000000", "L=300000000", "S=0"])]:
+            with self.subTest(name=name):
+                work = temporary_directory(self)
+                result = run_program(cwd=work, timeout=20, preexec_fn=limited_file_size(1 << 20),
+                                     arguments=["--generators", folder, name,
+                                                *all_answers(**dict(a.split("=") for a in answers))])
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(text_of(result.stderr), "script-generator: cannot write "
+                                 "gen_script-1.txt: File too large\n")
+                self.assertEqual(os.listdir(work), [])
+        # And exactly, to the byte: one short is refused, the very size written.
+        size = sum(len(str(n + 1 - l - 1 + w + 1)) + 1
+                   for n in range(300) for l in range(300) for w in range(3))
+        for limit, written in [(size - 1, False), (size, True)]:
+            with self.subTest(limit=limit):
+                work = temporary_directory(self)
+                result = run_program(cwd=work, timeout=20, preexec_fn=limited_file_size(limit),
+                                     arguments=["--generators", folder, "three",
+                                                *all_answers(N="300", L="300", W="pistol,uzi,"
+                                                             "sniper")])
+                self.assertEqual((result.returncode, os.listdir(work)),
+                                 (0, ["gen_script-1.txt"]) if written else (1, []))
+
+    def test_deep_nesting_is_compiled_and_written(self):
+        # As deep as a template of a megabyte nests: the compiling, the
+        # sizing and the writing each walk it once.
+        folder = temporary_directory(self)
+        depth = 70000
+        named_file(folder, "deep", "{{#N}}" * depth + "x{{N.index}}" + "{{/N}}" * depth)
+        named_file(folder, "first", "{{#N}}" + "{{#N.first}}" * (depth // 2) +
+                   "y{{ N.index * 2 }}" + "{{/N.first}}" * (depth // 2) + "{{/N}}")
+        for name, count, written in [("deep", "1", "x1"), ("deep", "0", ""),
+                                     ("first", "3", "y2")]:
+            with self.subTest(name=name, count=count):
+                self.assertEqual(check([os.path.join(folder, name + ".toml")]).returncode, 0)
+                result = run_program(timeout=20, arguments=[
+                    "--generators", folder, name, *all_answers(N=count), "-o", "-"])
+                self.assertEqual((result.returncode, text_of(result.stdout)), (0, written),
+                                 result.stderr)
+
+    @posix_only
+    def test_sections_kept_for_copying_keep_memory_flat(self):
+        # A thousand sections over picks of 65,000 bytes each: kept, they
+        # would take 65 MB; the program runs within 40 MB of address space
+        # all the same, and writes them all.
+        folder = temporary_directory(self)
+        named_file(folder, "kept", "{{#W}}{{#N}}x{{/N}}{{/W}}\n" * 1000)
+
+        def limited_memory():
+            import resource
+            resource.setrlimit(resource.RLIMIT_AS, (40 << 20, 40 << 20))
+        result = run_program(preexec_fn=limited_memory, arguments=[
+            "--generators", folder, "kept", *all_answers(N="65000", W="uzi"), "-o", "-"])
+        self.assertEqual(result.returncode, 0, result.stderr[-300:])
+        self.assertEqual(result.stdout, ("x" * 65000 + "\n").encode() * 1000)
+
     def test_only_a_written_value_that_does_not_fit_is_refused(self):
         # Worked out exactly, however far the steps on the way go, as
         # Python's (and so Jinja2's) whole numbers are: (template, answers,

@@ -22,6 +22,7 @@ public:
     std::map<std::string, std::string> folder = {{"gen_script-1.txt", "earlier\n"}};
     std::vector<std::string> steps;
     std::uint64_t room_asked = 0;
+    std::uint64_t room_there = UINT64_MAX;  // what room() says
     // Names another run takes between the folder's listing and the backup.
     std::vector<std::string> taken_meanwhile;
 
@@ -56,6 +57,7 @@ public:
     }
     unsigned extra_per_line = 1;
     unsigned extra_bytes_per_line() const override { return extra_per_line; }
+    std::uint64_t room() override { return room_there; }
     FileError check_room(std::uint64_t bytes) override
     {
         room_asked = bytes;
@@ -119,7 +121,8 @@ FileError write_with(FakeSteps& steps, std::string& read_back, ContentSize size 
 {
     return write_script_file_with(
         steps, "gen_script-1.txt", [](std::streambuf& sink) { sink.sputn("new\nscript\n", 11); },
-        size, [&](const char* data, std::size_t count) { read_back.append(data, count); }, options);
+        [size](std::uint64_t) { return size; },
+        [&](const char* data, std::size_t count) { read_back.append(data, count); }, options);
 }
 
 TEST(ScriptFileRecipe, RunsEveryStepInOrderAndShowsTheNewFile)
@@ -132,6 +135,24 @@ TEST(ScriptFileRecipe, RunsEveryStepInOrderAndShowsTheNewFile)
               (std::map<std::string, std::string>{{"gen_script-1.txt", "new\nscript\n"}}));
     EXPECT_EQ(read_back, "new\nscript\n");
     EXPECT_EQ(steps.room_asked, 14u);  // the bytes, and one more for each line end
+}
+
+TEST(ScriptFileRecipe, TheContentIsSizedAsFarAsTheTargetsRoom)
+{
+    FakeSteps steps("");
+    steps.room_there = 1000;
+    std::uint64_t most_given = 0;
+    std::string read_back;
+    FileError error = write_script_file_with(
+        steps, "gen_script-1.txt", [](std::streambuf&) {},
+        [&](std::uint64_t most) {
+            most_given = most;
+            return ContentSize{most + 1, 0};  // past it: how far past is not worked out
+        },
+        [&](const char* data, std::size_t count) { read_back.append(data, count); });
+    EXPECT_EQ(most_given, 1000u);
+    EXPECT_EQ(steps.room_asked, 1001u);
+    EXPECT_FALSE(error);  // the fake's check_room() refuses nothing itself
 }
 
 TEST(ScriptFileRecipe, TheRoomAskedForStopsAtTheMostItCanSay)

@@ -227,6 +227,56 @@ TEST(TemplateOperations, SizeIsWhatIsWritten)
     }
 }
 
+TEST(TemplateOperations, SizeOverSeveralRepetitionsIsWhatIsWritten)
+{
+    // Tags that read two or three repetitions at once, with steps of either
+    // sign and values on both sides of 0 and of each power of ten.
+    const std::vector<std::string> templates = {
+        "{{#N}}{{#L}}{{ N.index * 3 - L.index * 7 + K }}\n{{/L}}{{/N}}",
+        "{{#N}}{{#L}}{{ L.index * 1000 - N.index * 999 + K * 3 }} {{/L}}{{/N}}",
+        "{{#N}}{{#L}}{{ 0 - N.index - L.index }}{{ N.index + L.index * 0 }}{{/L}}{{/N}}",
+        "{{#L}}{{#N}}{{#W}}{{ N.index * 7 - L.index * 13 + W.index * 5 - K }} {{/W}}{{/N}}{{/L}}",
+        "{{#N}}{{#L}}{{#N.first}}{{ N.index * 9 + L.index }}{{/N.first}}"
+        "{{^L.last}}{{ N.index * -11 + L.index * 4 }}{{/L.last}}{{/L}}{{/N}}",
+    };
+    for (const std::string& text : templates) {
+        ScriptTemplate template_ = compiled(text);
+        for (auto [count, other] : {std::pair{37LL, 41LL}, {100LL, 3LL}, {1LL, 500LL},
+                                    {64LL, 64LL}, {0LL, 9LL}, {2LL, 1LL}}) {
+            for (long long key : {-66LL, 0LL, 7LL, 1000LL}) {
+                SCOPED_TRACE(text + " N=" + std::to_string(count) + " L=" +
+                             std::to_string(other) + " K=" + std::to_string(key));
+                Given given{key, count, other, 1};
+                given.picks = {{"1", "pistol"}, {"22", "uzi"}, {"333", "sniper"}};
+                rendered(template_, given);
+            }
+        }
+    }
+}
+
+TEST(TemplateOperations, SizeIsWorkedOutOnlyAsFarAsAsked)
+{
+    ScriptTemplate template_ = compiled("{{#N}}{{#L}}{{#W}}{{ N.index + L.index - W.index }}\n"
+                                        "{{/W}}{{/L}}{{/N}}");
+    std::vector<std::string> values(9);
+    std::vector<long long> numbers = {0, 0, 2000000, 2000000, 0, 0, 3, 0, 0};
+    Picks picks(9);
+    picks[6] = {{"a", "pistol"}, {"b", "uzi"}, {"c", "sniper"}};
+    // Past what was asked for, the size said is past it too (and no more
+    // than the script's own, 2^12 * 3 lines of 8 bytes at least): the
+    // twelve million values are not all counted.
+    std::uint64_t said = template_.size(values, numbers, picks, 1000000).bytes;
+    EXPECT_GT(said, 1000000u);
+    EXPECT_LE(said, 2000000ULL * 2000000ULL * 3 * 8);
+    numbers[2] = numbers[3] = 10;
+    std::uint64_t whole = template_.size(values, numbers, picks).bytes;
+    // The 300 values from -1 to 19 with their line feeds, as Python counts
+    // them: sum(len(str(n + l - w)) + 1 for n, l in 1..10, w in 1..3).
+    EXPECT_EQ(whole, 737u);
+    EXPECT_EQ(template_.size(values, numbers, picks, whole).bytes, whole);
+    EXPECT_GT(template_.size(values, numbers, picks, whole - 1).bytes, whole - 1);
+}
+
 TEST(TemplateOperations, AValuePastWhatAScriptTakesIsRefusedAhead)
 {
     auto refusal = [&](const std::string& text, long long count, long long key) {

@@ -39,7 +39,7 @@ public:
     GeneratorScript(const ScriptTemplate& other, const Generator& generator,
                     const Answers& answers);
 
-    ContentSize size() const;
+    ContentSize size(std::uint64_t most = UINT64_MAX) const;
     // Why the script may not be written (a counter past 2147483647), or nothing.
     std::optional<std::string> refusal() const;
     // Stops early once `out` takes no more (a full disk, say).

@@ -14,6 +14,10 @@
 // Writes the content into the stream buffer it is given.
 using ContentWriter = std::function<void(std::streambuf& sink)>;
 
+// Works out the content's size, needed only up to `most` bytes: past them,
+// any size above `most` will do.
+using ContentSizer = std::function<ContentSize(std::uint64_t most)>;
+
 // Why the script file could not be written: the system's code and its
 // message. A code of 0 is no failure.
 struct FileError {

@@ -17,6 +17,11 @@
 // the earlier file is left untouched.
 FileError write_script_file(const char* path, const ContentWriter& write, const ContentSize& size,
                             const BlockSink& read_back, const WriteOptions& options = {});
+// The same, the size worked out by `size_of` only as far as the target's
+// room: a content too large for it is refused without sizing it all.
+FileError write_script_file(const char* path, const ContentWriter& write,
+                            const ContentSizer& size_of, const BlockSink& read_back,
+                            const WriteOptions& options = {});
 
 // What a failed write says: "cannot write PATH: why", or, when it was the
 // backup that could not be made, "cannot keep the earlier script as

@@ -121,9 +121,11 @@ public:
                 const std::vector<long long>& numbers, const Picks& picks = {}) const;
 
     // The script's size for these answers, without writing it (at most
-    // 2^64 - 1 bytes).
+    // 2^64 - 1 bytes). Once it passes `most` bytes (what the target can
+    // take), the working out stops: the size said is then past `most`, and
+    // no more than the script's own.
     ContentSize size(const std::vector<std::string>& values, const std::vector<long long>& numbers,
-                     const Picks& picks = {}) const;
+                     const Picks& picks = {}, std::uint64_t most = UINT64_MAX) const;
 
     // Why a counter would pass 2147483647 (the largest number a script's
     // numbered variables and ids take) with these answers, or a tag's value
@@ -154,6 +156,8 @@ private:
         const Picks& picks;
         std::vector<std::size_t> pick_at;
         std::vector<std::optional<std::string>> sections;  // by body
+        std::vector<char> weighed;                         // by body: kept or found too large
+        std::uint64_t kept_bytes = 0;                      // of all the sections kept
     };
     // A body to write, how often, and the answer whose picks it repeats over.
     struct Start {
@@ -172,11 +176,15 @@ private:
     // Each body written, with the ranges of the repetitions around it, from
     // `start` down.
     template <typename Visit>
-    void each_part(const Part& start, const Facts& facts, Visit visit) const;
-    ContentSize size_from(const Part& start, const Facts& facts) const;
+    void each_part(Part& start, const Facts& facts, Visit visit) const;
+    Part part_at(std::size_t body) const;
+    ContentSize size_from(Part& start, const Facts& facts, std::uint64_t most) const;
+    // Whether a section over picks is kept, rendered once, to be copied.
+    bool keeps(Rendering& rendering, const Piece& section, long long written) const;
 
     std::vector<std::vector<Piece>> bodies_;  // bodies_[0]: the whole template
     std::vector<std::size_t> body_depth_;     // how many sections stand around each body
+    std::size_t deepest_ = 0;                 // the most of them
     std::vector<char> reaches_out_;           // a body that reads a repetition around it
     std::vector<long long> first_values_;     // of the counters
     std::vector<std::string> counter_names_;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <string_view>
@@ -40,16 +41,6 @@ bool is_tag_name(const std::string& name)
     return !name.empty() && letter(name[0]) && std::all_of(name.begin(), name.end(), [&](char c) {
         return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_';
     });
-}
-
-// A TOML float as its shortest decimal text that reads back as the same
-// double ("0.1", "2.5"); a large one with an exponent, which no decimal
-// answer takes.
-std::string shortest_form(double value)
-{
-    std::array<char, 64> text{};
-    auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() ? std::string(text.data(), end) : "";
 }
 
 // Whether a generator file takes the key in some table: a key that is one
@@ -216,7 +207,91 @@ public:
         return here;
     }
 
+    // The float `node` as the decimal it was written as, in plain digits
+    // ("1e-4" is "0.0001", "100_000.0" is "100000.0"); what is said when the
+    // float's value is not that decimal (more digits than a double holds),
+    // and "" returned.
+    std::string written_float(const toml::node& node, double value, const std::string& what)
+    {
+        std::size_t at = offset_of(node.source().begin);
+        std::size_t end = at;
+        while (end < text_.size() && std::strchr("0123456789+-._eE", text_[end]) != nullptr)
+            ++end;
+        std::string written = plain_decimal(text_.substr(at, end - at));
+        std::array<char, 512> digits{};
+        auto [last, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
+                                           std::chars_format::fixed);
+        std::string held = error == std::errc() ? std::string(digits.data(), last) : "";
+        if (!written.empty() && !held.empty() && trimmed_decimal(written) != trimmed_decimal(held)) {
+            std::string literal = text_.substr(at, end - at);
+            fail(node.source().begin,
+                 what + " " + literal + " is more exact than a TOML number holds (it would be " +
+                     shortest_decimal(held).value_or(trimmed_decimal(held)) +
+                     "): write it as a text, \"" + literal + "\"");
+            return "";
+        }
+        return written.empty() ? held : written;
+    }
+
 private:
+    // Plain digits without the zeros that say nothing: "007.250" is "7.25",
+    // "-0.0" is "0".
+    static std::string trimmed_decimal(std::string text)
+    {
+        bool negative = !text.empty() && text[0] == '-';
+        if (negative)
+            text.erase(0, 1);
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        text.erase(0, std::min(text.find_first_not_of('0'), text.size()));
+        if (text.empty() || text[0] == '.')
+            text.insert(0, "0");
+        return negative && text != "0" ? "-" + text : text;
+    }
+
+    // A TOML float's text in plain digits, its exponent worked in; "" for
+    // what is no such text (inf, nan).
+    static std::string plain_decimal(std::string text)
+    {
+        text.erase(std::remove(text.begin(), text.end(), '_'), text.end());
+        std::string sign;
+        if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+            sign = text[0] == '-' ? "-" : "";
+            text.erase(0, 1);
+        }
+        std::size_t e = text.find_first_of("eE");
+        long long exponent = 0;
+        if (e != std::string::npos) {
+            std::string power = text.substr(e + 1);
+            auto [end, error] = std::from_chars(power.data() + (power[0] == '+' ? 1 : 0),
+                                                power.data() + power.size(), exponent);
+            if (error != std::errc() || end != power.data() + power.size() || exponent > 64 ||
+                exponent < -64)
+                return "";  // past what a decimal answer holds, whatever its digits
+            text.resize(e);
+        }
+        std::size_t point = text.find('.');
+        std::string digits = text;
+        long long whole = static_cast<long long>(text.size());
+        if (point != std::string::npos) {
+            digits.erase(point, 1);
+            whole = static_cast<long long>(point);
+        }
+        if (digits.empty() ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            return "";
+        whole += exponent;
+        if (whole <= 0)
+            return sign + "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
+        if (whole >= static_cast<long long>(digits.size()))
+            return sign + digits + std::string(static_cast<std::size_t>(whole) - digits.size(), '0');
+        return sign + digits.substr(0, static_cast<std::size_t>(whole)) + "." +
+               digits.substr(static_cast<std::size_t>(whole));
+    }
+
     std::size_t offset_of(const Position& position) const
     {
         std::size_t at = 0;
@@ -340,6 +415,7 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
     const toml::value<std::int64_t>* number = node->as_integer();
     const toml::value<bool>* yes = node->as_boolean();
     const toml::value<double>* real = node->as_floating_point();
+    std::size_t mark = reader.mark();
     AnswerKind kind = question.kind;
     if (question.multiple) {
         read_picks_default(reader, *node, question);
@@ -351,9 +427,14 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
     else if (number != nullptr && (info.defaults & DEFAULT_INTEGER) != 0)
         question.default_text = std::to_string(number->get());
     else if (real != nullptr && (info.defaults & DEFAULT_FLOAT) != 0)
-        question.default_text = shortest_form(real->get());
+        question.default_text = reader.written_float(*node, real->get(), "the default");
     else if (text != nullptr && (info.defaults & DEFAULT_STRING) != 0)
         question.default_text = text->get();
+    if (real != nullptr && reader.failed_since(mark))
+        return;  // said already
+    if (kind == ANSWER_DECIMAL)  // shown as the dialogue shows it: 90 is 90.0
+        question.default_text =
+            shortest_decimal(question.default_text).value_or(question.default_text);
     if (question.default_text.empty()) {
         reader.fail(node->source().begin, std::string("'default' must be ") + info.default_must_be);
         return;
@@ -427,8 +508,13 @@ std::string decimal_bound(Reader& reader, const toml::table& table, const char* 
     std::optional<std::string> shortest;
     if (const toml::value<std::int64_t>* whole = node->as_integer())
         shortest = shortest_decimal(std::to_string(whole->get()));
-    else if (const toml::value<double>* real = node->as_floating_point())
-        shortest = shortest_decimal(shortest_form(real->get()));
+    else if (const toml::value<double>* real = node->as_floating_point()) {
+        std::size_t mark = reader.mark();
+        std::string written = reader.written_float(*node, real->get(), std::string("'") + key + "'");
+        if (reader.failed_since(mark))
+            return "";
+        shortest = shortest_decimal(written);
+    }
     if (!shortest)
         reader.fail(node->source().begin,
                     std::string("'") + key + "' must be a number of at most " +

@@ -373,6 +373,33 @@ default = "the airport"
         self.assertEqual(status, 2)
         self.assertIn("NOTE 'the Dock' holds 'D', which is not one of a-z ", errors)
 
+    def test_decimals_written_as_toml_floats_are_taken_as_written(self):
+        # (what the file says instead of Y's default, the help's words for Y
+        # or what --check says)
+        for new, said in [
+                ("default = 0.0005", "default: 0.0005)"), ("default = 1e-4", "default: 0.0001)"),
+                ("default = 2.5e2", "default: 250.0)"), ("default = 1_000.5", "default: 1000.5)"),
+                ("default = 90", "default: 90.0)"), ("default = -0.0", "default: 0.0)"),
+                ("max = 100000.0", "of at most 100000.0)"), ("min = 0.0001", "of at least 0.0001)"),
+                ("default = 1.4999999999999999999",
+                 ":16:11: the default 1.4999999999999999999 is more exact than a TOML number "
+                 'holds (it would be 1.5): write it as a text, "1.4999999999999999999"'),
+                ("max = 0.30000000000000001",
+                 ":16:7: 'max' 0.30000000000000001 is more exact than a TOML number holds (it "
+                 'would be 0.3): write it as a text, "0.30000000000000001"'),
+                ("max = 1e300", ":16:7: 'max' must be a number of at most 15 digits on each side "
+                 "of its point")]:
+            with self.subTest(new=new):
+                path = self.add("tp.toml", self.TELEPORT.replace("default = 0.1", new))
+                status, _, errors = run(["--check", path], self.directory)
+                if said.startswith(":"):
+                    self.assertEqual((status, errors),
+                                     (2, f"script-generator: {path}{said}\n"))
+                    continue
+                status, output, errors = self.run_here("tp", "--help")
+                self.assertIn('"y?" (decimal' + ("; " if "default" in said else ", ") + said,
+                              output, errors)
+
     def test_menu_entries_follow_the_six(self):
         self.add("b.toml", OBJECT)
         self.add("a.toml", OBJECT.replace('name = "object"', 'name = "other"')

@@ -71,6 +71,31 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// The bytes of the white space beyond ASCII that starts at `at` (what a
+// JavaScript pattern's \s takes: U+00A0, U+1680, U+2000 to U+200A, U+2028,
+// U+2029, U+202F, U+205F, U+3000 and U+FEFF), or 0.
+std::size_t unicode_space_length(std::string_view text, std::size_t at)
+{
+    auto byte = [&](std::size_t offset) {
+        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0U;
+    };
+    if (byte(0) == 0xC2 && byte(1) == 0xA0)
+        return 2;
+    if (byte(0) == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80)
+        return 3;
+    if (byte(0) == 0xE2 && byte(1) == 0x80 &&
+        (byte(2) <= 0x8A || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF) &&
+        byte(2) >= 0x80)
+        return 3;
+    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F)
+        return 3;
+    if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80)
+        return 3;
+    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
+        return 3;
+    return 0;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     std::size_t begin = 0;
@@ -112,8 +137,12 @@ private:
         while (begin < end) {
             std::size_t line_end = text_.find('\n', begin);
             line_end = line_end == std::string::npos || line_end >= end ? end : line_end + 1;
-            for (std::size_t at = begin; at < line_end && !non_space_; ++at)
-                non_space_ = !is_space(text_[at]);
+            for (std::size_t at = begin; at < line_end && !non_space_; ++at) {
+                if (std::size_t length = unicode_space_length(text_, at); length > 0)
+                    at += length - 1;
+                else
+                    non_space_ = !is_space(text_[at]);
+            }
             texts_.push_back(tokens.size());
             tokens.push_back({'t', std::string_view(text_).substr(begin, line_end - begin), begin});
             if (text_[line_end - 1] == '\n')

@@ -1643,6 +1643,11 @@ class AgainstMustacheJsTest(unittest.TestCase):
         ("{{#P}}\n{{a}} {{value}} {{name}}\n{{/P}}\n{{^P}}\nnone\n{{/P}}\n", 1, True, ""),
         ("{{#N}}{{#P}}[{{a}}{{name}}{{#L}}{{b}}{{/L}}]{{/P}}{{a}}{{/N}}\n", 2, True, "one,two"),
         ("  {{#P}}  \n  {{value}}{{#Y}}!{{/Y}}\n  {{/P}}  \nend", 1, False, "2"),
+        # A line of white space beyond ASCII and section tags alone is a
+        # standalone line too; other characters keep it.
+        ("a\n{{#Y}}\u00a0{{/Y}}\nb\n", 1, True),
+        ("a\n\u1680\u2000\u2005\u200a{{#N}}\u202f\n{{a}}\n\u205f\u3000{{/N}}\ufeff\nb", 2, True),
+        ("a\n{{#Y}}\u200b{{/Y}}\nb\n\u00a0{{^Y}}\u00e9{{/Y}}\n", 1, True),
     ]
 
     def picks_of(self, number):
@@ -1686,7 +1691,8 @@ class AgainstMustacheJsTest(unittest.TestCase):
                                          "P=" + self.picks_of(number), "-o", "-"],
                                         capture_output=True, cwd=folder, timeout=30)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(text_of(result.stdout), expected[number])
+                self.assertEqual(text_of(result.stdout).encode("latin-1").decode(),
+                                 expected[number])
 
 
 if __name__ == "__main__":

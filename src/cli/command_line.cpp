@@ -270,6 +270,47 @@ std::optional<Refusal> split_answers(const Generator& generator, const Words& wo
     return std::nullopt;
 }
 
+// The answer the command line takes for the question at `index`: its word,
+// else (asked) the kept answer, else its default; checked into `answers`.
+// Why it is refused, or nothing.
+std::optional<Refusal> take_answer(const Generator& generator, std::size_t index, bool asked,
+                                   bool given, std::string& text, const KeptAnswers* kept,
+                                   Answers& answers, const Refusal& context)
+{
+    const Question& question = generator.questions[index];
+    {
+        const KeptAnswer* kept_one =
+            given || !asked || kept == nullptr ? nullptr : kept_answer(*kept, question.answer);
+        if (kept_one != nullptr) {
+            if (std::optional<std::string> misfit = kept_misfit(question, *kept_one))
+                return Refusal{context.message + "the kept answer " + question.answer + " " +
+                                   *misfit + "; give it anew",
+                               context.help};
+            text = kept_one->text;
+            given = true;
+        }
+        if (!asked && given)
+            return Refusal{context.message + question.answer + " is asked only when " +
+                               condition_text(generator, question),
+                           context.help};
+        if (!given) {
+            text = default_of(generator, index, answers);
+            if (asked && text.empty())
+                return Refusal{context.message + question.answer + " is missing", context.help};
+            if (text.empty())
+                return std::nullopt;  // not asked, and without a value
+        }
+        std::optional<std::string> refused = check_answer(question, text, answers.at(index));
+        answers.at(index).followed = !given && question.default_from != NO_QUESTION;
+        if (refused)
+            return Refusal{context.message + (kept_one != nullptr ? "the kept answer " : "") +
+                               question.answer + " " + quoted(text) + " " + *refused +
+                               (kept_one != nullptr ? "; give it anew" : ""),
+                           context.help};
+    }
+    return std::nullopt;
+}
+
 // Checks the answers given after the generator's name, question by
 // question as the dialogue asks them: one asked (as the answers before it
 // say) takes its answer by name, else the next argument in order, else the
@@ -290,44 +331,15 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
         return too_many_answers(questions, named, positional.size(), positional[unnamed], context);
     Command command{GENERATOR_SCRIPT, words.output, &generator, Answers(generator), {}};
     std::size_t next_word = 0;
-    for (std::size_t index = 0; index < questions.size(); ++index) {
-        const Question& question = questions[index];
-        bool asked = is_asked(generator, question, *command.answers);
-        bool given = named[index];
-        if (!given && asked && next_word < positional.size()) {
-            texts[index] = positional[next_word++];
-            given = true;
-        }
-        const KeptAnswer* kept_one =
-            given || !asked || kept == nullptr ? nullptr : kept_answer(*kept, question.answer);
-        if (kept_one != nullptr) {
-            if (std::optional<std::string> misfit = kept_misfit(question, *kept_one))
-                return Refusal{context.message + "the kept answer " + question.answer + " " +
-                                   *misfit + "; give it anew",
-                               context.help};
-            texts[index] = kept_one->text;
-            given = true;
-        }
-        if (!asked && given)
-            return Refusal{context.message + question.answer + " is asked only when " +
-                               condition_text(generator, question),
-                           context.help};
-        if (!given) {
-            texts[index] = default_of(generator, index, *command.answers);
-            if (asked && texts[index].empty())
-                return Refusal{context.message + question.answer + " is missing", context.help};
-            if (texts[index].empty())
-                continue;  // not asked, and without a value
-        }
-        std::optional<std::string> refused =
-            check_answer(question, texts[index], command.answers->at(index));
-        command.answers->at(index).followed = !given && question.default_from != NO_QUESTION;
-        if (refused)
-            return Refusal{context.message + (kept_one != nullptr ? "the kept answer " : "") +
-                               question.answer + " " + quoted(texts[index]) + " " + *refused +
-                               (kept_one != nullptr ? "; give it anew" : ""),
-                           context.help};
-    }
+    std::optional<Refusal> refusal;
+    walk_answers(generator, named, positional, *command.answers, next_word, texts,
+                 [&](std::size_t index, bool asked, bool given) {
+                     refusal = take_answer(generator, index, asked, given, texts[index], kept,
+                                           *command.answers, context);
+                     return !refusal;
+                 });
+    if (refusal)
+        return *refusal;
     if (next_word < positional.size())
         return too_many_answers(questions, named, positional.size(), positional[next_word],
                                 context);
@@ -468,4 +480,21 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     if (words.output == "-")
         return Refusal{"the menu needs a file to write, not '-'"};
     return with_run_options(Command{RUN_MENU, words.output, nullptr, std::nullopt, {}}, words);
+}
+
+void walk_answers(const Generator& generator, const std::vector<bool>& named,
+                  const std::vector<std::string>& positional, const Answers& answers,
+                  std::size_t& next_word, std::vector<std::string>& texts,
+                  const std::function<bool(std::size_t index, bool asked, bool given)>& take)
+{
+    for (std::size_t index = 0; index < generator.questions.size(); ++index) {
+        bool asked = is_asked(generator, generator.questions[index], answers);
+        bool given = named[index];
+        if (!given && asked && next_word < positional.size()) {
+            texts[index] = positional[next_word++];
+            given = true;
+        }
+        if (!take(index, asked, given))
+            return;
+    }
 }

@@ -52,6 +52,17 @@ using GeneratorLoader = std::function<std::variant<std::vector<std::string>, Ref
 // nothing when none are.
 using KeptReader = std::function<KeptFile(const Generator& generator)>;
 
+// The questions of `generator` in order, as the command line answers them:
+// one `named` (ANSWER=VALUE) has its text in `texts`; one that the answers
+// before it ask, if not named, takes the next of the `positional` words
+// (from `next_word`, which moves on) into `texts`. `take` is told each
+// question's place, whether it is asked and whether a word gives it, and
+// checks its answer into `answers`; it returns false to stop.
+void walk_answers(const Generator& generator, const std::vector<bool>& named,
+                  const std::vector<std::string>& positional, const Answers& answers,
+                  std::size_t& next_word, std::vector<std::string>& texts,
+                  const std::function<bool(std::size_t index, bool asked, bool given)>& take);
+
 // What the arguments (the program's name left out) ask for, or why they are
 // refused. The generators are loaded with `load` once the arguments are
 // split, unless they ask for something that needs none; the answers kept

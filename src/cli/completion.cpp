@@ -6,6 +6,7 @@
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"
+#include "command_line.h"
 #include "options.h"
 
 namespace {
@@ -67,54 +68,50 @@ void split_typed(const std::vector<std::string>& before, std::vector<std::string
     }
 }
 
-// Which questions the words after the generator's name answer, and with
-// what: by name (NAME=VALUE, or NAME = VALUE as bash splits it), or in order.
-std::vector<bool> answered_by(const Generator& generator, const std::vector<std::string>& words,
-                              std::vector<std::string>& texts)
+// The words after the generator's name as the command line reads them
+// (NAME = VALUE, as bash splits it, is one word again): which questions a
+// word answers, and which the answers before them ask.
+void read_as_the_command_line(const Generator& generator, const std::vector<std::string>& words,
+                              std::vector<bool>& answered, std::vector<bool>& asked)
 {
-    std::vector<bool> answered(generator.questions.size(), false);
-    texts.assign(generator.questions.size(), "");
-    std::vector<std::string> in_order;
+    std::size_t count = generator.questions.size();
+    std::vector<std::string> texts(count);
+    std::vector<bool> named(count, false);
+    std::vector<std::string> positional;
     for (std::size_t index = 0; index < words.size(); ++index) {
-        const std::string& word = words[index];
+        std::string word = words[index];
+        if (index + 1 < words.size() && words[index + 1] == "=" &&
+            word.find('=') == std::string::npos) {
+            word += "=" + (index + 2 < words.size() ? words[index + 2] : "");
+            index += 2;
+        }
         std::size_t equals = word.find('=');
-        std::optional<std::size_t> named = question_answering(generator, word.substr(0, equals));
-        if (named && equals == std::string::npos && index + 1 < words.size() &&
-            words[index + 1] == "=") {
-            answered[*named] = true;
-            texts[*named] = index + 2 < words.size() ? words[index + 2] : "";
-            index += 2;  // the name, "=" and the value
-        } else if (named && equals != std::string::npos) {
-            answered[*named] = true;
-            texts[*named] = word.substr(equals + 1);
-        } else {
-            in_order.push_back(word);
+        std::optional<std::size_t> found =
+            equals == std::string::npos
+                ? std::nullopt
+                : question_answering(generator, word.substr(0, equals));
+        if (!found) {
+            positional.push_back(word);
+        } else if (!named[*found]) {
+            named[*found] = true;
+            texts[*found] = word.substr(equals + 1);
         }
     }
-    std::size_t next = 0;
-    for (std::size_t index = 0; index < answered.size() && next < in_order.size(); ++index)
-        if (!answered[index]) {
-            answered[index] = true;
-            texts[index] = in_order[next++];
-        }
-    return answered;
-}
-
-// Which questions would be asked for the answers typed (a question asked
-// only when... is not, until what it waits for is typed).
-std::vector<bool> asked_for(const Generator& generator, const std::vector<bool>& answered,
-                            const std::vector<std::string>& texts)
-{
     Answers answers(generator);
-    std::vector<bool> asked(generator.questions.size(), true);
-    for (std::size_t index = 0; index < asked.size(); ++index) {
-        const Question& question = generator.questions[index];
-        asked[index] = is_asked(generator, question, answers);
-        const std::string& text = answered[index] ? texts[index] : question.default_text;
-        if (asked[index] && !text.empty())
-            check_answer(question, text, answers.at(index));  // a refused one counts as none
-    }
-    return asked;
+    answered.assign(count, false);
+    asked.assign(count, false);
+    std::size_t next_word = 0;
+    walk_answers(generator, named, positional, answers, next_word, texts,
+                 [&](std::size_t index, bool is_asked, bool given) {
+                     const Question& question = generator.questions[index];
+                     answered[index] = given;
+                     asked[index] = is_asked;
+                     const std::string& text =
+                         given ? texts[index] : default_of(generator, index, answers);
+                     if (is_asked && !text.empty())  // a refused one counts as none
+                         check_answer(question, text, answers.at(index));
+                     return true;
+                 });
 }
 
 std::vector<std::string> starting_with(const std::vector<std::string>& candidates,
@@ -166,13 +163,15 @@ std::vector<std::string> answer_completions(const Generator& generator,
         std::size_t start = question.multiple ? typed.find_last_of(",=") : equals;
         return starting_with(with_prefix(typed.substr(0, start + 1), answers_to(question)), typed);
     }
-    std::vector<std::string> texts;
-    std::vector<bool> answered = answered_by(generator, after, texts);
-    std::vector<bool> asked = asked_for(generator, answered, texts);
+    std::vector<bool> answered;
+    std::vector<bool> asked;
+    read_as_the_command_line(generator, after, answered, asked);
     std::vector<std::string> candidates;
-    auto next = std::find(answered.begin(), answered.end(), false);
-    std::size_t next_index = static_cast<std::size_t>(next - answered.begin());
-    if (next != answered.end() && asked[next_index]) {
+    // The next word in order answers the first question asked and not answered.
+    std::size_t next_index = 0;
+    while (next_index < answered.size() && (answered[next_index] || !asked[next_index]))
+        ++next_index;
+    if (next_index < answered.size()) {
         const Question& question = generator.questions[next_index];
         std::size_t comma = typed.rfind(',');
         candidates = question.multiple && comma != std::string::npos

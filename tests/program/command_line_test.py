@@ -797,8 +797,29 @@ class CompletionTest(unittest.TestCase):
                             '[[question]]\nanswer = "A"\nkind = "yes-no"\ntext = "a"\n'
                             '[[question]]\nanswer = "L"\nkind = "key"\ntext = "l"\n'
                             'when = { A = true }\n')
-        # Only the questions that would be asked for the answers typed.
-        for line, offered in [(f"script-generator --generators {own} squad no ", []),
+        with open(os.path.join(own, "squad3.toml"), "w") as generator:
+            generator.write('name = "squad3"\ntitle = "t"\nsummary = "s"\n'
+                            'template = "{{#A}}{{L}}{{/A}}{{W}}"\n'
+                            '[[question]]\nanswer = "A"\nkind = "yes-no"\ntext = "a"\n'
+                            '[[question]]\nanswer = "L"\nkind = "key"\ntext = "l"\n'
+                            'when = { A = true }\n'
+                            '[[question]]\nanswer = "W"\nkind = "choice"\ntext = "w"\n'
+                            'choices = [{ name = "pistol", value = 22 }, '
+                            '{ name = "shotgun", value = 25 }]\n')
+        # Only the questions that would be asked for the answers typed, the
+        # next word going where the command line would take it.
+        for line, offered in [(f"script-generator --generators {own} squad3 no ",
+                               ["pistol", "shotgun", "W="]),
+                              (f"script-generator --generators {own} squad3 A = no ",
+                               ["pistol", "shotgun", "W="]),
+                              (f"script-generator --generators {own} squad3 yes pageup ",
+                               ["pistol", "shotgun", "W="]),
+                              (f"script-generator --generators {own} squad3 yes pag",
+                               ["pageup", "pagedown"]),
+                              (f"script-generator --generators {own} squad3 no pistol ", []),
+                              (f"script-generator --generators {own} squad3 W=pistol ",
+                               ["yes", "no", "A="]),
+                              (f"script-generator --generators {own} squad no ", []),
                               (f"script-generator --generators {own} squad yes pag",
                                ["pageup", "pagedown"]),
                               (f"script-generator --generators {own} squad A=y L", ["L="]),

@@ -522,6 +522,19 @@ std::string decimal_bound(Reader& reader, const toml::table& table, const char* 
     return shortest.value_or("");
 }
 
+// Whether a number or a count takes 0 (`zero`, true unless said).
+bool read_zero(Reader& reader, const toml::table& table)
+{
+    const toml::node* node = table.get("zero");
+    if (node == nullptr)
+        return true;
+    if (node->as_boolean() == nullptr) {
+        reader.fail(node->source().begin, "'zero' must be true or false");
+        return true;
+    }
+    return node->as_boolean()->get();
+}
+
 // A decimal question's min, max and places.
 void read_decimal_range(Reader& reader, const toml::table& table, Question& question,
                         const Position& at)
@@ -723,9 +736,12 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
             reader.number(table, "max", 1, 4096).value_or(static_cast<long long>(TEXT_LIMIT)));
     if (kind == ANSWER_DECIMAL)
         read_decimal_range(reader, table, question, at);
+    if (kind == ANSWER_NUMBER || kind == ANSWER_COUNT)
+        question.takes_zero = read_zero(reader, table);
     if (kind == ANSWER_COUNT) {
+        // Below 1 a count repeats nothing, as the built-ins' counts do.
         std::size_t range_mark = reader.mark();
-        question.min = reader.number(table, "min", 0, INT_MAX).value_or(1);
+        question.min = reader.number(table, "min", INT_MIN, INT_MAX).value_or(1);
         question.max = reader.number(table, "max", 0, INT_MAX).value_or(INT_MAX);
         if (!reader.failed_since(range_mark) && question.min > question.max)
             reader.fail(at, "'min' is more than 'max'");

@@ -161,7 +161,7 @@ std::string key_refused(const std::string& text)
 // or count is any from its min to its max.
 bool zero_refused(const Question& question)
 {
-    return !question.from_file || question.kind == ANSWER_KEY;
+    return !question.takes_zero;
 }
 
 // ", other than 0" where 0 is in the range but refused.

@@ -111,11 +111,24 @@ class GeneratorFilesTest(FolderTestCase):
                  ("actor", ["-7", "2147483647", "m", "1000"]),
                  ("vehicle", ["66", "67", "ABCD", "2"]), ("vehicle", ["b", "c", "PCJ", "12"]),
                  ("weapon", ["66", "24"]), ("weapon", ["-2147483648", "-1"]),
-                 ("guard", ["66", "67", "ABCD", "2"]), ("guard", ["pageup", "1", "FAM1", "25"])]
+                 ("guard", ["66", "67", "ABCD", "2"]), ("guard", ["pageup", "1", "FAM1", "25"]),
+                 # A count below 1 repeats nothing; 0 is no answer to either.
+                 ("actor", ["66", "67", "ABC", "-2"]), ("vehicle", ["66", "67", "ABC", "-1"]),
+                 ("guard", ["66", "67", "ABC", "-2147483648"]), ("actor", ["66", "67", "A", "0"]),
+                 ("weapon", ["66", "0"]), ("weapon", ["0", "24"])]
         for name, answers in cases:
             with self.subTest(generator=name, answers=answers):
                 arguments = ["--generators", EXAMPLES]
-                status, built_in, _ = run([*arguments, name, *answers, "-o", "-"], self.directory)
+                status, built_in, said = run([*arguments, name, *answers, "-o", "-"],
+                                             self.directory)
+                if "0" in answers:  # refused alike, with the same words
+                    self.assertEqual(status, 2)
+                    self.assertEqual(run([*arguments, "my-" + name, *answers, "-o", "-"],
+                                         self.directory),
+                                     (2, "", said.replace(f"{name}:", f"my-{name}:")
+                                      .replace(f"'script-generator {name} --help'",
+                                               f"'script-generator my-{name} --help'")))
+                    continue
                 self.assertEqual(status, 0)
                 status, twin, errors = run([*arguments, "my-" + name, *answers, "-o", "-"],
                                            self.directory)
@@ -127,6 +140,36 @@ class GeneratorFilesTest(FolderTestCase):
                 with open(os.path.join(self.directory, "twin.txt"), "rb") as file:
                     self.assertEqual(text_of(file.read()), built_in)
         self.assertEqual(sorted(os.listdir(self.directory)), ["generators", "twin.txt"])
+
+    def test_zero_and_counts_below_one(self):
+        # (what the SPEED and COUNT questions say, the answers, the script
+        # or why they are refused)
+        for more, answers, result in [
+                ("", ["COUNT=0", "SPEED=0"], object_script(66, "BOX", 0)),
+                ("zero = false\n", ["COUNT=1", "SPEED=0"],
+                 "SPEED '0' is not a whole number from -5 to 10, other than 0"),
+                ("zero = false\n", ["COUNT=0", "SPEED=1"],
+                 "COUNT '0' is not a whole number from 0 to 2147483647, other than 0"),
+                ("min = -3\n", ["COUNT=-3", "SPEED=1"], object_script(66, "BOX", 0)),
+                ("min = -3\n", ["COUNT=-4", "SPEED=1"],
+                 "COUNT '-4' is not a whole number from -3 to 2147483647")]:
+            with self.subTest(more=more, answers=answers):
+                text = OBJECT.replace('text = "how many objects?"\n',
+                                      'text = "how many objects?"\nmin = 0\n' + more
+                                      if "min" not in more else
+                                      'text = "how many objects?"\n' + more)
+                if "zero" in more and "SPEED=0" in answers:
+                    text = OBJECT.replace('text = "how fast?"\n', 'text = "how fast?"\n' + more)
+                self.add("object.toml", text)
+                status, output, errors = self.run_here("object", "66", "BOX", *answers, "-o", "-")
+                if result.startswith("{$cleo"):
+                    self.assertEqual((status, output, errors), (0, result, ""))
+                else:
+                    self.assertEqual((status, output), (2, ""))
+                    self.assertIn("object: " + result, errors)
+        self.assert_check_refuses("object.toml", OBJECT.replace(
+            'text = "how fast?"\n', 'text = "how fast?"\nzero = "no"\n'),
+            "'zero' must be true or false")
 
     def test_sample_answers_give_the_samples(self):
         status, script, _ = run(["--generators", EXAMPLES, "my-actor", "66", "67", "ABCD", "2",
@@ -497,8 +540,9 @@ default = "the airport"
                   ":10:1: a partial is not allowed in a generator file"),
                  ("countmax.toml", OBJECT.replace('kind = "count"\n', 'kind = "count"\nmax = 0\n'),
                   ":26:1: 'min' is more than 'max'"),
-                 ("countmin.toml", OBJECT.replace('kind = "count"\n', 'kind = "count"\nmin = -1\n'),
-                  ":29:7: 'min' must be a whole number from 0 to 2147483647"),
+                 ("countmin.toml", OBJECT.replace('kind = "count"\n',
+                                                  'kind = "count"\nmin = -2147483649\n'),
+                  ":29:7: 'min' must be a whole number from -2147483648 to 2147483647"),
                  ("minmax.toml", OBJECT.replace("min = -5\nmax = 10", "min = 5\nmax = 4"),
                   ":31:1: 'min' is more than 'max'"),
                  ("name256.toml", OBJECT.replace("max = 6\n", "max = 256\n"),

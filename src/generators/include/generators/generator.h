@@ -81,6 +81,9 @@ struct Question {
     std::vector<std::pair<unsigned, unsigned>> chars = {};
     bool failure_is_own = false;  // `failure` is the question's, not its generator's
     bool from_file = false;       // a generator file's, not a built-in's
+    // 0 is an answer: to a generator file's number or count unless it says
+    // `zero = false`; never to a built-in's, nor to a key.
+    bool takes_zero = false;
     bool multiple = false;        // a choice of several picks
     // All must hold for the question to be asked; one not asked takes its
     // default, or has none.

@@ -221,8 +221,12 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
         return "is longer than " + std::to_string(own_most ? question.max_bytes : limit - 1) +
                " bytes";
     }
-    if (question.kind == ANSWER_NAME && input_is_terminal() && more_words_typed(std::cin))
+    if (question.kind == ANSWER_NAME && input_is_terminal() && more_words_typed(std::cin)) {
+        std::string rest;  // shown with the answer: the line as typed
+        read_line_answer(std::cin, rest, NAME_READ_LIMIT);
+        word += " " + rest;
         return std::string("is not one word: a name takes no spaces");
+    }
     return check_answer(question, word, answer);
 }
 

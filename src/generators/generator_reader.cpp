@@ -390,11 +390,14 @@ const toml::array* list_of_texts(const toml::node& node)
 void read_picks_default(Reader& reader, const toml::node& node, Question& question)
 {
     const toml::array* names = list_of_texts(node);
-    if (names == nullptr) {
+    bool none = node.as_array() != nullptr && node.as_array()->empty();
+    if (names == nullptr && !none) {
         reader.fail(node.source().begin, "'default' must be a list of its choices' names");
         return;
     }
-    for (const toml::node& one : *names)
+    if (none)
+        question.default_text = "-";  // no pick, as a lone '-' answers
+    for (const toml::node& one : none ? toml::array{} : *names)
         question.default_text +=
             (question.default_text.empty() ? "" : ",") + one.as_string()->get();
     Answer checked;
@@ -435,6 +438,12 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
     if (kind == ANSWER_DECIMAL)  // shown as the dialogue shows it: 90 is 90.0
         question.default_text =
             shortest_decimal(question.default_text).value_or(question.default_text);
+    if (question.default_text.empty() && text != nullptr && text->get().empty() &&
+        (info.defaults & DEFAULT_STRING) != 0) {
+        reader.fail(node->source().begin,
+                    "'default' is empty: a question without a default leaves it out");
+        return;
+    }
     if (question.default_text.empty()) {
         reader.fail(node->source().begin, std::string("'default' must be ") + info.default_must_be);
         return;
@@ -476,7 +485,19 @@ std::size_t read_default_from(Reader& reader, const toml::node& node, const Ques
     if (text == nullptr)
         return NO_QUESTION;
     std::string_view value = text->get();
-    if (value.size() < 4 || value.substr(0, 2) != "{{" || value.substr(value.size() - 2) != "}}")
+    bool one_tag = value.size() >= 4 && value.substr(0, 2) == "{{" &&
+                   value.substr(value.size() - 2) == "}}" &&
+                   value.find("{{", 2) == std::string_view::npos &&
+                   value.find("}}") == value.size() - 2;
+    if (!one_tag && (value.find("{{") != std::string_view::npos ||
+                     value.find("}}") != std::string_view::npos)) {
+        reader.fail(node.source().begin,
+                    "the default '" + visible_text(std::string(value)) +
+                        "' holds a tag and more: a default is an answer, or one tag that takes "
+                        "an earlier answer, as \"{{MODEL}}\"");
+        return NO_QUESTION;
+    }
+    if (!one_tag)
         return NO_QUESTION;
     std::string name(value.substr(2, value.size() - 4));
     name.erase(0, name.find_first_not_of(" \t"));

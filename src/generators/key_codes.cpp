@@ -195,6 +195,9 @@ std::optional<std::string> key_name_slipped(const std::string& name)
     std::optional<std::size_t> slip = likely_slip(loosely(name), words);
     if (!slip)
         return std::nullopt;
+    for (int index = 0; index < KEY_CODE_COUNT; ++index)  // as --keys spells it
+        if (loosely(KEY_CODES[index].name) == names[*slip])
+            return std::string(KEY_CODES[index].name);
     return names[*slip];
 }
 

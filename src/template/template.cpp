@@ -3,6 +3,8 @@
 #include "expression.h"
 #include "progression.h"
 
+#include "base/slips.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -797,7 +799,8 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
             add_text_piece(bodies[body], token.value);
         } else if (token.type == 'n') {
             error = add_variable(compiling, token, bodies[body]);
-        } else if (token.type == '#' || token.type == '^') {
+        } else if (token.type == '#' || token.type == '^' || token.type == '$' ||
+                   token.type == '<') {
             bool inverted = token.type == '^';
             std::size_t inner = bodies.size();
             OpenSection section{&token,  inner,    !open.empty() && open.back().counted,
@@ -806,9 +809,12 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
             piece.kind = SECTION;
             piece.body = inner;
             piece.inverted = inverted;
-            error = token.value.find('.') == std::string_view::npos
-                        ? answer_section(compiling, token, section, piece)
-                        : dotted_section(compiling, token, section, piece);
+            if (token.type == '$' || token.type == '<')  // a block or a parent: refused
+                error = refused_tag(token);
+            else if (token.value.find('.') == std::string_view::npos)
+                error = answer_section(compiling, token, section, piece);
+            else
+                error = dotted_section(compiling, token, section, piece);
             // A section refused is still open, so that its end closes it and
             // what stands inside is checked as well.
             if (!error)
@@ -819,11 +825,20 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
             compiled.reaches_out_.push_back(0);
             open.push(section);
         } else if (token.type == '/') {
-            if (open.empty() || token.value != open.back().token->value)
+            std::string_view innermost = open.empty() ? "" : open.back().token->value;
+            bool slip = !open.empty() && token.value != innermost &&
+                        likely_slip(token.value, {innermost}).has_value();
+            if (open.empty() || (token.value != innermost && !slip))
                 error = TemplateError{token.offset, "'{{/" + std::string(token.value) +
                                                         "}}' closes no open section"};
-            else if (std::size_t body = open.back().body; open.pop())
-                compiled.reaches_out_[body] = 1;
+            else if (slip)  // said once, and taken as the end it was meant to be
+                error = TemplateError{token.offset, "'{{/" + std::string(token.value) +
+                                                        "}}' closes no open section: did you "
+                                                        "mean {{/" +
+                                                        std::string(innermost) + "}}?"};
+            if (!open.empty() && (token.value == innermost || slip))
+                if (std::size_t body = open.back().body; open.pop())
+                    compiled.reaches_out_[body] = 1;
         } else {
             error = refused_tag(token);
         }

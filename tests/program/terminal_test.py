@@ -418,14 +418,14 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.wait_for(showing("which key? [F6]"))
         # (typed, what is said of it, the question asked again)
         for typed, said, again in [
-                ("F55 rest", "'F55' is not a key id or key name: did you mean f5? "
+                ("F55 rest", "'F55' is not a key id or key name: did you mean F5? "
                  "(script-generator --keys lists them)", "which key? [F6]"),
                 ("page-up", None, "how many?"),
                 ("0", "'0' is not a whole number from 1 to 9", "how many?"),
                 ("99999", "'99999' is not a whole number from 1 to 9", "how many?"),
                 ("3", None, "which model?"),
                 # A name is refused, never cut: a longer one, or two words.
-                ("cheat on", "'cheat' is not one word: a name takes no spaces", "which model?"),
+                ("cheat on", "'cheat on' is not one word: a name takes no spaces", "which model?"),
                 ("BARRELS", "'BARRELS' is longer than 5 bytes", "which model?"),
                 ("CRATE", None, "which gun?"),
                 # A question's own failure follows the reason.

@@ -232,7 +232,7 @@ class GeneratorFilesTest(FolderTestCase):
                 (b"66\nBOX\n2\n11\n1\n", "SPEED '11' is not a whole number from -5 to 10"),
                 (b"66\nA\x01B\n", "MODEL 'A^AB' holds a control character"),
                 (b"F55\n66\nBOX\n2\n1\n", "CREATE-KEY 'F55' is not a key id or key name: did "
-                 "you mean f5? (script-generator --keys lists them)"),
+                 "you mean F5? (script-generator --keys lists them)"),
                 (b"66\nBOXES_AND_MORE\n2\n10\n", "MODEL 'BOXES_AND_MORE' is longer than 6 bytes"),
                 (b"66\nBOXES_X\n2\n10\n", "MODEL 'BOXES_X' is longer than 6 bytes"),
                 (b"66\nBOX\n", "COUNT has no answer: the input ended")]:
@@ -1074,6 +1074,32 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
             'text = "give me object name"', 'text = "give me object name"\nchars = " -~"'),
             "'chars' takes in the space")
 
+    def test_one_problem_for_each_slip_said_in_its_own_words(self):
+        # (what is changed, the only problem --check says)
+        for old, new, said in [
+                ("{{/COUNT}}", "{{/COUNTT}}", ":12:1: '{{/COUNTT}}' closes no open section: did "
+                 "you mean {{/COUNT}}?"),
+                ("{{#COUNT}}\n", "{{$block}}x{{/block}}\n{{#COUNT}}\n",
+                 ":10:1: a block is not allowed in a generator file"),
+                ("{{#COUNT}}\n", "{{<parent}}x{{/parent}}\n{{#COUNT}}\n",
+                 ":10:1: a parent template is not allowed in a generator file"),
+                ('text = "how fast?"', 'text = "how fast?"\ndefault = "x{{COUNT}}"',
+                 ":37:11: the default 'x{{COUNT}}' holds a tag and more: a default is an answer, "
+                 'or one tag that takes an earlier answer, as "{{MODEL}}"'),
+                ('text = "give me object name"', 'text = "give me object name"\ndefault = ""',
+                 ":25:11: 'default' is empty: a question without a default leaves it out")]:
+            with self.subTest(new=new):
+                path = self.add("object.toml", OBJECT.replace(old, new, 1))
+                status, _, errors = run(["--check", path], self.directory)
+                self.assertEqual((status, errors), (2, f"script-generator: {path}{said}\n"))
+        # No pick at all as a default: the list of none.
+        path = self.add("picks.toml", 'name = "picks"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "[{{#W}}{{value}}{{/W}}]"\n[[question]]\nanswer = "W"\n'
+                        'kind = "choice"\nmultiple = true\ntext = "w"\ndefault = []\n'
+                        'choices = [{ name = "a", value = "1" }]\n')
+        self.assertEqual(run(["--check", path], self.directory), (0, "", ""))
+        self.assertEqual(self.run_here("picks", "--defaults", "-o", "-"), (0, "[]", ""))
+
     def test_a_generator_that_asks_nothing_writes_to_standard_output(self):
         self.add("fixed.toml", 'name = "fixed"\ntitle = "t"\nsummary = "s"\n'
                  'template = "wait 0\\n"\n')
@@ -1102,7 +1128,7 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                 ("multiple = true", 'multiple = "yes"', ":20:12: 'multiple' must be true or false"),
                 ("max = 2\n", 'default = ["pistol", "Pistol"]\n',
                  ":21:11: the default pistol,Pistol picks 'Pistol' twice"),
-                ("max = 2\n", "default = []\n",
+                ("max = 2\n", "default = [1, 2]\n",
                  ":21:11: 'default' must be a list of its choices' names"),
                 ("max = 2\n", 'default = "pistol"\n',
                  ":21:11: 'default' must be a list of its choices' names"),

@@ -283,11 +283,11 @@ class WineTerminalTest(TerminalTestCase):
         # Each answer is typed once the console shows it, then Enter: keys typed
         # ahead of Wine's next console read are not always kept.
         hint = " (script-generator --keys lists them)"
-        for typed, shown in [("F55", "'F55' is not a key id or key name: did you mean f5?" + hint +
+        for typed, shown in [("F55", "'F55' is not a key id or key name: did you mean F5?" + hint +
                               "\nwhich key? [F6]"),
                              ("f5", "other key? [F7]"),
                              # After a refusal, Enter alone still takes the default.
-                             ("F99", "'F99' is not a key id or key name: did you mean f9?" +
+                             ("F99", "'F99' is not a key id or key name: did you mean F9?" +
                               hint + "\nother key? [F7]"),
                              ("", "which gun?"),
                              ("sho", "'sho' is not one of the choices by name or number\n"

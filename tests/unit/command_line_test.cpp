@@ -218,7 +218,7 @@ TEST(CommandLine, RefusalsSayWhyAndPointToTheHelp)
          "weapon: KEY 'nokey' is not a key id or key name (script-generator --keys lists them)",
          see_weapon},
         {{"weapon", "pgup", "24"},
-         "weapon: KEY 'pgup' is not a key id or key name: did you mean pageup? "
+         "weapon: KEY 'pgup' is not a key id or key name: did you mean Page Up? "
          "(script-generator --keys lists them)",
          see_weapon},
         {{"weapon", "66", "2147483648"},

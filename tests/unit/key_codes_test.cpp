@@ -86,8 +86,8 @@ TEST(KeyCodes, NamesAreMatchedAsPeopleTypeThem)
 TEST(KeyCodes, ANearNameIsTakenForASlip)
 {
     const std::vector<std::pair<std::string, std::optional<std::string>>> slips = {
-        {"pgup", "pageup"},        {"Page-Upp", "pageup"}, {"F55", "f5"},
-        {"entr", "enter"},         {"xyz", std::nullopt},  {"qq", std::nullopt},
+        {"pgup", "Page Up"},       {"Page-Upp", "Page Up"}, {"F55", "F5"},
+        {"entr", "Enter"},         {"xyz", std::nullopt},  {"qq", std::nullopt},
         {"control", std::nullopt},
     };
     for (const auto& [name, slip] : slips)

@@ -21,8 +21,8 @@ extern const int KEY_CODE_COUNT;
 // "pageup", "page-up", "b"); false for no such key.
 bool key_code_named(const std::string& name, int& code);
 
-// The key name (as key_names() spells it) that `name`, the name of no key,
-// is most likely a slip for ("pgup": "pageup"), if one is near enough.
+// The key name (as --keys spells it) that `name`, the name of no key, is
+// most likely a slip for ("pgup": "PageUp"), if one is near enough.
 std::optional<std::string> key_name_slipped(const std::string& name);
 
 // Writes the table in columns that fit 80 columns, a name and its code in

@@ -203,7 +203,7 @@ KeptFile kept_answers_read(const Generator& generator)
 {
     KeptFile kept = kept_file_of(generator.name);
     if (std::optional<std::string> problem = read_kept_answers(kept))
-        report_error(*problem);
+        kept.unusable = *problem;  // --again says it, as the reason it cannot go on
     return kept;
 }
 

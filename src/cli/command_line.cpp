@@ -373,6 +373,8 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
     bool again = !words.again.empty();
     if (again && read_kept)
         kept = read_kept(generator);
+    if (again && kept && !kept->answers && !kept->unusable.empty())
+        return Refusal{kept->unusable, context.help};
     if (again && !(kept && kept->answers))
         return Refusal{"no answers kept for " + generator.name + " yet", context.help};
     // A generator that asks nothing writes its script as it would with answers.

@@ -269,9 +269,19 @@ std::string generator_help(const Generator& generator)
          << wrapped(as_sentence(generator.summary), 79)
          << "Each argument answers one question of the menu's entry, in this order, or\n"
          << "by its name as ANSWER=VALUE anywhere:\n\n";
+    // The questions' texts in one column after their answers' names, with a
+    // blank between at the least; a name too long for it has a line of its own.
+    std::size_t longest = 0;
     for (const Question& question : generator.questions)
-        text << "  " << padded(question.answer, 12) << '"' << question.text << '"'
-             << answer_note(generator, question) << '\n';
+        longest = std::max(longest, question.answer.size());
+    std::size_t width = std::clamp<std::size_t>(longest + 2, 12, 24);
+    for (const Question& question : generator.questions) {
+        std::string name = question.answer.size() + 2 > width
+                               ? question.answer + "\n" + padded("", width + 2)
+                               : padded(question.answer, width);
+        text << "  " << name << '"' << question.text << '"' << answer_note(generator, question)
+             << '\n';
+    }
     text << '\n';
     if (asks_only_sometimes(generator))
         text << "A question in brackets is asked only when the answers before it say so;\n"

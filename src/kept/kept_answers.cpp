@@ -67,8 +67,8 @@ std::string toml_value(const KeptAnswer& kept)
 std::optional<std::string> safe_text(const toml::node& value, std::string& text)
 {
     text = value.as_string()->get();
-    if (const char* problem = unsafe_text_problem(text))
-        return problem;
+    if (const char* problem = unsafe_text_problem(text))  // what it holds, shown safely
+        return "'" + visible_text(text) + "' " + problem;
     return std::nullopt;
 }
 

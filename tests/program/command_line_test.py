@@ -424,7 +424,7 @@ class KeptAnswersTest(unittest.TestCase):
     def test_a_broken_kept_file_is_named_and_taken_for_none(self):
         # (what the kept file holds, what is said of it)
         cases = [(b"KEY = [1\n", "is not TOML"),
-                 (b'KEY = "\\u001b[31m"\n', "KEY holds a control character"),
+                 (b'KEY = "\\u001b[31m"\n', "KEY '^[[31m' holds a control character"),
                  (b"KEY = 1.5\n", "KEY is not a value an answer has"),
                  (b"KEY = 66\nWEAPON = \"\xff\"\n", "is not UTF-8"),
                  (b"# " + b"x" * (1 << 16) + b"\n", "is larger than 64 KiB")]
@@ -436,11 +436,13 @@ class KeptAnswersTest(unittest.TestCase):
                     kept.write(content)
                 result = self.run_with("weapon", "--again")
                 self.assertEqual(result.returncode, 2)
+                # Said once, as the reason --again cannot go on.
                 errors = text_of(result.stderr).splitlines()
-                self.assertEqual(len(errors), 2, errors)
+                self.assertEqual(len(errors), 1, errors)
                 self.assertIn("weapon.toml: ", errors[0])
                 self.assertIn(said, errors[0])
-                self.assertIn("no answers kept for weapon yet", errors[1])
+                self.assertTrue(errors[0].endswith("; the answers kept there are not used; see "
+                                                   "'script-generator weapon --help'"), errors)
         os.remove(path)
         os.mkdir(path)
         result = self.run_with("weapon", "--again")

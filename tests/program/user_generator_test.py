@@ -268,6 +268,17 @@ class GeneratorFilesTest(FolderTestCase):
         self.add("object.toml", OBJECT.replace("objects on one key", "Objects! On one key?"))
         self.assertIn("\n\nObjects! On one key?\nEach argument",
                       self.run_here("object", "--help")[1])
+        # Long answers' names: the texts in a column after the longest, a name
+        # too long for any its text on the next line.
+        self.add("object.toml", OBJECT.replace('"SPEED"', '"CLEAR-WANTED"'))
+        self.assertIn('\n  CREATE-KEY    "give me key id to create object" (key)\n'
+                      '  CLEAR-WANTED  "how fast?" (number, from -5 to 10)\n',
+                      self.run_here("object", "--help")[1].replace(
+                          '  MODEL         "give me object name" (name, at most 6 bytes)\n'
+                          '  COUNT         "how many objects?" (count, at least 1)\n', ""))
+        self.add("object.toml", OBJECT.replace('"SPEED"', '"A-VERY-LONG-NAME-FOR-AN-ANSWER"'))
+        self.assertIn('\n  A-VERY-LONG-NAME-FOR-AN-ANSWER\n                          "how fast?"',
+                      self.run_here("object", "--help")[1])
 
     def test_new_writes_a_starter_that_runs_and_never_replaces_a_file(self):
         config = os.path.join(self.directory, "config")

@@ -157,7 +157,7 @@ TEST(KeptAnswers, AFileThatIsWrongSaysWhy)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"KEY = ", "is not TOML"},
-        {"KEY = \"\\u001b\"", "KEY holds a control character"},
+        {"KEY = \"\\u001b\"", "KEY '^[' holds a control character"},
         {"\"K\\u0007\" = 1", "has an answer's name that holds a control character"},
         {"KEY = 1.5", "KEY is not a value an answer has"},
         {"KEY = { a = 1 }", "KEY is not a value an answer has"},

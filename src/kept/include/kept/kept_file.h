@@ -16,6 +16,7 @@ struct KeptFile {
     std::string problem = {};                 // then why
     bool read = false;                        // the file has been looked at
     std::optional<KeptAnswers> answers = {};  // those read; nothing when none are kept
+    std::string unusable = {};                // why a kept file there was not read, if one was not
 };
 
 // Where the answers of the generator `name` are kept; nothing is read yet.

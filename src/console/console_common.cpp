@@ -325,14 +325,22 @@ ConsoleEvent wait_for_key()
 namespace {
 
 // The list's key of a key of one byte, if it is one.
-std::optional<ChoiceKey> choice_key_of_byte(int byte)
+// `ending`: the end-of-input key came, and waits for its Enter.
+std::optional<ChoiceKey> choice_key_of_byte(int byte, bool& ending)
 {
+    EndOfInputKey end = end_of_input_key();
+    bool was_ending = ending;
+    ending = byte == end.byte && end.then_enter;
+    if (byte == end.byte && !end.then_enter)
+        return ChoiceKey{CHOICE_END};
+    if (ending)
+        return std::nullopt;
+    if ((byte == '\r' || byte == '\n') && was_ending)
+        return ChoiceKey{CHOICE_END};
     if (byte == '\r' || byte == '\n')
         return ChoiceKey{CHOICE_ENTER};
     if (byte == ' ')
         return ChoiceKey{CHOICE_SPACE};
-    if (byte == 0x04 || byte == 0x1A)  // Ctrl+D, or Ctrl+Z on a console
-        return ChoiceKey{CHOICE_END};
     if (byte > ' ' && byte != 0x7f)
         return ChoiceKey{CHOICE_TEXT, std::string(1, static_cast<char>(byte))};
     return std::nullopt;
@@ -349,6 +357,7 @@ ChoiceKey read_choice_key()
         drop_typed_line();
         ReadResult result = READ_DATA;
         int alone = -1;
+        static bool ending = false;  // the end-of-input key came: its Enter ends the input
         Key key = next_key(choice_decoder, result, &alone);
         if (result == READ_RESUMED || result == READ_RESIZED)
             return ChoiceKey{CHOICE_REDRAW};
@@ -358,7 +367,9 @@ ChoiceKey read_choice_key()
             return ChoiceKey{key == KEY_UP ? CHOICE_UP : CHOICE_DOWN};
         if (key == KEY_BACK)
             return ChoiceKey{CHOICE_ERASE};
-        if (std::optional<ChoiceKey> typed = choice_key_of_byte(alone))
+        if (alone < 0)
+            ending = false;  // a key of a sequence: no Enter to end the input
+        else if (std::optional<ChoiceKey> typed = choice_key_of_byte(alone, ending))
             return *typed;
     }
 }

@@ -53,6 +53,15 @@ ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode
 // key always come together, or belong together however they arrive.
 long long key_clock_ms();
 
+// The control key that ends the input where keys are read one by one, as
+// the system's own line input ends it: Ctrl+D on a terminal, alone; Ctrl+Z
+// on a console, then Enter.
+struct EndOfInputKey {
+    int byte;
+    bool then_enter;
+};
+EndOfInputKey end_of_input_key();
+
 // Drops what the terminal (the console) still holds of a line partly read.
 void drop_rest_of_line();
 

@@ -138,6 +138,11 @@ ReadResult read_once(char* data, std::size_t capacity, std::size_t& count, Mode 
 // A terminal hands out a typed line whole: nothing of it is left behind.
 void drop_rest_of_line() {}
 
+EndOfInputKey end_of_input_key()
+{
+    return {0x04, false};  // Ctrl+D
+}
+
 ReadResult read_input(char* data, std::size_t capacity, std::size_t& count, Mode mode,
                       long long timeout_ms, int& error)
 {

@@ -124,6 +124,11 @@ ReadResult read_bytes(char* data, std::size_t capacity, std::size_t& count, int&
 
 }  // namespace
 
+EndOfInputKey end_of_input_key()
+{
+    return {0x1A, true};  // Ctrl+Z, then Enter
+}
+
 void drop_rest_of_line()
 {
     if (!shared.input_is_console)

@@ -157,6 +157,30 @@ class WineTerminalTest(TerminalTestCase):
         self.assertIn("which key? [F5]\n^Z\nfatal error\n", "\n".join(lines))  # the console's echo
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
 
+    def test_a_choice_list_ends_at_ctrl_z_then_enter_as_the_console_does(self):
+        # Ctrl+D is no end of input on Windows: the list stays. Ctrl+Z alone
+        # waits for its Enter, as the console's own lines take it.
+        self.fresh_terminal(50)
+        self.terminal.keys("stty susp undef", "Enter")
+        self.terminal.wait_for_prompt()
+        examples = os.path.abspath(EXAMPLES)
+        self.terminal.start_program(launcher="wine",
+                                    arguments=f"--generators {examples} armed-weapon")
+        self.terminal.wait_for(showing("which key? [F5]"), timeout=30)
+        self.terminal.keys("Enter")
+        screen = self.terminal.wait_for(showing("  3) sniper"), timeout=30)
+        rows = cyan_lines(screen)
+        self.terminal.keys("C-d", "Up")
+        self.terminal.wait_for(lambda screen: cyan_lines(screen) and cyan_lines(screen) != rows)
+        rows = cyan_lines(self.terminal.screen())
+        self.terminal.keys("C-z", "Up")  # a key between: no end
+        self.terminal.wait_for(lambda screen: cyan_lines(screen) and cyan_lines(screen) != rows)
+        self.terminal.keys("C-z", "Enter")
+        status, _ = self.terminal.wait_for_end(timeout=30)
+        self.assertEqual(status, 1)
+        self.assertIn("fatal error", plain(self.terminal.screen()))
+        self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
+
     def test_a_key_pressed_while_the_script_is_written_answers_no_pause(self):
         # Keys typed ahead while a long script is written and shown are not
         # the pause's: it waits for one pressed once it shows.

@@ -6,7 +6,7 @@ import signal
 import time
 import unittest
 
-from harness import GENERATORS, SAMPLES, golden, write_generator
+from harness import GENERATORS, SAMPLES, golden, read_script, write_generator
 from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
                      reverse_lines,
                      kill_if_alive, menu_lines, menu_with, plain, process_cpu_seconds,
@@ -400,6 +400,34 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertIn("  3) sniper\n  (Up and Down move, Enter picks; or type a name or "
                       "number)\n  > \nfatal error\n", plain(self.terminal.screen()))
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
+
+    def test_a_text_is_read_whole_and_the_next_line_is_the_next_questions(self):
+        write_generator(self.terminal.path("generators"), "td.toml",
+                        'name = "td"\ntitle = "for td"\nsummary = "s"\n'
+                        'template = "T=[{{T}}] D=[{{D}}] E=[{{E}}]\\n"\n'
+                        '[[question]]\nanswer = "T"\nkind = "text"\nmax = 5\ntext = "note?"\n'
+                        '[[question]]\nanswer = "D"\nkind = "number"\ndefault = 1\ntext = "d?"\n'
+                        '[[question]]\nanswer = "E"\nkind = "number"\ndefault = 3\ntext = "e?"\n')
+        self.terminal.start_program(arguments="--generators generators td")
+        self.terminal.wait_for(showing("note?"))
+        # One past its most is said and asked again, never cut to fit.
+        self.terminal.text("aaaaa\u00e9")
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(lambda screen: plain(screen).count("note?\n") == 2)
+        self.assertIn("'aaaaa\u2026' is longer than 5 bytes\nnote?\n",
+                      plain(self.terminal.screen()))
+        self.terminal.text("ab cd")
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("d? [1]"))
+        # Enter alone takes D's default at once: the text took its own line.
+        self.terminal.keys("Enter")
+        self.terminal.wait_for(showing("e? [3]"))
+        self.terminal.text("2")
+        self.terminal.keys("Enter")
+        status, same_modes = self.terminal.wait_for_end()
+        self.assertEqual((status, same_modes), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
+                         "T=[ab cd] D=[1] E=[2]\n")
 
     def test_a_slip_is_asked_again_with_its_reason(self):
         write_generator(self.terminal.path("generators"), "squad.toml",

@@ -207,6 +207,18 @@ def user_generator_runs():
         print(f"three picks in a count of 1,000,000: {picks_time:.2f} s (peak memory "
               f"{picks_memory / 1024:.1f} MiB), the same lines written out {lines_time:.2f} s, "
               f"ratio {picks_time / lines_time:.2f}")
+        # Sections over picks kept for copying, each written the same
+        # wherever it stands: a thousand of 65,000 bytes share one bound.
+        with open(os.path.join(picks_folder, "kept.toml"), "w") as file:
+            file.write('name = "kept"\n' + head + "template = '''" +
+                       "{{#P}}{{#N}}x{{/N}}{{/P}}\n" * 1000 + "'''\n" + questions +
+                       '[[question]]\nanswer = "P"\nkind = "choice"\nmultiple = true\n'
+                       'text = "p"\nchoices = [{ name = "pistol", value = 22 }]\n')
+        kept_run = [PROGRAM, "--generators", picks_folder, "kept", "65000", "pistol", "-o", "-"]
+        kept_time = timed(kept_run, os.devnull, work, 5)
+        kept_memory = peak_memory_kib(kept_run, os.devnull, work)
+        print(f"1,000 sections over picks of 65,000 bytes each: {kept_time:.2f} s (peak memory "
+              f"{kept_memory / 1024:.1f} MiB)")
         alone = timed([PROGRAM], os.devnull, work, 41)
         with_files = timed([PROGRAM, "--generators", folder], os.devnull, work, 41)
         print(f"menu start to its end (stream mode): no generator files {alone * 1e3:.2f} ms, "
@@ -215,16 +227,25 @@ def user_generator_runs():
         shutil.rmtree(work)
 
 
-def instructions(command, cwd, stdin_data=b"", env=None):
+def instructions(command, cwd, stdin_data=b"", env=None, file_size=None):
     """The instructions `command` runs, counted by callgrind: the same for the
-    same program, input and environment however busy the machine is."""
+    same program, input and environment however busy the machine is. With
+    `file_size`, files it writes may grow to that many bytes, and a run that
+    is refused for it counts too."""
     out = os.path.join(cwd, "callgrind.out")
+
+    def limited():
+        import resource
+        import signal
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (file_size, file_size))
     with tempfile.TemporaryFile() as stdin:
         stdin.write(stdin_data)
         stdin.seek(0)
         subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *command],
                        stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       cwd=cwd, env=dict(os.environ, **(env or {})), check=True)
+                       cwd=cwd, env=dict(os.environ, **(env or {})), check=file_size is None,
+                       preexec_fn=limited if file_size else None)
     with open(out) as counts:
         total = next(int(line.split()[1]) for line in counts if line.startswith("summary:"))
     os.remove(out)
@@ -373,6 +394,38 @@ def instruction_counts():
                                        b"", no_files) for name in ("affine", "plain")}
         row("1,000,000 of {{ h * 2 + 4 }}@", repeated["affine"], repeated["plain"],
             "the same of {{h}}@")
+        # Nesting: as deep again costs about twice as much, compiled, sized
+        # and written (or checked).
+        deep = {}
+        for depth in (35000, 70000):
+            generator_file_of(os.path.join(tags, f"deep{depth}.toml"), f"deep{depth}",
+                              "{{#N}}" * depth + "x" + "{{/N}}" * depth)
+            deep[depth] = instructions([PROGRAM, "--generators", tags, f"deep{depth}", "1",
+                                        "-o", "-"], empty, b"", no_files)
+        row("70,000 sections nested inside one another, written", deep[70000], deep[35000],
+            "35,000 of them")
+        firsts = {}
+        for depth in (17500, 35000):
+            path = os.path.join(tags, f"first{depth}.toml")
+            generator_file_of(path, f"first{depth}", "{{#N}}" + "{{#N.first}}" * depth + "y" +
+                              "{{/N.first}}" * depth + "{{/N}}")
+            firsts[depth] = instructions([PROGRAM, "--check", path], empty, b"", no_files)
+        row("--check of 35,000 {{#N.first}} nested", firsts[35000], firsts[17500],
+            "17,500 of them")
+        # One tag over three repetitions of 2,000,000 each, to a target that
+        # takes 1 MiB: sized only as far as that.
+        three = os.path.join(work, "three")
+        os.makedirs(three)
+        with open(os.path.join(three, "three.toml"), "w") as file:
+            file.write('name = "three"\ntitle = "t"\nsummary = "s"\n'
+                       'template = "{{#A}}{{#B}}{{#C}}{{ A.index - B.index + C.index }}\\n'
+                       '{{/C}}{{/B}}{{/A}}"\n' + "".join(
+                           f'[[question]]\nanswer = "{name}"\nkind = "count"\ntext = "n"\n'
+                           for name in "ABC"))
+        sized = instructions([PROGRAM, "--generators", three, "three", "2000000", "2000000",
+                              "2000000"], empty, b"", no_files, file_size=1 << 20)
+        row("{{ A.index - B.index + C.index }}, 3 x 2,000,000, 1 MiB room", sized, count,
+            "one small script")
         million = b"\x7f\n66 67 ABCD 1000000\n"
         count = instructions([PROGRAM], empty, million, no_files)
         reference = instructions([reference_program(REFERENCE)], empty, million, no_files) \

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "command_line.h"
 #include "generators/answer_kinds.h"
 #include "generators/answers.h"
 #include "generators/catalogue.h"
 #include "generators/key_codes.h"
-#include "command_line.h"
 #include "options.h"
 
 namespace {
@@ -87,9 +87,8 @@ void read_as_the_command_line(const Generator& generator, const std::vector<std:
         }
         std::size_t equals = word.find('=');
         std::optional<std::size_t> found =
-            equals == std::string::npos
-                ? std::nullopt
-                : question_answering(generator, word.substr(0, equals));
+            equals == std::string::npos ? std::nullopt
+                                        : question_answering(generator, word.substr(0, equals));
         if (!found) {
             positional.push_back(word);
         } else if (!named[*found]) {

@@ -222,12 +222,13 @@ public:
         auto [last, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value,
                                            std::chars_format::fixed);
         std::string held = error == std::errc() ? std::string(digits.data(), last) : "";
-        if (!written.empty() && !held.empty() && trimmed_decimal(written) != trimmed_decimal(held)) {
+        if (!written.empty() && !held.empty() &&
+            trimmed_decimal(written) != trimmed_decimal(held)) {
             std::string literal = text_.substr(at, end - at);
-            fail(node.source().begin,
-                 what + " " + literal + " is more exact than a TOML number holds (it would be " +
-                     shortest_decimal(held).value_or(trimmed_decimal(held)) +
-                     "): write it as a text, \"" + literal + "\"");
+            fail(node.source().begin, what + " " + literal +
+                                          " is more exact than a TOML number holds (it would be " +
+                                          shortest_decimal(held).value_or(trimmed_decimal(held)) +
+                                          "): write it as a text, \"" + literal + "\"");
             return "";
         }
         return written.empty() ? held : written;
@@ -280,14 +281,14 @@ private:
             digits.erase(point, 1);
             whole = static_cast<long long>(point);
         }
-        if (digits.empty() ||
-            digits.find_first_not_of("0123456789") != std::string::npos)
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
             return "";
         whole += exponent;
         if (whole <= 0)
             return sign + "0." + std::string(static_cast<std::size_t>(-whole), '0') + digits;
         if (whole >= static_cast<long long>(digits.size()))
-            return sign + digits + std::string(static_cast<std::size_t>(whole) - digits.size(), '0');
+            return sign + digits +
+                   std::string(static_cast<std::size_t>(whole) - digits.size(), '0');
         return sign + digits.substr(0, static_cast<std::size_t>(whole)) + "." +
                digits.substr(static_cast<std::size_t>(whole));
     }
@@ -434,7 +435,7 @@ void read_default(Reader& reader, const toml::table& table, Question& question, 
     else if (text != nullptr && (info.defaults & DEFAULT_STRING) != 0)
         question.default_text = text->get();
     if (real != nullptr && reader.failed_since(mark))
-        return;  // said already
+        return;                  // said already
     if (kind == ANSWER_DECIMAL)  // shown as the dialogue shows it: 90 is 90.0
         question.default_text =
             shortest_decimal(question.default_text).value_or(question.default_text);
@@ -485,10 +486,9 @@ std::size_t read_default_from(Reader& reader, const toml::node& node, const Ques
     if (text == nullptr)
         return NO_QUESTION;
     std::string_view value = text->get();
-    bool one_tag = value.size() >= 4 && value.substr(0, 2) == "{{" &&
-                   value.substr(value.size() - 2) == "}}" &&
-                   value.find("{{", 2) == std::string_view::npos &&
-                   value.find("}}") == value.size() - 2;
+    bool one_tag =
+        value.size() >= 4 && value.substr(0, 2) == "{{" && value.substr(value.size() - 2) == "}}" &&
+        value.find("{{", 2) == std::string_view::npos && value.find("}}") == value.size() - 2;
     if (!one_tag && (value.find("{{") != std::string_view::npos ||
                      value.find("}}") != std::string_view::npos)) {
         reader.fail(node.source().begin,
@@ -531,7 +531,8 @@ std::string decimal_bound(Reader& reader, const toml::table& table, const char* 
         shortest = shortest_decimal(std::to_string(whole->get()));
     else if (const toml::value<double>* real = node->as_floating_point()) {
         std::size_t mark = reader.mark();
-        std::string written = reader.written_float(*node, real->get(), std::string("'") + key + "'");
+        std::string written =
+            reader.written_float(*node, real->get(), std::string("'") + key + "'");
         if (reader.failed_since(mark))
             return "";
         shortest = shortest_decimal(written);

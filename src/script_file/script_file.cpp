@@ -156,7 +156,8 @@ FileError write_script_file_with(FileSteps& steps, const char* path, const Conte
     if (error && !backup.path.empty())
         error.backup = backup.path;
     if (!error)
-        error = steps.check_room(bytes_on_disk(size_of(steps.room()), steps.extra_bytes_per_line()));
+        error =
+            steps.check_room(bytes_on_disk(size_of(steps.room()), steps.extra_bytes_per_line()));
     if (!error)
         error = steps.open_new_file();
     if (!error)

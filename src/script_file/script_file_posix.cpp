@@ -80,8 +80,8 @@ std::uint64_t room_in(const std::string& directory)
         most = std::min<std::uint64_t>(most, limit.rlim_cur);
     struct statvfs space {};
     if (statvfs(directory.c_str(), &space) == 0 && space.f_blocks != 0)
-        most = std::min<std::uint64_t>(
-            most, static_cast<unsigned long long>(space.f_bavail) * space.f_frsize);
+        most = std::min<std::uint64_t>(most, static_cast<unsigned long long>(space.f_bavail) *
+                                                 space.f_frsize);
     return most;
 }
 

@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <numeric>
 #include <sstream>
 #include <string_view>
 #include <utility>
@@ -382,24 +383,24 @@ std::optional<TemplateError> unguarded(const NameIndex& names, std::string_view 
     if (!named.usable)
         return TemplateError{offset, message + named.unless + " (" + named.no_value +
                                          "): no section can hold it"};
-    for (const TemplateNames::Guard& guard : named.inside) {
-        if (!open.holds(guard)) {
-            const TemplateNames::Answer& over = names.of(guard.answer);
-            std::string section =
-                guard.choices.empty()
-                    ? (guard.yes ? "#" : "^") + over.name
-                    : "#" + over.name + "." +
-                          over.choices[static_cast<std::size_t>(guard.choices.front() - 1)];
-            message.append(named.unless)
-                .append(" (")
-                .append(named.no_value)
-                .append("): use it inside {{")
-                .append(section)
-                .append("}}");
-            return TemplateError{offset, message};
-        }
-    }
-    return std::nullopt;
+    auto unheld =
+        std::find_if(named.inside.begin(), named.inside.end(),
+                     [&](const TemplateNames::Guard& guard) { return !open.holds(guard); });
+    if (unheld == named.inside.end())
+        return std::nullopt;
+    const TemplateNames::Answer& over = names.of(unheld->answer);
+    std::string section =
+        unheld->choices.empty()
+            ? (unheld->yes ? "#" : "^") + over.name
+            : "#" + over.name + "." +
+                  over.choices[static_cast<std::size_t>(unheld->choices.front() - 1)];
+    message.append(named.unless)
+        .append(" (")
+        .append(named.no_value)
+        .append("): use it inside {{")
+        .append(section)
+        .append("}}");
+    return TemplateError{offset, message};
 }
 
 // What the compiler keeps while it reads a template's tokens.
@@ -581,10 +582,9 @@ std::optional<TemplateError> add_variable(Compiling& compiling, const Token& tok
         pieces.push_back(written_operand(expression.text, expression.letter_case));
         return std::nullopt;
     }
-    bool constant = std::none_of(expression.steps.begin(), expression.steps.end(),
-                                 [](const ExpressionStep& step) {
-                                     return step.kind == ExpressionStep::OPERAND;
-                                 });
+    bool constant = std::none_of(
+        expression.steps.begin(), expression.steps.end(),
+        [](const ExpressionStep& step) { return step.kind == ExpressionStep::OPERAND; });
     if (constant) {  // the same for every answer: refused now, not at each run
         ExactNumber value = affine_value(expression, {}, {}).constant;
         if (std::optional<std::string> why = beyond_int(expression.source, value, value))
@@ -836,9 +836,11 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
                                                         "}}' closes no open section: did you "
                                                         "mean {{/" +
                                                         std::string(innermost) + "}}?"};
-            if (!open.empty() && (token.value == innermost || slip))
-                if (std::size_t body = open.back().body; open.pop())
-                    compiled.reaches_out_[body] = 1;
+            if (!open.empty() && (token.value == innermost || slip)) {
+                std::size_t closed = open.back().body;
+                if (open.pop())
+                    compiled.reaches_out_[closed] = 1;
+            }
         } else {
             error = refused_tag(token);
         }
@@ -917,17 +919,16 @@ struct Levels {
     // `depths`: the written times, those repetitions left out.
     std::uint64_t written_without(const std::vector<std::size_t>& depths) const
     {
-        if (written < UINT64_MAX) {  // the product itself: each width divides it
-            std::uint64_t left = written;
-            for (std::size_t depth : depths)
-                left /= width(at(depth));
-            return left;
-        }
-        std::uint64_t total = 1;
-        for (const Span& span : spans)
-            if (std::find(depths.begin(), depths.end(), span.depth) == depths.end())
-                total = times(total, width(span));
-        return total;
+        if (written < UINT64_MAX)  // the product itself: each width divides it
+            return std::accumulate(
+                depths.begin(), depths.end(), written,
+                [&](std::uint64_t left, std::size_t depth) { return left / width(at(depth)); });
+        return std::accumulate(spans.begin(), spans.end(), std::uint64_t{1},
+                               [&](std::uint64_t total, const Span& span) {
+                                   bool left_out = std::find(depths.begin(), depths.end(),
+                                                             span.depth) != depths.end();
+                                   return left_out ? total : times(total, width(span));
+                               });
     }
 
     // The product again, after a width changed from `before` to `after`.
@@ -937,9 +938,9 @@ struct Levels {
             written = times(written / before, after);
             return;
         }
-        written = 1;
-        for (const Span& span : spans)
-            written = times(written, width(span));
+        written = std::accumulate(
+            spans.begin(), spans.end(), std::uint64_t{1},
+            [](std::uint64_t total, const Span& span) { return times(total, width(span)); });
     }
 };
 
@@ -993,8 +994,8 @@ std::uint64_t affine_digits(const WrappedAffine& value, const Levels& levels, st
     std::stable_sort(terms.begin(), terms.end(),
                      [](const Term& one, const Term& other) { return one.width > other.width; });
     if (terms.size() == 1)
-        return times(others, progression_digits(static_cast<long long>(start),
-                                                terms[0].coefficient, terms[0].width));
+        return times(others, progression_digits(static_cast<long long>(start), terms[0].coefficient,
+                                                terms[0].width));
     Term along = terms[0];
     Term beside = terms[1];
     terms.erase(terms.begin(), terms.begin() + 2);
@@ -1030,9 +1031,9 @@ struct ScriptTemplate::Facts {
         : values(answer_values), numbers(answer_numbers), tags(compiled.tag_values(answer_numbers)),
           holds(compiled.choice_holds(answer_numbers, answer_picks))
     {
-        wrapped_tags.reserve(tags.size());
-        for (const Affine& tag : tags)
-            wrapped_tags.push_back(wrapped(tag));
+        wrapped_tags.resize(tags.size());
+        std::transform(tags.begin(), tags.end(), wrapped_tags.begin(),
+                       [](const Affine& tag) { return wrapped(tag); });
         // The bytes of the picks' values and names before each one.
         for (const std::vector<Pick>& picks : answer_picks) {
             std::vector<std::uint64_t>& values_before = value_bytes.emplace_back(1, 0);
@@ -1181,13 +1182,13 @@ void ScriptTemplate::each_part(Part& part, const Facts& facts, Visit visit) cons
     // What entering a section changed, to be undone on leaving it.
     struct Step {
         std::size_t body;
-        std::size_t next;               // the next piece to look at
-        std::size_t level = SIZE_MAX;   // the level changed, or none
-        long long low = 0;              // its bounds before
+        std::size_t next;              // the next piece to look at
+        std::size_t level = SIZE_MAX;  // the level changed, or none
+        long long low = 0;             // its bounds before
         long long high = 0;
-        bool added = false;             // the level was added (popped on leaving)
-        std::size_t depth_before = 0;   // at_depth's entry before an added level
-        std::uint64_t written = 0;      // the written times before
+        bool added = false;            // the level was added (popped on leaving)
+        std::size_t depth_before = 0;  // at_depth's entry before an added level
+        std::uint64_t written = 0;     // the written times before
     };
     Levels& levels = part.levels;
     if (!visit(part))
@@ -1236,8 +1237,7 @@ void ScriptTemplate::each_part(Part& part, const Facts& facts, Visit visit) cons
                 level.high = inner.high;
                 continue;
             }
-            levels.rewidened(static_cast<std::uint64_t>(inner.high - inner.low + 1),
-                             width(level));
+            levels.rewidened(static_cast<std::uint64_t>(inner.high - inner.low + 1), width(level));
         } else if (long long written = times_written(piece, facts.numbers); written == 0) {
             continue;
         } else if (piece.repeats && !piece.inverted) {
@@ -1300,8 +1300,8 @@ ContentSize ScriptTemplate::size_from(Part& start, const Facts& facts, std::uint
                                                       progression_digits(first, 1, width(span))));
             } else if (piece.kind == EXPRESSION) {
                 std::uint64_t left = most - std::min(most, total.bytes);
-                total.bytes = plus(total.bytes,
-                                   affine_digits(facts.wrapped_tags[piece.index], levels, left));
+                total.bytes =
+                    plus(total.bytes, affine_digits(facts.wrapped_tags[piece.index], levels, left));
             }
         }
         return total.bytes <= most;  // past it, what is left does not matter

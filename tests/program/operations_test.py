@@ -333,16 +333,17 @@ class SizeAheadTest(unittest.TestCase):
                               ("two", ["N=700000000", "L=300000000", "S=0"])]:
             with self.subTest(name=name):
                 work = temporary_directory(self)
+                given = dict(answer.split("=") for answer in answers)
                 result = run_program(cwd=work, timeout=20, preexec_fn=limited_file_size(1 << 20),
                                      arguments=["--generators", folder, name,
-                                                *all_answers(**dict(a.split("=") for a in answers))])
+                                                *all_answers(**given)])
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(text_of(result.stderr), "script-generator: cannot write "
                                  "gen_script-1.txt: File too large\n")
                 self.assertEqual(os.listdir(work), [])
         # And exactly, to the byte: one short is refused, the very size written.
-        size = sum(len(str(n + 1 - l - 1 + w + 1)) + 1
-                   for n in range(300) for l in range(300) for w in range(3))
+        size = sum(len(str(n - other + w + 1)) + 1
+                   for n in range(300) for other in range(300) for w in range(3))
         for limit, written in [(size - 1, False), (size, True)]:
             with self.subTest(limit=limit):
                 work = temporary_directory(self)

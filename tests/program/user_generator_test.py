@@ -1365,7 +1365,8 @@ text = "e?"
             with self.subTest(kind=kind, typed=typed[:12]):
                 text = self.TEXTS.replace("KIND", kind).replace("MAX", str(most))
                 if kind == "choice":
-                    text = text.replace("max = 0\n", f'choices = [{{ name = "{long_choice}", value = "c" }}, '
+                    text = text.replace("max = 0\n",
+                                        f'choices = [{{ name = "{long_choice}", value = "c" }}, '
                                         '{ name = "x", value = "x" }]\n')
                 self.add("td.toml", text)
                 target = os.path.join(self.directory, "td.txt")

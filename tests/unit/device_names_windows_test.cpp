@@ -13,12 +13,11 @@ namespace {
 TEST(DeviceNames, TheSystemsOwnAndTheirNeighbours)
 {
     const std::vector<std::string> devices = {
-        "con.toml",       "CON.toml",       "prn.toml",    "aux.toml",     "AuX.TOML",
-        "nul.toml",       "nul .toml",      "nul  .toml",  "nul.txt.toml", "com0.toml",
-        "com1.toml",      "COM9.toml",      "lpt0.toml",   "LPT5.toml",    "com\u00B9.toml",
-        "lpt\u00B2.toml", "COM\u00B3.toml", "conin$.toml", "CONOUT$.toml", "CLOCK$.toml",
-        "C:\\gens\\nul.toml",
-        "gens/aux.toml",  "C:con.toml"};
+        "con.toml",           "CON.toml",       "prn.toml",    "aux.toml",     "AuX.TOML",
+        "nul.toml",           "nul .toml",      "nul  .toml",  "nul.txt.toml", "com0.toml",
+        "com1.toml",          "COM9.toml",      "lpt0.toml",   "LPT5.toml",    "com\u00B9.toml",
+        "lpt\u00B2.toml",     "COM\u00B3.toml", "conin$.toml", "CONOUT$.toml", "CLOCK$.toml",
+        "C:\\gens\\nul.toml", "gens/aux.toml",  "C:con.toml"};
     const std::vector<std::string> files = {
         "cons.toml",   "nul_.toml",     " nul.toml",      "com.toml",
         "com10.toml",  "lpt.toml",      "com\u2074.toml", "com\u00B9\u00B9.toml",

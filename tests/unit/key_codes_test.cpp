@@ -87,7 +87,7 @@ TEST(KeyCodes, ANearNameIsTakenForASlip)
 {
     const std::vector<std::pair<std::string, std::optional<std::string>>> slips = {
         {"pgup", "Page Up"},       {"Page-Upp", "Page Up"}, {"F55", "F5"},
-        {"entr", "Enter"},         {"xyz", std::nullopt},  {"qq", std::nullopt},
+        {"entr", "Enter"},         {"xyz", std::nullopt},   {"qq", std::nullopt},
         {"control", std::nullopt},
     };
     for (const auto& [name, slip] : slips)

@@ -241,11 +241,15 @@ TEST(TemplateOperations, SizeOverSeveralRepetitionsIsWhatIsWritten)
     };
     for (const std::string& text : templates) {
         ScriptTemplate template_ = compiled(text);
-        for (auto [count, other] : {std::pair{37LL, 41LL}, {100LL, 3LL}, {1LL, 500LL},
-                                    {64LL, 64LL}, {0LL, 9LL}, {2LL, 1LL}}) {
+        for (auto [count, other] : {std::pair{37LL, 41LL},
+                                    {100LL, 3LL},
+                                    {1LL, 500LL},
+                                    {64LL, 64LL},
+                                    {0LL, 9LL},
+                                    {2LL, 1LL}}) {
             for (long long key : {-66LL, 0LL, 7LL, 1000LL}) {
-                SCOPED_TRACE(text + " N=" + std::to_string(count) + " L=" +
-                             std::to_string(other) + " K=" + std::to_string(key));
+                SCOPED_TRACE(text + " N=" + std::to_string(count) + " L=" + std::to_string(other) +
+                             " K=" + std::to_string(key));
                 Given given{key, count, other, 1};
                 given.picks = {{"1", "pistol"}, {"22", "uzi"}, {"333", "sniper"}};
                 rendered(template_, given);
@@ -295,8 +299,8 @@ TEST(TemplateOperations, AValuePastWhatAScriptTakesIsRefusedAhead)
               "the tag '{{ K * 2147483647 * 2147483647 * 4 }}' would pass 2147483647");
     EXPECT_EQ(refusal("{{ 0 - K * 2147483647 * 2147483647 * 4 }}", 0, 2),
               "the tag '{{ 0 - K * 2147483647 * 2147483647 * 4 }}' would go below -2147483648");
-    EXPECT_FALSE(refusal("{{ K * 2147483647 * 2147483647 * 4 - K * 2147483647 * 2147483647 * 4 }}",
-                         0, 2));
+    EXPECT_FALSE(
+        refusal("{{ K * 2147483647 * 2147483647 * 4 - K * 2147483647 * 2147483647 * 4 }}", 0, 2));
     // Only what is written counts: a last repetition's value, a section not written.
     EXPECT_FALSE(refusal("{{#N}}{{^N.last}}{{ N.index * 1000 }}{{/N.last}}{{/N}}", 2147484, 0));
     EXPECT_FALSE(refusal("{{^Y}}{{ K * 1000000 }}{{/Y}}", 5, 5000));

@@ -84,7 +84,7 @@ struct Question {
     // 0 is an answer: to a generator file's number or count unless it says
     // `zero = false`; never to a built-in's, nor to a key.
     bool takes_zero = false;
-    bool multiple = false;        // a choice of several picks
+    bool multiple = false;  // a choice of several picks
     // All must hold for the question to be asked; one not asked takes its
     // default, or has none.
     std::vector<Condition> when = {};

@@ -175,8 +175,7 @@ private:
 
     // Each body written, with the ranges of the repetitions around it, from
     // `start` down.
-    template <typename Visit>
-    void each_part(Part& start, const Facts& facts, Visit visit) const;
+    template <typename Visit> void each_part(Part& part, const Facts& facts, Visit visit) const;
     Part part_at(std::size_t body) const;
     ContentSize size_from(Part& start, const Facts& facts, std::uint64_t most) const;
     // Whether a section over picks is kept, rendered once, to be copied.

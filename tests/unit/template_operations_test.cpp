@@ -112,6 +112,16 @@ TEST(TemplateOperations, WriteWhatTheySay)
          "pistol no uzi sniper"},
         {"{{#N}}{{#N.first}}{{#N.last}}only{{/N.last}}{{/N.first}}{{/N}}", ""},
         {"{{#N}}{{ z }}{{ z * -1 }} {{/N}}", "-33 -22 -11 "},
+        // A minus at a name's end subtracts.
+        {"{{ K- 1 }} {{ K -1 }}", "65 65"},
+        // A section over picks that reads a repetition around it is written
+        // anew each time, never copied from the first.
+        {"{{#N}}{{#W}}{{#N.first}}F{{/N.first}}{{value}} {{/W}}|{{/N}}", "F22 F34 |22 34 |22 34 |"},
+        {"{{#N}}{{#W}}{{#N.last}}L{{/N.last}}{{value}} {{/W}}|{{/N}}", "22 34 |22 34 |L22 L34 |"},
+        {"{{#N}}{{#W}}{{#L}}{{#L}}{{ N.index }}{{/L}}{{/L}}{{value}} {{/W}}|{{/N}}",
+         "111122 111134 |222222 222234 |333322 333334 |"},
+        {"{{#N}}{{#W}}{{#L}}{{#L}}{{N.index}}{{/L}}{{/L}}{{value}} {{/W}}|{{/N}}",
+         "111122 111134 |222222 222234 |333322 333334 |"},
     };
     for (const auto& [text, written] : cases) {
         SCOPED_TRACE(text);
@@ -130,6 +140,10 @@ TEST(TemplateOperations, RefusedWithWhereAndWhy)
     const std::vector<std::tuple<std::string, std::size_t, std::string>> cases = {
         {"{{ K | upper }}", 7, "'upper' changes a text's case, and 'K' is a whole number"},
         {"{{ M + 1 }}", 3, "'M' is a text: '+' takes whole numbers"},
+        {"{{ M | upper + 1 }}", 3, "'M | upper' is a text: '+' takes whole numbers"},
+        {"{{#N}}{{ (1 + N.index) * N.index }}{{/N}}", 23,
+         "'(1 + N.index) * N.index' multiplies two values that change within a repetition: its "
+         "script's size could not be known ahead"},
         {"{{ M | title }}", 7, "'title' is no operation (upper and lower are)"},
         {"{{ M | }}", 6, "'|' is not followed by an operation's name"},
         {"{{ K / 2 }}", 5, "there is no division in a tag"},
@@ -183,10 +197,20 @@ TEST(TemplateOperations, RefusedWithWhereAndWhy)
         EXPECT_EQ(error->offset, offset);
         EXPECT_EQ(error->message, message);
     }
-    // Parentheses and signs nest only so deep.
+    // Parentheses and signs nest only so deep: 64, not 65.
     ScriptTemplate template_;
     EXPECT_FALSE(ScriptTemplate::compile(
         "{{ " + std::string(64, '(') + "K" + std::string(64, ')') + " }}", names(), template_));
+    std::optional<TemplateError> past = ScriptTemplate::compile(
+        "{{ " + std::string(65, '(') + "K" + std::string(65, ')') + " }}", names(), template_);
+    ASSERT_TRUE(past.has_value());
+    EXPECT_EQ(past->message, "the tag's operations stand too deep inside one another");
+    std::optional<TemplateError> signs =
+        ScriptTemplate::compile("{{ " + std::string(65, '-') + "K }}", names(), template_);
+    ASSERT_TRUE(signs.has_value());
+    EXPECT_EQ(signs->message, "the tag's operations stand too deep inside one another");
+    EXPECT_FALSE(
+        ScriptTemplate::compile("{{ " + std::string(64, '-') + "K }}", names(), template_));
     std::optional<TemplateError> deep = ScriptTemplate::compile(
         "{{ " + std::string(100000, '(') + "K" + std::string(100000, ')') + " }}", names(),
         template_);

@@ -789,8 +789,8 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
                         std::vector<char>(names.counters.size(), 0)};
     std::vector<TemplateError> errors;
     for (const Token& token : tokens) {
-        if (errors.size() == ERRORS_TOLD)
-            break;
+        if (errors.size() > ERRORS_TOLD)
+            break;  // one past them says that there are more
         if (token.removed || token.type == '!')
             continue;
         std::size_t body = open.empty() ? 0 : open.back().body;
@@ -847,7 +847,7 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
         if (error)
             errors.push_back(*error);
     }
-    if (!open.empty() && errors.size() < ERRORS_TOLD)
+    if (!open.empty() && errors.size() <= ERRORS_TOLD)
         errors.push_back(TemplateError{open.back().token->offset,
                                        "the section '" + std::string(open.back().token->value) +
                                            "' is left open"});

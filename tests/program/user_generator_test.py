@@ -1604,6 +1604,17 @@ class HostileGeneratorFilesTest(FolderTestCase):
         lines = errors.strip().split("\n")
         self.assertEqual((status, len(lines)), (2, 31))
         self.assertTrue(lines[-1].endswith("more.toml: has more problems than these"), lines[-1])
+        # So for a template's problems: thirty said, and that there are more.
+        for tags, more in [(29, False), (30, True), (40, True)]:
+            with self.subTest(tags=tags):
+                path = self.add("tags.toml", 'name = "tags"\ntitle = "t"\nsummary = "s"\n'
+                                'template = "{{#N}}' + "{{x}}" * tags + '"\n[[question]]\n'
+                                'answer = "N"\nkind = "count"\ntext = "n"\n')
+                status, _, errors = self.check(path)
+                lines = errors.strip().split("\n")
+                self.assertEqual((status, len(lines)), (2, 31 if more else 30))
+                self.assertEqual(lines[-1].endswith("tags.toml: has more problems than these"),
+                                 more, lines[-1])
 
     def test_a_slip_is_one_problem_and_toml_is_said_in_plain_words(self):
         head = 'name = "x"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n'

@@ -20,6 +20,9 @@ TEST(Decimal, ShortestFormHasOneDigitAfterThePointAtLeast)
         {"-0.000", "0.0"},
         {"+2", "2.0"},
         {"-12.500", "-12.5"},
+        {"-0.5", "-0.5"},  // below one, still below zero
+        {"-0.050", "-0.05"},
+        {"-00.0", "0.0"},
         {"000", "0.0"},
         {"123456789012345.123456789012345", "123456789012345.123456789012345"},
         {"1234567890123456", std::nullopt},  // 16 digits before the point

@@ -85,12 +85,19 @@ TEST(ScriptTemplate, EveryProblemIsTold)
                         {16, "the tag 'NOPE2' names no answer or counter"},
                         {49, "'{{/Q}}' closes no open section"},
                         {55, "the section 'Y' is left open"}}));
-    // A few tens at most.
+    // A few tens at most, and one more that says there are more.
     std::string many;
     for (int tag = 0; tag < 100; ++tag)
         many += "{{NOPE}}";
     EXPECT_EQ(ScriptTemplate::compile_all(many, names(), compiled).size(),
+              ScriptTemplate::ERRORS_TOLD + 1);
+    std::string just = "{{#N}}";  // a section left open, and 29 tags: as many as are told
+    for (int tag = 0; tag < 29; ++tag)
+        just += "{{NOPE}}";
+    EXPECT_EQ(ScriptTemplate::compile_all(just, names(), compiled).size(),
               ScriptTemplate::ERRORS_TOLD);
+    EXPECT_EQ(ScriptTemplate::compile_all(just + "{{NOPE}}", names(), compiled).size(),
+              ScriptTemplate::ERRORS_TOLD + 1);
 }
 
 TEST(ScriptTemplate, SizeIsWhatIsWritten)

@@ -107,7 +107,8 @@ public:
     // delimiters, are errors.
     static std::optional<TemplateError> compile(const std::string& text, const TemplateNames& names,
                                                 ScriptTemplate& compiled);
-    // The same, with every problem found (at most ERRORS_TOLD), in the
+    // The same, with every problem found (at most ERRORS_TOLD, and one
+    // more when there are more than that), in the
     // order of the text; none when it compiles.
     static constexpr std::size_t ERRORS_TOLD = 30;
     static std::vector<TemplateError>

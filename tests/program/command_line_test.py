@@ -808,6 +808,23 @@ class CompletionTest(unittest.TestCase):
                             '[[question]]\nanswer = "W"\nkind = "choice"\ntext = "w"\n'
                             'choices = [{ name = "pistol", value = 22 }, '
                             '{ name = "shotgun", value = 25 }]\n')
+        with open(os.path.join(own, "gated.toml"), "w") as generator:
+            generator.write('name = "gated"\ntitle = "t"\nsummary = "s"\n'
+                            'template = "{{#Y1}}{{#Y2}}{{PICK}}{{/Y2}}{{/Y1}}"\n'
+                            '[[question]]\nanswer = "Y1"\nkind = "yes-no"\ntext = "a"\n'
+                            '[[question]]\nanswer = "Y2"\nkind = "yes-no"\ntext = "b"\n'
+                            'when = { Y1 = true }\n'
+                            '[[question]]\nanswer = "PICK"\nkind = "choice"\ntext = "w"\n'
+                            'when = { Y2 = true }\nchoices = [{ name = "pistol", value = 22 }, '
+                            '{ name = "uzi", value = 28 }]\n')
+        # An answer given to a question not asked switches on nothing.
+        for line, offered in [(f"script-generator --generators {own} gated Y1=no Y2=yes ", []),
+                              (f"script-generator --generators {own} gated Y1=yes Y2=yes ",
+                               ["pistol", "uzi", "PICK="]),
+                              (f"script-generator --generators {own} gated yes yes ",
+                               ["pistol", "uzi", "PICK="])]:
+            with self.subTest(line=line):
+                self.assertEqual(complete(COMPLETION, folder, line), offered)
         # Only the questions that would be asked for the answers typed, the
         # next word going where the command line would take it.
         for line, offered in [(f"script-generator --generators {own} squad3 no ",

@@ -511,6 +511,55 @@ class DefaultFromAnAnswerTest(unittest.TestCase):
             "--generators", self.folder, "car", "--again", "COLOUR1=red", "SPEED=2", "-o", "-"])
         self.assertEqual(text_of(result.stdout), "3 3 2 2 2.0\n")
 
+    def test_a_default_from_a_default_is_no_kept_answer(self):
+        # C takes B's answer, B takes A's, A is asked only when Y1: with Y1
+        # and Y2 no, C has no default, kept answers or not.
+        folder = write_generator(temporary_directory(self), "chain.toml", """name = "chain"
+title = "t"
+summary = "defaults from defaults"
+template = "C={{C}}\\n"
+[[question]]
+answer = "Y1"
+kind = "yes-no"
+text = "y1"
+[[question]]
+answer = "Y2"
+kind = "yes-no"
+text = "y2"
+[[question]]
+answer = "A"
+kind = "number"
+when = { Y1 = true }
+text = "a"
+[[question]]
+answer = "B"
+kind = "number"
+default = "{{A}}"
+when = { Y2 = true }
+text = "b"
+[[question]]
+answer = "C"
+kind = "number"
+default = "{{B}}"
+text = "c"
+""")
+        state = {"XDG_STATE_HOME": temporary_directory(self)}
+        arguments = ["--generators", folder, "chain"]
+        first = run_program(env=state, arguments=[*arguments, "Y1=no", "Y2=yes", "B=7", "C=9",
+                                                  "-o", "-"])
+        self.assertEqual((first.returncode, text_of(first.stdout)), (0, "C=9\n"), first.stderr)
+        work = temporary_directory(self)
+        result = run_program(b"no\nno\n\n", cwd=work, env=state, arguments=arguments)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("\nc\n", text_of(result.stdout))  # offered no default
+        self.assertEqual(text_of(result.stderr),
+                         "script-generator: chain: C has no answer: the input ended\n")
+        self.assertEqual(os.listdir(work), [])
+        # With B answered, C offers it.
+        result = run_program(b"no\nyes\n5\n\n", cwd=work, env=state, arguments=arguments)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("\nc [5]\n", text_of(result.stdout))
+
     def test_help_and_check(self):
         result = run_program(arguments=["--generators", self.folder, "car", "--help"])
         self.assertIn('"second colour" (choice, red or blue; default: the answer to COLOUR1)',
@@ -754,6 +803,22 @@ class OwnFileNameTest(unittest.TestCase):
                 self.assertTrue(text_of(result.stderr).startswith(
                     f"script-generator: {path}:{where}: {message}"), result.stderr)
                 self.assertEqual(text_of(result.stderr).count("\n"), 1)
+
+    def test_a_file_name_of_255_bytes_at_the_most(self):
+        for fixed, written in [(155, True), (156, False)]:
+            with self.subTest(bytes=fixed + 100):
+                write_generator(self.folder, "spawn.toml", OUTPUT.replace(
+                    'output = "spawn-{{ MODEL | lower }}.txt"',
+                    f'output = "{"x" * fixed}{{{{ MODEL }}}}"'))
+                result = self.run_spawn("--defaults", "MODEL=" + "m" * 100)
+                name = "x" * fixed + "m" * 100
+                if written:
+                    self.assertEqual((result.returncode, os.listdir(self.work)), (0, [name]))
+                    os.remove(os.path.join(self.work, name))
+                else:
+                    self.assertEqual((result.returncode, os.listdir(self.work)), (1, []))
+                    self.assertIn("the script's file name would be longer than 255 bytes: "
+                                  "nothing was written", text_of(result.stderr))
 
     def test_a_dash_the_answers_make_is_no_file_name(self):
         # The same from the command line as from the dialogue: no script goes

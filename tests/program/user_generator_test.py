@@ -427,6 +427,37 @@ default = "the airport"
         self.assertEqual(status, 2)
         self.assertIn("NOTE 'the Dock' holds 'D', which is not one of a-z ", errors)
 
+    def test_bounds_at_their_edges(self):
+        # (what is changed in the teleport, the answers, the script or why
+        # they are refused)
+        for old, new, answers, result in [
+                ("min = -3000\nmax = 3000.5", "min = 2.5\nmax = 2.5", ["2.5"],
+                 "2.5 0.1 // the airport\n"),
+                ("min = -3000\nmax = 3000.5", "min = 2.5\nmax = 2.5", ["2.50"],
+                 "2.5 0.1 // the airport\n"),
+                ("min = -3000\nmax = 3000.5", "min = 2.5\nmax = 2.5", ["2.6"],
+                 "X '2.6' is not a decimal number from 2.5 to 2.5"),
+                ("places = 2", "places = 1", ["1.25"], "X '1.25' has more than 1 digit after "
+                 "the point"),
+                ("places = 2", "places = 0", ["1.5"], "X '1.5' has more than 0 digits after "
+                 "the point"),
+                ("places = 2", "places = 0", ["12"], "12.0 0.1 // the airport\n"),
+                ('default = "the airport"', 'chars = "a-aX-Z "', ["1", "NOTE=aXY a"],
+                 "1.0 0.1 // aXY a\n"),
+                ('default = "the airport"', 'chars = "a-aX-Z "', ["1", "NOTE=ab"],
+                 "NOTE 'ab' holds 'b', which is not one of a-aX-Z ")]:
+            with self.subTest(new=new, answers=answers):
+                self.add("tp.toml", self.TELEPORT.replace(old, new))
+                status, output, errors = self.run_here("tp", *answers, "-o", "-")
+                if result.endswith("\n"):
+                    self.assertEqual((status, output, errors), (0, result, ""))
+                else:
+                    self.assertEqual((status, output), (2, ""))
+                    self.assertIn("tp: " + result, errors)
+        self.add("tp.toml", self.TELEPORT.replace("places = 2", "places = 0"))
+        self.assertIn('"x?" (decimal, from -3000.0 to 3000.5; at most 0 after the point)\n',
+                      self.run_here("tp", "--help")[1])
+
     def test_decimals_written_as_toml_floats_are_taken_as_written(self):
         # (what the file says instead of Y's default, the help's words for Y
         # or what --check says)

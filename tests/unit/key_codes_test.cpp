@@ -86,9 +86,9 @@ TEST(KeyCodes, NamesAreMatchedAsPeopleTypeThem)
 TEST(KeyCodes, ANearNameIsTakenForASlip)
 {
     const std::vector<std::pair<std::string, std::optional<std::string>>> slips = {
-        {"pgup", "Page Up"},       {"Page-Upp", "Page Up"}, {"F55", "F5"},
-        {"entr", "Enter"},         {"xyz", std::nullopt},   {"qq", std::nullopt},
-        {"control", std::nullopt},
+        {"pgup", "Page Up"},       {"Page-Upp", "Page Up"},   {"F55", "F5"},
+        {"entr", "Enter"},         {"xyz", std::nullopt},     {"qq", std::nullopt},
+        {"control", std::nullopt}, {"bakspace", "Backspace"},  // the first of the table
     };
     for (const auto& [name, slip] : slips)
         EXPECT_EQ(key_name_slipped(name), slip) << name;

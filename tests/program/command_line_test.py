@@ -589,22 +589,30 @@ class KeptAnswersTest(unittest.TestCase):
 
     def test_a_relative_state_folder_is_ignored(self):
         arguments = ["weapon", "66", "24"]
-        if WINDOWS:
-            # Wine sets LOCALAPPDATA itself for a program started from Linux:
-            # a console's shell gives it the folder instead.
-            program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
-            result = subprocess.run(
-                ["wine", "cmd", "/c", f"set LOCALAPPDATA=rel&& {program} {' '.join(arguments)}"],
-                cwd=self.directory, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-            said = "LOCALAPPDATA names no absolute folder"
-        else:
-            result = run_program(arguments=arguments, cwd=self.directory,
-                                 env={"XDG_STATE_HOME": "rel", "HOME": "home-rel"})
-            said = "neither XDG_STATE_HOME nor HOME names an absolute folder"
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(text_of(result.stderr),
-                         f"script-generator: the answers were not kept: {said}\n")
-        self.assertEqual(sorted(os.listdir(self.directory)), ["gen_script-1.txt", "generators"])
+        # A folder relative to the current one, or to the current drive's
+        # root or the drive's current folder on Windows.
+        for relative in (["rel", "C:rel", "\\tmp\\rooted", "/tmp/rooted"] if WINDOWS
+                         else ["rel"]):
+            with self.subTest(relative=relative):
+                if WINDOWS:
+                    # Wine sets LOCALAPPDATA itself for a program started from
+                    # Linux: a console's shell gives it the folder instead.
+                    program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+                    result = subprocess.run(
+                        ["wine", "cmd", "/c",
+                         f"set LOCALAPPDATA={relative}&& {program} {' '.join(arguments)}"],
+                        cwd=self.directory, stdin=subprocess.DEVNULL, capture_output=True,
+                        timeout=60)
+                    said = "LOCALAPPDATA names no absolute folder"
+                else:
+                    result = run_program(arguments=arguments, cwd=self.directory,
+                                         env={"XDG_STATE_HOME": relative, "HOME": "home-rel"})
+                    said = "neither XDG_STATE_HOME nor HOME names an absolute folder"
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(text_of(result.stderr),
+                                 f"script-generator: the answers were not kept: {said}\n")
+                self.assertEqual(sorted(os.listdir(self.directory)),
+                                 ["gen_script-1.txt", "generators"])
 
     @posix_only
     def test_the_kept_file_is_reached_through_no_link(self):

@@ -295,7 +295,8 @@ class ScriptFileSafetyTest(unittest.TestCase):
     def test_a_script_is_never_written_under_a_temporary_files_name_on_windows(self):
         # A later write of its target would take it for a killed run's leftover.
         for name, refused in [("gen_script-1.txt.123.0.tmp", True), ("a.4.99.tmp", True),
-                              ("a.4.100.tmp", False), ("a.0.tmp", False), ("a.x.0.tmp", False)]:
+                              ("a.4.100.tmp", False), ("a.0.tmp", False), ("a.x.0.tmp", False),
+                              (".1.2.tmp", False)]:
             with self.subTest(name=name):
                 result = run_program(cwd=self.directory,
                                      arguments=["weapon", "66", "24", "-o", name])
@@ -623,8 +624,8 @@ class ScriptFileHardeningTest(unittest.TestCase):
         # the next write of its target.
         form = ".NAME.N.tmp"
         taken = [".gen_script-1.txt.0.tmp", ".a.15.tmp", "sub/.x y.7.tmp"]
-        free = [".a.16.tmp", ".a.01.tmp", "..0.tmp", "a.0.tmp", ".a.0.tmpx", ".a.-1.tmp",
-                ".a.0.TMP"]
+        free = [".a.16.tmp", ".a.01.tmp", "..0.tmp", "..10.tmp", "a.0.tmp", ".a.0.tmpx",
+                ".a.-1.tmp", ".a.0.TMP"]
         os.mkdir(os.path.join(self.directory, "sub"))
         for name in taken + free:
             refused = name in taken

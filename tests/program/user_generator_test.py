@@ -297,6 +297,11 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertTrue(output.replace("\\", "/").split("\n")[0].endswith(
             "script-generator/generators/boxes.toml"), output)
         self.assertEqual(run(["--check", path], self.directory, env=env)[:2], (0, ""))
+        # A text file of the platform's: each line ends CR LF on Windows.
+        with open(path, "rb") as starter:
+            written = starter.read()
+        self.assertTrue(written.endswith(b"\r\n" if WINDOWS else b"\n"), written[-20:])
+        self.assertEqual(written.count(b"\r\n"), written.count(b"\n") if WINDOWS else 0)
         status, script, errors = run(["boxes", "--defaults", "-o", "-"], self.directory, env=env)
         self.assertEqual((status, errors), (0, ""))
         self.assertIn("is_key_pressed 116\n", script)

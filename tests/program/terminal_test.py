@@ -7,7 +7,7 @@ import time
 import unittest
 
 from harness import GENERATORS, SAMPLES, golden, read_script, write_generator
-from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, TerminalTestCase, cyan_lines,
+from screens import (ENTRY_LINE, MENU_LINES, PAUSE_PROMPT, Terminal, TerminalTestCase, cyan_lines,
                      reverse_lines,
                      kill_if_alive, menu_lines, menu_with, plain, process_cpu_seconds,
                      showing)
@@ -388,6 +388,35 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                 self.assertIn("  [x] 1) knife\n  [ ] 2) bat\n  [x] 3) flag\n",
                               plain(self.terminal.screen()))
 
+    def test_what_is_typed_at_a_list_is_text_until_it_is_erased(self):
+        write_generator(self.terminal.path("generators"), "extras.toml",
+                        'name = "extras"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "[{{#W}}{{value}}{{/W}}]\\n"\n'
+                        '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
+                        'text = "which extras?"\n'
+                        'choices = [{ name = "knife", value = "k" }, { name = "bat", value = "b" }]'
+                        '\n')
+        self.terminal.start_program(arguments="--generators generators extras")
+        self.terminal.wait_for(showing("  [ ] 2) bat"))
+        # Space after a letter typed is part of the text, no mark.
+        self.terminal.text("k")
+        self.terminal.keys("Space")
+        self.terminal.text("x")
+        screen = self.terminal.wait_for(showing("  > k x"))
+        self.assertIn("  [ ] 1) knife\n", plain(screen))
+        # Backspace takes a whole character away, however many bytes it has.
+        self.terminal.keys("BSpace", "BSpace", "BSpace")
+        self.terminal.text("a\u00e9")
+        self.terminal.wait_for(showing("  > a\u00e9"))
+        self.terminal.keys("BSpace")
+        self.terminal.wait_for(lambda screen: "  > a" in [
+            line.rstrip() for line in plain(screen).split("\n")])
+        self.terminal.keys("BSpace")
+        self.terminal.text("bat")
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "[b]\n")
+
     def test_ctrl_d_at_a_question_with_a_default_is_no_answer(self):
         examples = os.path.abspath(EXAMPLES)
         self.terminal.start_program(arguments=f"--generators {examples} armed-weapon")
@@ -595,6 +624,28 @@ class ResizeTest(TerminalTestCase):
         # The keys still act, one move each.
         self.terminal.keys("Down")
         self.terminal.wait_for(menu_with(1))
+
+    def test_a_window_that_grows_shows_the_entries_it_now_fits(self):
+        self._terminal = Terminal(width=80, height=24)
+        self.addCleanup(self._terminal.close)
+        for number in range(10):
+            write_generator(self.terminal.path("generators"), f"u{number}.toml",
+                            f'name = "u{number}"\ntitle = "user entry {number}"\n'
+                            'summary = "s"\ntemplate = "x"\n')
+        self.terminal.start_program(arguments="--generators generators")
+        self.terminal.wait_for(showing("user entry"))
+        self.terminal.keys("End")
+        self.terminal.wait_for(showing("user entry 9"))
+        self.terminal.resize(80, 34)
+        # The window scrolls back as far as it now fits, the last entry still
+        # in sight and highlighted.
+        screen = self.terminal.wait_for(
+            lambda screen: "for guard create" in plain(screen) and "user entry 9" in plain(screen))
+        lines = plain(screen).split("\n")
+        self.assertEqual(cyan_lines(screen),
+                         [next(at for at, line in enumerate(lines) if "user entry 9" in line)])
+        self.terminal.keys("q")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
 
     def test_resize_at_a_question_or_the_pause_draws_nothing(self):
         self.start()

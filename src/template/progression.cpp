@@ -102,7 +102,7 @@ Wide ceiling_of(Wide over, Wide under)  // under > 0
 }
 
 // How many (i, j), i from 0 to n - 1 and j from 0 to m - 1, have
-// a * i + b * j >= r.
+// a * i + b * j >= r (a and b not 0).
 Wide pairs_at_least(Wide a, Wide n, Wide b, Wide m, Wide r)
 {
     if (n <= 0 || m <= 0)
@@ -114,15 +114,6 @@ Wide pairs_at_least(Wide a, Wide n, Wide b, Wide m, Wide r)
     if (b < 0) {
         r -= b * (m - 1);
         b = -b;
-    }
-    if (a == 0 || b == 0) {  // one of them does not matter: count along the other
-        Wide step = a == 0 ? b : a;
-        Wide length = a == 0 ? m : n;
-        Wide times = a == 0 ? n : m;
-        if (step == 0)
-            return r <= 0 ? n * m : 0;
-        Wide from = std::max<Wide>(ceiling_of(r, step), 0);
-        return times * std::max<Wide>(length - from, 0);
     }
     // Each i from `whole` on takes every j; none below `some` takes any;
     // those between take m - ceil((r - a * i) / b) each.
@@ -144,6 +135,14 @@ Wide pairs_at_least(Wide a, Wide n, Wide b, Wide m, Wide r)
 std::uint64_t progression_digits_2d(long long first, long long step, std::uint64_t count,
                                     long long other_step, std::uint64_t other_count)
 {
+    if (step == 0 || other_step == 0) {  // one of them does not change the value
+        std::uint64_t times = step == 0 ? count : other_count;
+        std::uint64_t along = progression_digits(first, step == 0 ? other_step : step,
+                                                 step == 0 ? other_count : count);
+        Wide total = static_cast<Wide>(times) * along;
+        return total > static_cast<Wide>(UINT64_MAX) ? UINT64_MAX
+                                                     : static_cast<std::uint64_t>(total);
+    }
     Wide a = step;
     Wide b = other_step;
     auto n = static_cast<Wide>(count);

@@ -1,8 +1,11 @@
 """The program driven through pipes: exact transcripts."""
 
+import os
+import subprocess
+import tempfile
 import unittest
 
-from harness import BACK, DOWN, MENU, UP, dialogue, run_stream
+from harness import BACK, DOWN, MENU, PROGRAM, UP, WINDOWS, dialogue, run_stream, text_of
 
 
 class MenuStreamTest(unittest.TestCase):
@@ -13,6 +16,26 @@ class MenuStreamTest(unittest.TestCase):
 
     def test_end_of_input_at_start_shows_one_menu(self):
         self.assert_frames(b"", 1)
+
+    @unittest.skipUnless(WINDOWS, "the named pipes of Windows")
+    def test_a_windows_pipe_closed_by_its_writer_is_the_end_of_input(self):
+        # As `type answers.txt | script-generator` in cmd: the writer closes
+        # its end, and the read says the pipe is broken; that is the input's
+        # end, no failure.
+        folder = tempfile.mkdtemp(prefix="sg-pipe-")
+        self.addCleanup(os.rmdir, folder)
+        path = "\\\\.\\pipe\\sg-" + os.path.basename(folder)
+        server = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_PIPE_SERVER"], path,
+                                   "1000"], stdout=subprocess.PIPE)
+        self.addCleanup(server.wait)
+        self.addCleanup(server.kill)
+        self.assertEqual(server.stdout.readline().strip(), b"listening")
+        server.stdout.close()
+        program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
+        result = subprocess.run(["wine", "cmd", "/c", f"{program} < {path}"], cwd=folder,
+                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        self.assertEqual((result.returncode, text_of(result.stderr)), (0, ""))
+        self.assertEqual(text_of(result.stdout), MENU)
 
     def test_environment_changes_nothing_in_a_pipe(self):
         for env in ({"NO_COLOR": "1"}, {"TERM": "dumb"}):

@@ -13,6 +13,7 @@
 #include "base/line_ends.h"
 #include "base/utf16_windows.h"
 #include "console/console.h"
+#include "console_modes_windows.h"
 #include "console_platform.h"
 
 namespace {
@@ -51,17 +52,21 @@ void set_mode(Mode mode)
 {
     if (!shared.input_is_console || mode == console.mode)
         return;
-    DWORD modes =
-        shared.saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
-                                                      ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
-    // Ctrl+C stays a signal in both modes.
+    if (SetConsoleMode(shared.input,
+                       console_input_mode(shared.saved_input_mode, mode == MODE_LINES)))
+        console.mode = mode;
+}
+
+DWORD console_input_mode(DWORD saved, bool lines)
+{
+    DWORD modes = saved & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT |
+                                              ENABLE_MOUSE_INPUT | ENABLE_WINDOW_INPUT);
     modes |= ENABLE_PROCESSED_INPUT;
-    if (mode == MODE_LINES)
+    if (lines)
         modes |= ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
     else
         modes |= ENABLE_WINDOW_INPUT;  // the menu is drawn again on a resize
-    if (SetConsoleMode(shared.input, modes))
-        console.mode = mode;
+    return modes;
 }
 
 namespace {

@@ -185,11 +185,7 @@ DWORD keep_attributes(HANDLE handle, DWORD attributes)
     FILE_BASIC_INFO basic = {};
     if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic))
         return GetLastError();
-    basic.FileAttributes =
-        attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-    if (basic.FileAttributes == 0)
-        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    basic.FileAttributes = attributes_kept(attributes);
     return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) ? ERROR_SUCCESS
                                                                                    : GetLastError();
 }
@@ -212,8 +208,7 @@ DWORD rename_over(HANDLE handle, const std::wstring& target, bool posix)
     std::vector<unsigned char> storage(size, 0);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
     // The flags and the older ReplaceIfExists share their place.
-    DWORD flags =
-        posix ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS : TRUE;
+    DWORD flags = rename_flags(posix);
     std::memcpy(storage.data(), &flags, posix ? sizeof flags : sizeof(BOOLEAN));
     rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
@@ -225,6 +220,18 @@ DWORD rename_over(HANDLE handle, const std::wstring& target, bool posix)
 }
 
 }  // namespace
+
+DWORD attributes_kept(DWORD earlier)
+{
+    DWORD kept = earlier & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    return kept == 0 ? FILE_ATTRIBUTE_NORMAL : kept;
+}
+
+DWORD rename_flags(bool posix)
+{
+    return posix ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS : TRUE;
+}
 
 DWORD rename_in_turn(const std::function<DWORD(bool posix)>& rename)
 {

@@ -1508,6 +1508,19 @@ class HostileGeneratorFilesTest(FolderTestCase):
         for name, said in cases:
             self.assertIn(f"{os.path.join(self.folder, name)}: {said}", errors)
 
+    def test_a_file_is_held_to_a_mebibyte_to_the_byte(self):
+        for size, said in [(1 << 20, None), ((1 << 20) + 1, "is larger than 1 MiB")]:
+            with self.subTest(size=size):
+                padding = size - len(OBJECT.encode()) - 2
+                path = self.add("object.toml", OBJECT + "#" + "x" * padding + "\n")
+                self.assertEqual(os.path.getsize(path), size)
+                status, _, errors = self.check(path)
+                if said is None:
+                    self.assertEqual((status, errors), (0, ""))
+                else:
+                    self.assertEqual(status, 2)
+                    self.assertIn(f"object.toml: {said}", errors)
+
     @unittest.skipUnless(os.environ.get("SCRIPT_GENERATOR_FAKE_SYSTEM") and not WINDOWS,
                          "the helper library is not built")
     def test_a_file_that_grew_since_it_was_measured_is_held_to_the_limit(self):

@@ -36,4 +36,30 @@ TEST(WindowsRename, TheOneThatReplacesAnOpenFileComesFirst)
     }
 }
 
+TEST(WindowsRename, ThePosixRenameReplacesWithPosixSemantics)
+{
+    EXPECT_EQ(rename_flags(true), static_cast<DWORD>(FILE_RENAME_FLAG_REPLACE_IF_EXISTS |
+                                                     FILE_RENAME_FLAG_POSIX_SEMANTICS));
+    EXPECT_EQ(rename_flags(false), static_cast<DWORD>(TRUE));  // ReplaceIfExists
+}
+
+TEST(WindowsAttributes, TheEarlierFilesOwnAreKept)
+{
+    // (the earlier file's attributes, the new file's)
+    const std::pair<DWORD, DWORD> cases[] = {
+        {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM},
+        {FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE,
+         FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_ARCHIVE},
+        // Read-only would keep the program from writing it next time; the
+        // rest belong to the file it was, not the content.
+        {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_NORMAL},
+        {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
+        {FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (auto [earlier, kept] : cases)
+        EXPECT_EQ(attributes_kept(earlier), kept) << earlier;
+}
+
 }  // namespace

@@ -314,12 +314,19 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual(run_program(arguments=["weapon", "66", "24"],
                                      cwd=self.directory).returncode, 0)
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
-        # One that a live program holds open stays.
-        write_text(leftover, "held\n")
-        self.hold_earlier(5000, name=os.path.basename(leftover))
-        self.assertEqual(run_program(arguments=["weapon", "66", "24"],
-                                     cwd=self.directory).returncode, 0)
-        self.assertIn("gen_script-1.txt.4242.0.tmp", os.listdir(self.directory))
+        # One that a live program holds open stays, whatever it shares.
+        for sharing in ([], ["delete"]):
+            with self.subTest(sharing=sharing):
+                write_text(leftover, "held\n")
+                holder = self.hold_earlier(5000, *sharing, name=os.path.basename(leftover))
+                self.assertEqual(run_program(arguments=["weapon", "66", "24"],
+                                             cwd=self.directory).returncode, 0)
+                self.assertIn("gen_script-1.txt.4242.0.tmp", os.listdir(self.directory))
+                # Nor is it marked to go once its holder lets go of it.
+                holder.kill()
+                holder.wait()
+                holder.stdout.close()
+                self.assertIn("gen_script-1.txt.4242.0.tmp", os.listdir(self.directory))
 
     def test_killed_at_any_moment_the_file_is_whole(self):
         # Killed anywhere while it writes and replaces, the program leaves

@@ -292,6 +292,30 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertIn("model.load(#ABCD)", output.split("now generate your script...")[1])
 
     @windows_only
+    def test_a_script_read_back_may_be_moved_meanwhile(self):
+        # The run holds its new file open while it reads it back for an echo
+        # nobody takes yet, sharing its deletion: another program may move
+        # or replace the file meanwhile, as on a POSIX system.
+        self.write_earlier()
+        first = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, cwd=self.directory)
+        self.addCleanup(first.kill)
+        first.stdin.write(b"\x7f\n66 67 ABCD 20000\n")
+        first.stdin.close()
+        wait_until(lambda: self.read() != EARLIER, 30, "the first run's script in place")
+        moved = subprocess.run(["wine", "cmd", "/c", "ren gen_script-1.txt moved.txt"],
+                               cwd=self.directory, stdin=subprocess.DEVNULL,
+                               capture_output=True, timeout=60)
+        self.assertEqual(moved.returncode, 0, moved.stdout + moved.stderr)
+        self.assertIsNone(first.poll())  # still reading back
+        self.assertEqual(sorted(os.listdir(self.directory)), ["moved.txt"])
+        first.stdout.read()
+        first.stderr.read()
+        self.assertEqual(first.wait(timeout=60), 0)
+        first.stdout.close()
+        first.stderr.close()
+
+    @windows_only
     def test_a_script_is_never_written_under_a_temporary_files_name_on_windows(self):
         # A later write of its target would take it for a killed run's leftover.
         for name, refused in [("gen_script-1.txt.123.0.tmp", True), ("a.4.99.tmp", True),

@@ -197,6 +197,19 @@ TEST(TemplateOperations, RefusedWithWhereAndWhy)
         EXPECT_EQ(error->offset, offset);
         EXPECT_EQ(error->message, message);
     }
+    // An answer takes 33 bits at the most (a counter's first value and its
+    // repetitions): 124 of them multiplied stay within 4096 bits, 125 do not.
+    std::string product = "K";
+    for (int factor = 1; factor < 124; ++factor)
+        product += " * K";
+    ScriptTemplate bounded;
+    EXPECT_FALSE(ScriptTemplate::compile("{{ " + product + " }}", names(), bounded));
+    std::optional<TemplateError> wide =
+        ScriptTemplate::compile("{{ " + product + " * K }}", names(), bounded);
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(wide->message, "'" + product +
+                                 " * K' could make a number of more than 4096 bits: "
+                                 "its value could not be worked out");
     // Parentheses and signs nest only so deep: 64, not 65.
     ScriptTemplate template_;
     EXPECT_FALSE(ScriptTemplate::compile(

@@ -416,6 +416,12 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.keys("Enter")
         self.assertEqual(self.terminal.wait_for_end(), (0, True))
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "[b]\n")
+        # The list was drawn a last time as taken: no highlight left on it
+        # (the script's echo below is cyan).
+        screen = self.terminal.screen()
+        lines = plain(screen).split("\n")
+        self.assertEqual([at for at in cyan_lines(screen) if ") knife" in lines[at] or
+                          ") bat" in lines[at]], [])
 
     def test_ctrl_d_at_a_question_with_a_default_is_no_answer(self):
         examples = os.path.abspath(EXAMPLES)

@@ -198,6 +198,21 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.keys("Space")
         self.terminal.wait_for(menu_with(1), timeout=30)
 
+    def test_standard_output_for_the_script_needs_a_console_to_ask_on(self):
+        # The questions would go to the console, the answers come from a
+        # file: nobody is there to answer them, so '-o -' is refused.
+        self.fresh_terminal(50)
+        with open(self.terminal.path("answers.txt"), "w") as answers:
+            answers.write("66\n24\n")
+        self.terminal.start_program(launcher="wine",
+                                    arguments="weapon -o - < answers.txt > out.txt")
+        status, _ = self.terminal.wait_for_end(timeout=30)
+        self.assertEqual(status, 2)
+        self.assertIn("weapon: the questions need a file to write, not '-'",
+                      plain(self.terminal.screen()).replace("\n", ""))
+        with open(self.terminal.path("out.txt"), "rb") as written:
+            self.assertEqual(written.read(), b"")
+
     def test_typed_answers_show(self):
         self.start()
         self.choose(1)

@@ -149,49 +149,6 @@ void drop_rest_of_line()
 
 namespace {
 
-bool is_modifier(WORD key)
-{
-    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
-           key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL;
-}
-
-// The bytes a terminal sends for the key (typing `typed`), as the key
-// decoder reads them: the character typed, or the key's sequence; a key of
-// neither is one byte that stands for no key. A console tells the Escape
-// key itself, which a terminal tells only by the time after it: it comes
-// numbered, as xterm numbers it.
-std::string key_bytes(WORD virtual_key, wchar_t typed)
-{
-    if (virtual_key == VK_ESCAPE)
-        return "\x1b[27~";
-    if (virtual_key == VK_RETURN)
-        return "\r";
-    if (typed == 0x04 || typed == 0x1A)  // Ctrl+D, Ctrl+Z: the end of input where one is asked
-        return std::string(1, static_cast<char>(typed));
-    if (typed >= L' ' && typed != 0x7f && (typed < 0xD800 || typed > 0xDFFF)) {
-        wchar_t text[2] = {typed, L'\0'};
-        return utf8_from_utf16(text);
-    }
-    switch (virtual_key) {
-    case VK_UP:
-        return "\x1b[A";
-    case VK_DOWN:
-        return "\x1b[B";
-    case VK_BACK:
-        return "\x7f";
-    case VK_HOME:
-        return "\x1b[H";
-    case VK_END:
-        return "\x1b[F";
-    case VK_PRIOR:
-        return "\x1b[5~";
-    case VK_NEXT:
-        return "\x1b[6~";
-    default:
-        return "\x01";
-    }
-}
-
 // Blocks until a key goes down at the console (a modifier alone is none) or
 // its buffer is resized; key-ups, mouse, focus and menu events are dropped.
 ReadResult read_console_key(char* data, std::size_t capacity, std::size_t& count, int& error)
@@ -206,10 +163,10 @@ ReadResult read_console_key(char* data, std::size_t capacity, std::size_t& count
         if (read == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT)
             return READ_RESIZED;
         if (read != 1 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown ||
-            is_modifier(record.Event.KeyEvent.wVirtualKeyCode))
+            is_modifier_key(record.Event.KeyEvent.wVirtualKeyCode))
             continue;
-        std::string bytes = key_bytes(record.Event.KeyEvent.wVirtualKeyCode,
-                                      record.Event.KeyEvent.uChar.UnicodeChar);
+        std::string bytes = console_key_bytes(record.Event.KeyEvent.wVirtualKeyCode,
+                                              record.Event.KeyEvent.uChar.UnicodeChar);
         count = std::min(bytes.size(), capacity);
         std::memcpy(data, bytes.data(), count);
         return READ_DATA;
@@ -232,7 +189,7 @@ BOOL WINAPI on_console_event(DWORD event)
 // is on, else the console's own colours, which the program then leaves alone.
 WORD normal_attribute()
 {
-    return console.colour_on ? ATTR_NORMAL : shared.saved_attribute;
+    return text_attribute(console.colour_on, shared.saved_attribute);
 }
 
 // Reverse video as the normal colours swapped: not every console draws
@@ -344,7 +301,7 @@ int screen_rows()
     CONSOLE_SCREEN_BUFFER_INFO screen;
     if (!GetConsoleScreenBufferInfo(shared.output, &screen))
         return 0;
-    return screen.srWindow.Bottom - screen.srWindow.Top + 1;
+    return window_rows(screen.srWindow);
 }
 
 void wipe_screen(bool colour_on)
@@ -353,4 +310,57 @@ void wipe_screen(bool colour_on)
     CONSOLE_SCREEN_BUFFER_INFO screen;
     if (GetConsoleScreenBufferInfo(shared.output, &screen))
         fill_screen(screen);
+}
+
+bool is_modifier_key(WORD key)
+{
+    return key == VK_SHIFT || key == VK_CONTROL || key == VK_MENU || key == VK_LWIN ||
+           key == VK_RWIN || key == VK_CAPITAL || key == VK_NUMLOCK || key == VK_SCROLL;
+}
+
+// The bytes a terminal sends for the key (typing `typed`), as the key
+// decoder reads them: the character typed, or the key's sequence; a key of
+// neither is one byte that stands for no key. A console tells the Escape
+// key itself, which a terminal tells only by the time after it: it comes
+// numbered, as xterm numbers it.
+std::string console_key_bytes(WORD virtual_key, wchar_t typed)
+{
+    if (virtual_key == VK_ESCAPE)
+        return "\x1b[27~";
+    if (virtual_key == VK_RETURN)
+        return "\r";
+    if (typed == 0x04 || typed == 0x1A)  // Ctrl+D, Ctrl+Z: the end of input where one is asked
+        return std::string(1, static_cast<char>(typed));
+    if (typed >= L' ' && typed != 0x7f && (typed < 0xD800 || typed > 0xDFFF)) {
+        wchar_t text[2] = {typed, L'\0'};
+        return utf8_from_utf16(text);
+    }
+    switch (virtual_key) {
+    case VK_UP:
+        return "\x1b[A";
+    case VK_DOWN:
+        return "\x1b[B";
+    case VK_BACK:
+        return "\x7f";
+    case VK_HOME:
+        return "\x1b[H";
+    case VK_END:
+        return "\x1b[F";
+    case VK_PRIOR:
+        return "\x1b[5~";
+    case VK_NEXT:
+        return "\x1b[6~";
+    default:
+        return "\x01";
+    }
+}
+
+int window_rows(const SMALL_RECT& window)
+{
+    return window.Bottom - window.Top + 1;
+}
+
+WORD text_attribute(bool colour_on, WORD saved)
+{
+    return colour_on ? static_cast<WORD>(ATTR_NORMAL) : saved;
 }

@@ -6,9 +6,11 @@ its script; sizes known ahead under a file size limit; the examples."""
 import json
 import os
 import re
+import subprocess
+import sys
 import unittest
 
-from harness import (WINDOWS, limited_file_size, posix_only, run_program,
+from harness import (COMMAND, WINDOWS, limited_file_size, posix_only, run_program,
                      temporary_directory, text_of, write_generator)
 
 try:
@@ -374,15 +376,25 @@ class SizeAheadTest(unittest.TestCase):
     @posix_only
     def test_sections_kept_for_copying_keep_memory_flat(self):
         # A thousand sections over picks of 65,000 bytes each: kept, they
-        # would take 65 MB; the program runs within 40 MB of address space
-        # all the same, and writes them all.
+        # would take 65 MB; the run's peak stays within a few MiB of a small
+        # script's, and writes them all.
         folder = temporary_directory(self)
         named_file(folder, "kept", "{{#W}}{{#N}}x{{/N}}{{/W}}\n" * 1000)
 
-        def limited_memory():
-            import resource
-            resource.setrlimit(resource.RLIMIT_AS, (40 << 20, 40 << 20))
-        result = run_program(preexec_fn=limited_memory, arguments=[
+        def peak_kib(answers):
+            # The largest resident size of the one child of a process of its
+            # own, which only waits for it.
+            result = subprocess.run(
+                [sys.executable, "-c", "import resource, subprocess, sys\n"
+                 "subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, check=True)\n"
+                 "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)",
+                 *COMMAND, "--generators", folder, "kept", *all_answers(**answers), "-o", "-"],
+                capture_output=True, check=True, timeout=120)
+            return int(result.stdout)
+        small = peak_kib(dict(N="1", W="uzi"))
+        large = peak_kib(dict(N="65000", W="uzi"))
+        self.assertLess(large - small, 16 * 1024, (small, large))
+        result = run_program(arguments=[
             "--generators", folder, "kept", *all_answers(N="65000", W="uzi"), "-o", "-"])
         self.assertEqual(result.returncode, 0, result.stderr[-300:])
         self.assertEqual(result.stdout, ("x" * 65000 + "\n").encode() * 1000)

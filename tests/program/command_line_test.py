@@ -839,6 +839,8 @@ class CompletionTest(unittest.TestCase):
                                ["pistol", "shotgun", "W="]),
                               (f"script-generator --generators {own} squad3 A = no ",
                                ["pistol", "shotgun", "W="]),
+                              (f"script-generator --generators {own} squad3 A = yes pag",
+                               ["pageup", "pagedown"]),
                               (f"script-generator --generators {own} squad3 yes pageup ",
                                ["pistol", "shotgun", "W="]),
                               (f"script-generator --generators {own} squad3 yes pag",

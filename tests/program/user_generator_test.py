@@ -474,6 +474,10 @@ default = "the airport"
                 ("default = 1.4999999999999999999",
                  ":16:11: the default 1.4999999999999999999 is more exact than a TOML number "
                  'holds (it would be 1.5): write it as a text, "1.4999999999999999999"'),
+                ("default = -1.4999999999999999999",
+                 ":16:11: the default -1.4999999999999999999 is more exact than a TOML number "
+                 'holds (it would be -1.5): write it as a text, "-1.4999999999999999999"'),
+                ("default = +2.5e-3", "default: 0.0025)"),
                 ("max = 0.30000000000000001",
                  ":16:7: 'max' 0.30000000000000001 is more exact than a TOML number holds (it "
                  'would be 0.3): write it as a text, "0.30000000000000001"'),

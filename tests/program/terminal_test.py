@@ -388,6 +388,26 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                 self.assertIn("  [x] 1) knife\n  [ ] 2) bat\n  [x] 3) flag\n",
                               plain(self.terminal.screen()))
 
+    def test_standard_output_for_the_script_needs_a_terminal_both_ways(self):
+        # The questions go to standard error and the answers come from
+        # standard input: both must be the terminal, or '-o -' is refused.
+        with open(self.terminal.path("answers.txt"), "w") as answers:
+            answers.write("66\n24\n")
+        for redirected in ["< answers.txt > out.txt", "2> errors.txt > out.txt"]:
+            with self.subTest(redirected=redirected):
+                self.fresh_terminal()
+                with open(self.terminal.path("answers.txt"), "w") as answers:
+                    answers.write("66\n24\n")
+                self.terminal.start_program(arguments=f"weapon -o - {redirected}")
+                self.assertEqual(self.terminal.wait_for_end(), (2, True))
+                said = plain(self.terminal.screen()).replace("\n", "")
+                if "errors.txt" in redirected:
+                    with open(self.terminal.path("errors.txt")) as errors:
+                        said = errors.read()
+                self.assertIn("weapon: the questions need a file to write, not '-'", said)
+                with open(self.terminal.path("out.txt"), "rb") as written:
+                    self.assertEqual(written.read(), b"")
+
     def test_what_is_typed_at_a_list_is_text_until_it_is_erased(self):
         write_generator(self.terminal.path("generators"), "extras.toml",
                         'name = "extras"\ntitle = "t"\nsummary = "s"\n'

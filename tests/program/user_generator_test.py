@@ -325,6 +325,17 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertEqual(sorted(os.listdir(own)), ["boxes.toml"])
 
     @posix_only
+    def test_new_writes_with_standard_input_closed(self):
+        # The new file may then be descriptor 0: it is a file all the same.
+        config = os.path.join(self.directory, "config")
+        result = run_program(cwd=self.directory, arguments=["--new", "boxes"],
+                             env={"XDG_CONFIG_HOME": config}, stdin=subprocess.DEVNULL,
+                             preexec_fn=lambda: os.close(0))
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        path = os.path.join(config, "script-generator", "generators", "boxes.toml")
+        self.assertEqual(run(["--check", path], self.directory)[:2], (0, ""))
+
+    @posix_only
     def test_new_never_writes_through_a_link(self):
         config = os.path.join(self.directory, "config")
         own = os.path.join(config, "script-generator", "generators")

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/slips.h"
 
 namespace {
@@ -24,6 +25,13 @@ TEST(Slips, EditsCountOneSlipEach)
     for (const Case& c : cases)
         EXPECT_EQ(edits_between(c.one, c.other, 2), std::min<std::size_t>(c.edits, 3))
             << c.one << " / " << c.other;
+}
+
+// The names' case is ASCII's alone: A to Z, no neighbour, no byte beyond.
+TEST(Slips, NamesAreMatchedInAsciiCase)
+{
+    EXPECT_EQ(lower_case("AZaz@[`{09 \xc3\x89"), "azaz@[`{09 \xc3\x89");
+    EXPECT_EQ(edits_between("ZEBRA", "zebra", 2), 0u);
 }
 
 TEST(Slips, TheNearestWordWithinItsAllowance)

@@ -1620,6 +1620,9 @@ class HostileGeneratorFilesTest(FolderTestCase):
                                      else None)
         self.assertEqual(listed.count("object "), 1)
         self.assertEqual(errors.count("taken"), 1)  # other.toml, once
+        # The folder joined to its option with '=', as --output takes a file.
+        status, listed, _ = run(["--generators=" + self.folder, "--list"], self.directory)
+        self.assertEqual((status, listed.count("object ")), (0, 1))
 
     def test_a_folder_given_that_is_none_is_refused(self):
         path = self.add("object.toml", OBJECT)

@@ -314,6 +314,9 @@ class GeneratorFilesTest(FolderTestCase):
                 (["--new", "actor"], "the name 'actor' is taken by another generator"),
                 (["--new", "Two words"], "'Two words' is not a generator's name"),
                 (["--new", "con"], "'con' is not a generator's name"),
+                (["--new", "two words"], "'two words' is not a generator's name"),
+                (["--new", "a_b"], "'a_b' is not a generator's name"),
+                (["--new", "aB"], "'aB' is not a generator's name"),
                 (["--new"], "option '--new' needs one generator's name"),
                 (["--new", "a", "-o", "x"], "option '-o' does not go with '--new'")]:
             with self.subTest(arguments=arguments):
@@ -1148,6 +1151,8 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                 ('text = "how fast?"', 'text = "how fast?"\ndefault = "x{{COUNT}}"',
                  ":37:11: the default 'x{{COUNT}}' holds a tag and more: a default is an answer, "
                  'or one tag that takes an earlier answer, as "{{MODEL}}"'),
+                ('text = "give me object name"', 'text = "give me object name"\ndefault = 1.5',
+                 ":25:11: 'default' must be a string"),
                 ('text = "give me object name"', 'text = "give me object name"\ndefault = ""',
                  ":25:11: 'default' is empty: a question without a default leaves it out")]:
             with self.subTest(new=new):

@@ -630,6 +630,12 @@ class KeptAnswersTest(unittest.TestCase):
         self.assertFalse(os.path.islink(path))
         self.assertTrue(self.kept("actor").endswith('MODEL = "ABCD"\nCOUNT = 2\n'))
         self.assertEqual(read_script(outside), 'MODEL = "MINE"\n')
+        # A new file of its own, taking nothing of the link's (a link's mode
+        # lets everybody write): the user's alone, as a first kept file is.
+        link_made = os.stat(path).st_mode
+        os.remove(path)
+        self.script("actor", "66", "67", "ABCD", "2")
+        self.assertEqual(stat.S_IMODE(link_made), stat.S_IMODE(os.stat(path).st_mode))
 
     @posix_only
     def test_folders_other_users_may_write_are_not_used(self):

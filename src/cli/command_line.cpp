@@ -278,36 +278,34 @@ std::optional<Refusal> take_answer(const Generator& generator, std::size_t index
                                    Answers& answers, const Refusal& context)
 {
     const Question& question = generator.questions[index];
-    {
-        const KeptAnswer* kept_one =
-            given || !asked || kept == nullptr ? nullptr : kept_answer(*kept, question.answer);
-        if (kept_one != nullptr) {
-            if (std::optional<std::string> misfit = kept_misfit(question, *kept_one))
-                return Refusal{context.message + "the kept answer " + question.answer + " " +
-                                   *misfit + "; give it anew",
-                               context.help};
-            text = kept_one->text;
-            given = true;
-        }
-        if (!asked && given)
-            return Refusal{context.message + question.answer + " is asked only when " +
-                               condition_text(generator, question),
+    const KeptAnswer* kept_one =
+        given || !asked || kept == nullptr ? nullptr : kept_answer(*kept, question.answer);
+    if (kept_one != nullptr) {
+        if (std::optional<std::string> misfit = kept_misfit(question, *kept_one))
+            return Refusal{context.message + "the kept answer " + question.answer + " " + *misfit +
+                               "; give it anew",
                            context.help};
-        if (!given) {
-            text = default_of(generator, index, answers);
-            if (asked && text.empty())
-                return Refusal{context.message + question.answer + " is missing", context.help};
-            if (text.empty())
-                return std::nullopt;  // not asked, and without a value
-        }
-        std::optional<std::string> refused = check_answer(question, text, answers.at(index));
-        answers.at(index).followed = !given && question.default_from != NO_QUESTION;
-        if (refused)
-            return Refusal{context.message + (kept_one != nullptr ? "the kept answer " : "") +
-                               question.answer + " " + quoted(text) + " " + *refused +
-                               (kept_one != nullptr ? "; give it anew" : ""),
-                           context.help};
+        text = kept_one->text;
+        given = true;
     }
+    if (!asked && given)
+        return Refusal{context.message + question.answer + " is asked only when " +
+                           condition_text(generator, question),
+                       context.help};
+    if (!given) {
+        text = default_of(generator, index, answers);
+        if (asked && text.empty())
+            return Refusal{context.message + question.answer + " is missing", context.help};
+        if (text.empty())
+            return std::nullopt;  // not asked, and without a value
+    }
+    std::optional<std::string> refused = check_answer(question, text, answers.at(index));
+    answers.at(index).followed = !given && question.default_from != NO_QUESTION;
+    if (refused)
+        return Refusal{context.message + (kept_one != nullptr ? "the kept answer " : "") +
+                           question.answer + " " + quoted(text) + " " + *refused +
+                           (kept_one != nullptr ? "; give it anew" : ""),
+                       context.help};
     return std::nullopt;
 }
 

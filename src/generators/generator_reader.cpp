@@ -165,6 +165,19 @@ public:
         return value->get();
     }
 
+    // The boolean at `key`, or nothing (then said, where it is no boolean).
+    std::optional<bool> boolean(const toml::table& table, const char* key)
+    {
+        const toml::node* node = table.get(key);
+        if (node == nullptr)
+            return std::nullopt;
+        if (node->as_boolean() == nullptr) {
+            fail(node->source().begin, std::string("'") + key + "' must be true or false");
+            return std::nullopt;
+        }
+        return node->as_boolean()->get();
+    }
+
     // Where the byte `offset` of a string's value stands in the file: the
     // string is walked from its opening quote through its escapes, line ends
     // and line-ending backslashes, columns counted in characters as the
@@ -544,19 +557,6 @@ std::string decimal_bound(Reader& reader, const toml::table& table, const char* 
     return shortest.value_or("");
 }
 
-// Whether a number or a count takes 0 (`zero`, true unless said).
-bool read_zero(Reader& reader, const toml::table& table)
-{
-    const toml::node* node = table.get("zero");
-    if (node == nullptr)
-        return true;
-    if (node->as_boolean() == nullptr) {
-        reader.fail(node->source().begin, "'zero' must be true or false");
-        return true;
-    }
-    return node->as_boolean()->get();
-}
-
 // A decimal question's min, max and places.
 void read_decimal_range(Reader& reader, const toml::table& table, Question& question,
                         const Position& at)
@@ -735,12 +735,7 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     allowed.insert(allowed.end(), {"failure", "when"});
     bool multiple = false;
     if (kind == ANSWER_CHOICE) {
-        if (const toml::node* node = table.get("multiple"); node != nullptr) {
-            if (node->as_boolean() == nullptr)
-                reader.fail(node->source().begin, "'multiple' must be true or false");
-            else
-                multiple = node->as_boolean()->get();
-        }
+        multiple = reader.boolean(table, "multiple").value_or(false);
         if (multiple)
             allowed.insert(allowed.end(), {"min", "max"});
     }
@@ -759,7 +754,7 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     if (kind == ANSWER_DECIMAL)
         read_decimal_range(reader, table, question, at);
     if (kind == ANSWER_NUMBER || kind == ANSWER_COUNT)
-        question.takes_zero = read_zero(reader, table);
+        question.takes_zero = reader.boolean(table, "zero").value_or(true);
     if (kind == ANSWER_COUNT) {
         // Below 1 a count repeats nothing, as the built-ins' counts do.
         std::size_t range_mark = reader.mark();

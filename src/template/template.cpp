@@ -4,6 +4,7 @@
 #include "progression.h"
 
 #include "base/slips.h"
+#include "base/visible_text.h"
 
 #include <algorithm>
 #include <array>
@@ -79,24 +80,14 @@ bool is_space(char c)
 // U+2029, U+202F, U+205F, U+3000 and U+FEFF), or 0.
 std::size_t unicode_space_length(std::string_view text, std::size_t at)
 {
-    auto byte = [&](std::size_t offset) {
-        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0U;
-    };
-    if (byte(0) == 0xC2 && byte(1) == 0xA0)
-        return 2;
-    if (byte(0) == 0xE1 && byte(1) == 0x9A && byte(2) == 0x80)
-        return 3;
-    if (byte(0) == 0xE2 && byte(1) == 0x80 &&
-        (byte(2) <= 0x8A || byte(2) == 0xA8 || byte(2) == 0xA9 || byte(2) == 0xAF) &&
-        byte(2) >= 0x80)
-        return 3;
-    if (byte(0) == 0xE2 && byte(1) == 0x81 && byte(2) == 0x9F)
-        return 3;
-    if (byte(0) == 0xE3 && byte(1) == 0x80 && byte(2) == 0x80)
-        return 3;
-    if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
-        return 3;
-    return 0;
+    if (static_cast<unsigned char>(text[at]) < 0x80)
+        return 0;
+    unsigned code = 0;
+    std::size_t length = utf8_character_at(text, at, code);
+    bool space = code == 0xA0 || code == 0x1680 || (code >= 0x2000 && code <= 0x200A) ||
+                 code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
+                 code == 0x3000 || code == 0xFEFF;
+    return space ? length : 0;
 }
 
 std::string_view trimmed(std::string_view text)

@@ -309,6 +309,18 @@ def run_traced(test, calls, data, cwd, args_before=(), arguments=(), **options):
     return traced, result
 
 
+def serve_named_pipe(test, path, milliseconds):
+    """A Windows named pipe at `path` that serves one client for
+    `milliseconds` and sends nothing, listening once this returns; ended
+    with `test`."""
+    server = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_PIPE_SERVER"], path,
+                               str(milliseconds)], stdout=subprocess.PIPE)
+    test.addCleanup(server.wait)
+    test.addCleanup(server.kill)
+    test.assertEqual(server.stdout.readline().strip(), b"listening")
+    server.stdout.close()
+
+
 def read_until(stream, text, timeout=10.0):
     """Reads a process's output until `text` has come; returns all of it."""
     data = b""

@@ -266,10 +266,10 @@ class ScriptFileSafetyTest(unittest.TestCase):
                                                         errors), count))
         return results
 
-    @posix_only  # Wine's rename waits for any holder, sharing or not
-    def test_a_run_reading_its_script_back_holds_no_other_write_up(self):
-        # The first run has put its script in place and reads it back for an
-        # echo that nobody takes: it holds the file open meanwhile, sharing it.
+    def start_a_run_reading_back(self):
+        """A run of entry 1 that has put its script in place over the earlier
+        one and reads it back for an echo that nobody takes yet: it holds
+        the file open meanwhile."""
         self.write_earlier()
         first = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                  stderr=subprocess.PIPE, cwd=self.directory)
@@ -277,6 +277,13 @@ class ScriptFileSafetyTest(unittest.TestCase):
         first.stdin.write(b"\x7f\n66 67 ABCD 20000\n")
         first.stdin.close()
         wait_until(lambda: self.read() != EARLIER, 30, "the first run's script in place")
+        return first
+
+    @posix_only  # Wine's rename waits for any holder, sharing or not
+    def test_a_run_reading_its_script_back_holds_no_other_write_up(self):
+        # The first run has put its script in place and reads it back for an
+        # echo that nobody takes: it holds the file open meanwhile, sharing it.
+        first = self.start_a_run_reading_back()
         started = time.monotonic()
         second = run_program(arguments=["weapon", "66", "24"], cwd=self.directory, timeout=30)
         took = time.monotonic() - started
@@ -296,13 +303,7 @@ class ScriptFileSafetyTest(unittest.TestCase):
         # The run holds its new file open while it reads it back for an echo
         # nobody takes yet, sharing its deletion: another program may move
         # or replace the file meanwhile, as on a POSIX system.
-        self.write_earlier()
-        first = subprocess.Popen(COMMAND, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, cwd=self.directory)
-        self.addCleanup(first.kill)
-        first.stdin.write(b"\x7f\n66 67 ABCD 20000\n")
-        first.stdin.close()
-        wait_until(lambda: self.read() != EARLIER, 30, "the first run's script in place")
+        first = self.start_a_run_reading_back()
         moved = subprocess.run(["wine", "cmd", "/c", "ren gen_script-1.txt moved.txt"],
                                cwd=self.directory, stdin=subprocess.DEVNULL,
                                capture_output=True, timeout=60)

@@ -5,7 +5,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import BACK, DOWN, MENU, PROGRAM, UP, WINDOWS, dialogue, run_stream, text_of
+from harness import (BACK, DOWN, MENU, PROGRAM, UP, WINDOWS, dialogue, run_stream,
+                     serve_named_pipe, text_of)
 
 
 class MenuStreamTest(unittest.TestCase):
@@ -25,12 +26,7 @@ class MenuStreamTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="sg-pipe-")
         self.addCleanup(os.rmdir, folder)
         path = "\\\\.\\pipe\\sg-" + os.path.basename(folder)
-        server = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_PIPE_SERVER"], path,
-                                   "1000"], stdout=subprocess.PIPE)
-        self.addCleanup(server.wait)
-        self.addCleanup(server.kill)
-        self.assertEqual(server.stdout.readline().strip(), b"listening")
-        server.stdout.close()
+        serve_named_pipe(self, path, 1000)
         program = "Z:" + os.path.abspath(PROGRAM).replace("/", "\\")
         result = subprocess.run(["wine", "cmd", "/c", f"{program} < {path}"], cwd=folder,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=60)

@@ -12,6 +12,7 @@ import sys
 import unittest
 
 from harness import (COMMAND, MENU, PAUSE, SEPARATOR, WINDOWS, as_written, golden, posix_only,
+                     serve_named_pipe,
                      read_script,
                      run_program, temporary_directory, text_of, write_text)
 
@@ -94,6 +95,16 @@ class FolderTestCase(unittest.TestCase):
     def run_here(self, *arguments, data=b""):
         return run(["--generators", self.folder, *arguments], self.directory, data)
 
+    def assert_writes_or_refuses(self, name, answers, result):
+        """The generator `name` with `answers` writes `result` to standard
+        output (a script ends with a line end), or is refused saying it."""
+        status, output, errors = self.run_here(name, *answers, "-o", "-")
+        if result.endswith("\n"):
+            self.assertEqual((status, output, errors), (0, result, ""))
+        else:
+            self.assertEqual((status, output), (2, ""))
+            self.assertIn(f"{name}: " + result, errors)
+
     def assert_check_refuses(self, name, text, said):
         """--check refuses the file `name` holding `text`, saying `said`."""
         with self.subTest(file=name, said=said):
@@ -161,12 +172,7 @@ class GeneratorFilesTest(FolderTestCase):
                 if "zero" in more and "SPEED=0" in answers:
                     text = OBJECT.replace('text = "how fast?"\n', 'text = "how fast?"\n' + more)
                 self.add("object.toml", text)
-                status, output, errors = self.run_here("object", "66", "BOX", *answers, "-o", "-")
-                if result.startswith("{$cleo"):
-                    self.assertEqual((status, output, errors), (0, result, ""))
-                else:
-                    self.assertEqual((status, output), (2, ""))
-                    self.assertIn("object: " + result, errors)
+                self.assert_writes_or_refuses("object", ["66", "BOX", *answers], result)
         self.assert_check_refuses("object.toml", OBJECT.replace(
             'text = "how fast?"\n', 'text = "how fast?"\nzero = "no"\n'),
             "'zero' must be true or false")
@@ -403,12 +409,7 @@ default = "the airport"
                 (["1", "NOTE=\u061cab"], "NOTE '<U+061C>ab' holds a control character"),
                 (["1", "NOTE="], "NOTE '' is empty")]:
             with self.subTest(answers=answers):
-                status, output, errors = self.run_here("tp", *answers, "-o", "-")
-                if result.endswith("\n"):
-                    self.assertEqual((status, output, errors), (0, result, ""))
-                else:
-                    self.assertEqual((status, output), (2, ""))
-                    self.assertIn("tp: " + result, errors)
+                self.assert_writes_or_refuses("tp", answers, result)
         # Asked: a text is the rest of its line, spaces and all; the answers
         # are kept in their shortest form.
         kept = {"XDG_STATE_HOME": os.path.join(self.directory, "state")}
@@ -467,12 +468,7 @@ default = "the airport"
                  "NOTE 'ab' holds 'b', which is not one of a-aX-Z ")]:
             with self.subTest(new=new, answers=answers):
                 self.add("tp.toml", self.TELEPORT.replace(old, new))
-                status, output, errors = self.run_here("tp", *answers, "-o", "-")
-                if result.endswith("\n"):
-                    self.assertEqual((status, output, errors), (0, result, ""))
-                else:
-                    self.assertEqual((status, output), (2, ""))
-                    self.assertIn("tp: " + result, errors)
+                self.assert_writes_or_refuses("tp", answers, result)
         self.add("tp.toml", self.TELEPORT.replace("places = 2", "places = 0"))
         self.assertIn('"x?" (decimal, from -3000.0 to 3000.5; at most 0 after the point)\n',
                       self.run_here("tp", "--help")[1])
@@ -1599,12 +1595,7 @@ class HostileGeneratorFilesTest(FolderTestCase):
     def test_a_path_that_opens_a_pipe_is_named(self):
         # No device name in it: only what the open file is tells it from a file.
         path = "\\\\.\\pipe\\sg-" + os.path.basename(self.directory) + ".toml"
-        server = subprocess.Popen(["wine", os.environ["SCRIPT_GENERATOR_PIPE_SERVER"], path,
-                                   "20000"], stdout=subprocess.PIPE)
-        self.addCleanup(server.wait)
-        self.addCleanup(server.kill)
-        self.assertEqual(server.stdout.readline().strip(), b"listening")
-        server.stdout.close()
+        serve_named_pipe(self, path, 20000)
         status, _, errors = run(["--check", path], self.directory)
         self.assertEqual(status, 2)
         self.assertIn("sg-" + os.path.basename(self.directory) + ".toml: names a device of the "

@@ -137,11 +137,10 @@ class WineTerminalTest(TerminalTestCase):
                 self.terminal.keys(key)
                 self.assertEqual(self.terminal.wait_for_end(), (0, True))
 
-    def test_ctrl_z_then_enter_is_no_answer(self):
-        # Ctrl+Z at a line's start, then Enter: the console's end of input,
-        # never taken for text (which would be refused and asked again). The
-        # terminal passes Ctrl+Z on as a Windows console takes it, rather than
-        # suspending Wine.
+    def start_armed_weapon(self):
+        """The example armed-weapon in a console whose terminal passes
+        Ctrl+Z on, as a Windows console takes it, rather than suspending
+        Wine; at its first question."""
         self.fresh_terminal(50)
         self.terminal.keys("stty susp undef", "Enter")
         self.terminal.wait_for_prompt()
@@ -149,6 +148,13 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.start_program(launcher="wine",
                                     arguments=f"--generators {examples} armed-weapon")
         self.terminal.wait_for(showing("which key? [F5]"), timeout=30)
+
+    def test_ctrl_z_then_enter_is_no_answer(self):
+        # Ctrl+Z at a line's start, then Enter: the console's end of input,
+        # never taken for text (which would be refused and asked again). The
+        # terminal passes Ctrl+Z on as a Windows console takes it, rather than
+        # suspending Wine.
+        self.start_armed_weapon()
         self.terminal.keys("C-z")
         self.terminal.keys("Enter")
         status, _ = self.terminal.wait_for_end(timeout=30)
@@ -160,13 +166,7 @@ class WineTerminalTest(TerminalTestCase):
     def test_a_choice_list_ends_at_ctrl_z_then_enter_as_the_console_does(self):
         # Ctrl+D is no end of input on Windows: the list stays. Ctrl+Z alone
         # waits for its Enter, as the console's own lines take it.
-        self.fresh_terminal(50)
-        self.terminal.keys("stty susp undef", "Enter")
-        self.terminal.wait_for_prompt()
-        examples = os.path.abspath(EXAMPLES)
-        self.terminal.start_program(launcher="wine",
-                                    arguments=f"--generators {examples} armed-weapon")
-        self.terminal.wait_for(showing("which key? [F5]"), timeout=30)
+        self.start_armed_weapon()
         self.terminal.keys("Enter")
         screen = self.terminal.wait_for(showing("  3) sniper"), timeout=30)
         rows = cyan_lines(screen)

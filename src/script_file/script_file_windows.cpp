@@ -18,6 +18,11 @@
 #include "script_file_steps.h"
 #include "script_file_windows.h"
 
+std::uint64_t free_room(std::uint64_t free_bytes, std::uint64_t total_bytes)
+{
+    return total_bytes == 0 ? UINT64_MAX : free_bytes;
+}
+
 namespace {
 
 FileError failure(DWORD error)
@@ -62,9 +67,11 @@ DWORD check_room(const std::wstring& folder, std::uint64_t bytes)
     if (bytes > static_cast<std::uint64_t>(INT64_MAX))  // past what a file's size can say
         return ERROR_FILE_TOO_LARGE;
     ULARGE_INTEGER free_bytes;
-    if (!GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, nullptr, nullptr))
+    ULARGE_INTEGER total_bytes;
+    if (!GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, &total_bytes, nullptr))
         return GetLastError();
-    return bytes > free_bytes.QuadPart ? ERROR_DISK_FULL : ERROR_SUCCESS;
+    return bytes > free_room(free_bytes.QuadPart, total_bytes.QuadPart) ? ERROR_DISK_FULL
+                                                                        : ERROR_SUCCESS;
 }
 
 // The most bytes a file in `folder` may take: the largest size a file can
@@ -73,8 +80,9 @@ std::uint64_t room_in(const std::wstring& folder)
 {
     auto most = static_cast<std::uint64_t>(INT64_MAX);
     ULARGE_INTEGER free_bytes;
-    if (GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, nullptr, nullptr))
-        most = std::min<std::uint64_t>(most, free_bytes.QuadPart);
+    ULARGE_INTEGER total_bytes;
+    if (GetDiskFreeSpaceExW(folder.c_str(), &free_bytes, &total_bytes, nullptr))
+        most = std::min<std::uint64_t>(most, free_room(free_bytes.QuadPart, total_bytes.QuadPart));
     return most;
 }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 
 // Renames with `rename`: first the rename that replaces a file another
@@ -20,3 +21,8 @@ DWORD rename_flags(bool posix);
 // The attributes the new file takes from the earlier file's `earlier`:
 // hidden, system, archive and not content-indexed; normal when none.
 DWORD attributes_kept(DWORD earlier);
+
+// How many bytes a volume with `free_bytes` of `total_bytes` free takes: a
+// volume that counts no bytes at all (a RAM disk served from a POSIX ramfs
+// under Wine, some network shares) sets no bound.
+std::uint64_t free_room(std::uint64_t free_bytes, std::uint64_t total_bytes);

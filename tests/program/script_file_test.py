@@ -466,17 +466,19 @@ class ScriptFileSafetyTest(unittest.TestCase):
 
     @windows_only
     def test_hidden_and_system_attributes_are_kept(self):
+        # Wine keeps a file's DOS attributes in an extended attribute, the
+        # bits written in hexadecimal: set and read there, with no Windows
+        # program between, whatever the length of TMPDIR's path.
         self.write_earlier()
-        for flag in ("+h", "+s"):  # Wine's attrib takes one flag at a time
-            subprocess.run(["wine", "cmd", "/c", "attrib", flag, "gen_script-1.txt"],
-                           cwd=self.directory, check=True, capture_output=True)
+        hidden, system = 0x2, 0x4
+        try:
+            os.setxattr(self.path, "user.DOSATTRIB", b"0x%x" % (hidden | system))
+        except OSError as error:  # not supported, or not allowed to users here
+            self.skipTest(f"this file system keeps no extended attributes: {error}")
         self.run_actor()
         self.assertEqual(self.read(), golden("actor_spawner"))
-        shown = subprocess.run(["wine", "cmd", "/c", "attrib", "gen_script-1.txt"],
-                               cwd=self.directory, check=True, capture_output=True).stdout
-        flags = shown.decode().split("Z:")[0]
-        self.assertIn("H", flags)
-        self.assertIn("S", flags)
+        kept = int(os.getxattr(self.path, "user.DOSATTRIB").split(b"\0")[0], 16)
+        self.assertEqual(kept & (hidden | system), hidden | system)
 
     def test_earlier_file_replaced_whole(self):
         write_text(self.path, "x" * 100000)

@@ -3,6 +3,7 @@
 // seam tells the two apart.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "script_file_windows.h"
@@ -60,6 +61,25 @@ TEST(WindowsAttributes, TheEarlierFilesOwnAreKept)
     };
     for (auto [earlier, kept] : cases)
         EXPECT_EQ(attributes_kept(earlier), kept) << earlier;
+}
+
+TEST(WindowsRoom, AVolumeThatCountsNoBytesSetsNoBound)
+{
+    // (free bytes, total bytes, the room)
+    struct Case {
+        std::uint64_t free;
+        std::uint64_t total;
+        std::uint64_t room;
+    };
+    const Case cases[] = {
+        {0, 0, UINT64_MAX},  // a ramfs under Wine: nothing counted, nothing full
+        {0, 4096, 0},        // a full volume is full
+        {100, 4096, 100},
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.total);
+        EXPECT_EQ(free_room(one.free, one.total), one.room);
+    }
 }
 
 }  // namespace

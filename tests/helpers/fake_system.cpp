@@ -153,6 +153,7 @@ extern "C" int statvfs(const char* path, struct statvfs* space)
         space->f_frsize = 4096;
         space->f_bavail = std::strtoull(free_bytes, nullptr, 10) / 4096;
         space->f_bfree = space->f_bavail * 1000;
+        space->f_blocks = space->f_bfree + 1;  // a disk that counts its blocks, even on a ramfs
     }
     return result;
 }

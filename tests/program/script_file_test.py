@@ -486,6 +486,16 @@ class ScriptFileSafetyTest(unittest.TestCase):
         self.assertEqual(self.read(), golden("actor_spawner"))
 
 
+def set_access_list(test, *arguments):
+    # setfacl ARGUMENTS, or the test skipped where TMPDIR's file system
+    # keeps no access lists (a ramfs, some network shares).
+    result = subprocess.run(["setfacl", *arguments], capture_output=True)
+    if result.returncode != 0:
+        if b"not supported" in result.stderr:
+            test.skipTest(f"no access lists here: {result.stderr.decode().strip()}")
+        test.fail(result.stderr)
+
+
 @posix_only
 class ScriptFileHardeningTest(unittest.TestCase):
     def setUp(self):
@@ -605,7 +615,7 @@ class ScriptFileHardeningTest(unittest.TestCase):
     def test_access_list_and_extended_attributes_are_kept(self):
         with open(self.path, "w") as script:
             script.write(EARLIER)
-        subprocess.run(["setfacl", "-m", "u:nobody:rw", self.path], check=True)
+        set_access_list(self, "-m", "u:nobody:rw", self.path)
         os.setxattr(self.path, "user.note", b"kept")
 
         def acl():
@@ -628,7 +638,7 @@ class ScriptFileHardeningTest(unittest.TestCase):
                                   capture_output=True, text=True).stdout
         write_text(self.path, EARLIER)
         os.chmod(self.path, 0o640)
-        subprocess.run(["setfacl", "-d", "-m", "u:nobody:rw", self.directory], check=True)
+        set_access_list(self, "-d", "-m", "u:nobody:rw", self.directory)
         before = (acl(self.path), os.stat(self.path).st_mode)
         self.run_actor()
         self.assertEqual(self.read(self.path), golden("actor_spawner"))
@@ -644,7 +654,7 @@ class ScriptFileHardeningTest(unittest.TestCase):
     def test_an_access_list_that_cannot_be_kept_refuses_the_script(self):
         write_text(self.path, EARLIER)
         os.chmod(self.path, 0o640)
-        subprocess.run(["setfacl", "-m", "u:nobody:rw", self.path], check=True)
+        set_access_list(self, "-m", "u:nobody:rw", self.path)
         mode = os.stat(self.path).st_mode
         asan_options = os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
         output = self.run_actor(env={"LD_PRELOAD": FAKE_SYSTEM, "SG_FAIL_ACL": "1",
@@ -750,7 +760,7 @@ class ScriptFileHardeningTest(unittest.TestCase):
         write_text(self.path, EARLIER)
         os.chown(self.path, 4101, 4101)
         os.chmod(self.path, 0o6750)
-        subprocess.run(["setfacl", "-m", "u:nobody:r", self.path], check=True)
+        set_access_list(self, "-m", "u:nobody:r", self.path)
 
         def acl():
             return subprocess.run(["getfacl", "-c", "-E", self.path], check=True,

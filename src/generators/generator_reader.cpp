@@ -951,6 +951,13 @@ std::optional<std::string> fixed_name_problem(const std::string& text)
     return std::nullopt;
 }
 
+// What a template's problem says in a generator file.
+std::string problem_words(const TemplateError& error)
+{
+    return error.unsupported ? error.message + " is not allowed in a generator file"
+                             : error.message;
+}
+
 // The file the script goes to, `output`: a template of a plain file name.
 void read_output(Reader& reader, const toml::table& file, const TemplateNames& names,
                  Generator& made)
@@ -969,7 +976,7 @@ void read_output(Reader& reader, const toml::table& file, const TemplateNames& n
     }
     auto compiled = std::make_shared<ScriptTemplate>();
     for (const TemplateError& error : ScriptTemplate::compile_all(text, names, *compiled))
-        reader.fail(reader.string_position(*node, error.offset), error.message);
+        reader.fail(reader.string_position(*node, error.offset), problem_words(error));
     if (std::optional<std::string> problem = fixed_name_problem(text))
         reader.fail(reader.string_position(*node, 0), *problem);
     made.output_text = text;
@@ -1028,6 +1035,7 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     std::size_t names_mark = reader.mark();
     read_questions(reader, file, failure.empty() ? "fatal error" : failure, made->questions);
     TemplateNames names;
+    names.numbers = SCRIPT_NUMBERS;
     for (const Question& question : made->questions)
         names.answers.push_back(template_name(*made, question));
     read_counters(reader, file, made->questions, names);
@@ -1036,7 +1044,8 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     // A template is checked against the answers and counters once they are right.
     if (template_read && !reader.failed_since(names_mark)) {
         for (const TemplateError& error : ScriptTemplate::compile_all(script, names, *compiled))
-            reader.fail(reader.string_position(*file.get("template"), error.offset), error.message);
+            reader.fail(reader.string_position(*file.get("template"), error.offset),
+                        problem_words(error));
         for (const TemplateError& warning : compiled->warnings()) {
             Position at = reader.string_position(*file.get("template"), warning.offset);
             made->warnings.push_back(

@@ -25,6 +25,7 @@ TemplateNames template_names(const Generator& generator)
     for (const Question& question : generator.questions)
         names.answers.push_back(template_answer(question));
     names.counters = generator.counters;
+    names.numbers = SCRIPT_NUMBERS;
     return names;
 }
 

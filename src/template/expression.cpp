@@ -75,7 +75,7 @@ public:
     {
     }
 
-    std::optional<ExpressionError> run()
+    std::optional<TemplateError> run()
     {
         std::optional<Value> value = sum(0);
         if (value && skip_blanks() < text_.size())
@@ -111,7 +111,7 @@ private:
     void fail(std::size_t at, std::string message)
     {
         if (!error_)
-            error_ = ExpressionError{at, std::move(message)};
+            error_ = TemplateError{at, std::move(message)};
     }
 
     std::string_view spelt(const Value& value) const
@@ -313,7 +313,7 @@ private:
     const OperandFinder& find_;
     Expression& parsed_;
     std::size_t at_ = 0;
-    std::optional<ExpressionError> error_;
+    std::optional<TemplateError> error_;
 };
 
 // Affine values' arithmetic, exact.
@@ -363,8 +363,8 @@ bool is_plain_name(std::string_view text)
            text.find('.') == std::string_view::npos;
 }
 
-std::optional<ExpressionError> parse_expression(std::string_view text, const OperandFinder& find,
-                                                Expression& parsed)
+std::optional<TemplateError> parse_expression(std::string_view text, const OperandFinder& find,
+                                              Expression& parsed)
 {
     parsed = Expression{};
     return Parser(text, find, parsed).run();

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "exact_number.h"
+#include "template/template.h"
 
 // A text's case, changed for the letters A to Z alone.
 enum LetterCase : std::uint8_t { CASE_KEPT, CASE_UPPER, CASE_LOWER };
 
 // What a name in a tag stands for, as the template's compiler finds it.
 struct Operand {
-    enum Kind {
+    enum Kind : std::uint8_t {
         WHOLE_ANSWER,  // a whole number's answer: `index` the answer
         INDEX,         // a repetition's index, from 1: `level` its section's depth
         COUNTER,       // a counter: `index` the counter, `level` its repetition's depth
@@ -57,20 +58,14 @@ struct Expression {
 using OperandFinder =
     std::function<std::optional<Operand>(std::string_view name, std::string& why)>;
 
-// What is wrong with a tag's expression: where (from the start of its text)
-// and why.
-struct ExpressionError {
-    std::size_t at;
-    std::string message;
-};
-
 // Whether the tag's text is one name, which a plain tag writes, rather than
 // an expression.
 bool is_plain_name(std::string_view text);
 
-// Parses the tag's text (its blanks around taken off).
-std::optional<ExpressionError> parse_expression(std::string_view text, const OperandFinder& find,
-                                                Expression& parsed);
+// Parses the tag's text (its blanks around taken off); a problem's offset
+// is from the start of that text.
+std::optional<TemplateError> parse_expression(std::string_view text, const OperandFinder& find,
+                                              Expression& parsed);
 
 // A whole number as an affine function of some repetitions' indices (each
 // from 1): constant + the sum of each coefficient times its index, exactly.

@@ -5,8 +5,6 @@
 
 namespace {
 
-__extension__ using Wide = __int128;
-
 // The decimal digits of all the numbers from `first` to `last` (first >= 1).
 std::uint64_t digits_from_to(std::uint64_t first, std::uint64_t last)
 {

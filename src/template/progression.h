@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Wide enough for any sum or product of two 64-bit numbers on the way.
+__extension__ using Wide = __int128;
+
 // The characters (digits and minus signs) of first, first + step, ...:
 // `count` numbers. Past 2^64 - 1 it stays there.
 std::uint64_t progression_digits(long long first, long long step, std::uint64_t count);

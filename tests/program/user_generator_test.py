@@ -1144,6 +1144,8 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                  ":10:1: a block is not allowed in a generator file"),
                 ("{{#COUNT}}\n", "{{<parent}}x{{/parent}}\n{{#COUNT}}\n",
                  ":10:1: a parent template is not allowed in a generator file"),
+                ("{{#COUNT}}\n", "{{=<% %>=}}\n{{#COUNT}}\n",
+                 ":10:1: a change of delimiters is not allowed in a generator file"),
                 ('text = "how fast?"', 'text = "how fast?"\ndefault = "x{{COUNT}}"',
                  ":37:11: the default 'x{{COUNT}}' holds a tag and more: a default is an answer, "
                  'or one tag that takes an earlier answer, as "{{MODEL}}"'),

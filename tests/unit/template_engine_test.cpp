@@ -55,10 +55,6 @@ TEST(ScriptTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
         {"{{#N}}{{/M}}", 6, "'{{/M}}' closes no open section"},
         {"row {{K", 4, "a tag is left open (no \"}}\")"},
         {"row {{{K}}", 4, "a tag is left open (no \"}}}\")"},
-        {"{{>other}}", 0, "a partial is not allowed in a generator file"},
-        {"{{=<% %>=}}", 0, "a change of delimiters is not allowed in a generator file"},
-        {"{{$block}}x{{/block}}", 0, "a block is not allowed in a generator file"},
-        {"{{<parent}}{{/parent}}", 0, "a parent template is not allowed in a generator file"},
     };
     for (const auto& [text, offset, message] : cases) {
         SCOPED_TRACE(text);
@@ -67,6 +63,27 @@ TEST(ScriptTemplate, RefusesWhatNamesNothingOrIsNotAllowed)
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->offset, offset);
         EXPECT_EQ(error->message, message);
+        EXPECT_FALSE(error->unsupported);
+    }
+}
+
+TEST(ScriptTemplate, NamesThePartsOfMustacheItLeavesOut)
+{
+    // (template, what it names); where they are not allowed is the caller's to say
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"x{{>other}}", "a partial"},
+        {"x{{=<% %>=}}", "a change of delimiters"},
+        {"x{{$block}}x{{/block}}", "a block"},
+        {"x{{<parent}}{{/parent}}", "a parent template"},
+    };
+    for (const auto& [text, named] : cases) {
+        SCOPED_TRACE(text);
+        ScriptTemplate compiled;
+        std::optional<TemplateError> error = ScriptTemplate::compile(text, names(), compiled);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->offset, 1u);
+        EXPECT_EQ(error->message, named);
+        EXPECT_TRUE(error->unsupported);
     }
 }
 

@@ -3,6 +3,8 @@
 // worked out ahead that is what rendering writes.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -24,7 +26,8 @@ TemplateNames::Answer answer(std::string name, AnswerUse use, AnswerValue value,
 }
 
 // K a key, M a name, N and L counts, Y a yes-no, C a choice, W several
-// picks, D a decimal; counters h (from 10) and z (from -3).
+// picks, D a decimal; counters h (from 10) and z (from -3); a script's
+// 32-bit numbers.
 TemplateNames names()
 {
     return {{answer("K", USE_VALUE, VALUE_WHOLE), answer("M", USE_VALUE, VALUE_TEXT),
@@ -33,7 +36,8 @@ TemplateNames names()
              answer("C", USE_CHOICE, VALUE_TEXT, {"pistol", "uzi"}),
              answer("W", USE_PICKS, VALUE_TEXT, {"pistol", "uzi", "sniper"}),
              answer("D", USE_VALUE, VALUE_OTHER), answer("CREATE-KEY", USE_VALUE, VALUE_WHOLE)},
-            {{"h", 10}, {"z", -3}}};
+            {{"h", 10}, {"z", -3}},
+            {INT_MIN, INT_MAX}};
 }
 
 // The answers: K, N, L, the choice's position from 1 and W's picks.
@@ -344,6 +348,36 @@ TEST(TemplateOperations, AValuePastWhatAScriptTakesIsRefusedAhead)
     EXPECT_TRUE(refusal("{{#Y}}{{ K * 1000000 }}{{/Y}}", 5, 5000));
     EXPECT_EQ(refusal("{{#N}}{{^N.first}}{{h}}{{/N.first}}{{/N}}", 2147483639, 0),
               "the counter 'h' would pass 2147483647 (from 10, 2147483639 times)");
+}
+
+TEST(TemplateOperations, TheRangeOfNumbersIsTheOneGiven)
+{
+    TemplateNames narrow = names();
+    narrow.numbers = {-5, 100};
+    auto refusal = [&](const std::string& text, long long count) {
+        ScriptTemplate template_;
+        EXPECT_FALSE(ScriptTemplate::compile(text, narrow, template_));
+        return template_.past_limit({7, 0, count, 1, 1, 1, 0, 0, 0});
+    };
+    EXPECT_FALSE(refusal("{{#N}}{{h}}{{/N}}", 91));
+    EXPECT_EQ(refusal("{{#N}}{{h}}{{/N}}", 92),
+              "the counter 'h' would pass 100 (from 10, 92 times)");
+    EXPECT_EQ(refusal("{{ K * 15 }}", 0), "the tag '{{ K * 15 }}' would pass 100");
+    EXPECT_EQ(refusal("{{ 1 - K }}", 0), "the tag '{{ 1 - K }}' would go below -5");
+    EXPECT_FALSE(refusal("{{ 2 - K }}", 0));
+    EXPECT_FALSE(refusal("{{ K * 14 }}", 0));
+    // A constant is refused as it is compiled.
+    ScriptTemplate constant;
+    std::optional<TemplateError> error = ScriptTemplate::compile("{{ 50 * 3 }}", narrow, constant);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "the tag '{{ 50 * 3 }}' would pass 100");
+    // Left alone, the range is what the renderer's 64-bit numbers hold.
+    TemplateNames wide = names();
+    wide.numbers = {};
+    ASSERT_FALSE(ScriptTemplate::compile("{{ K * 2147483647 * 2147483647 }}", wide, constant));
+    EXPECT_FALSE(constant.past_limit({2, 0, 0, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(constant.past_limit({3, 0, 0, 1, 1, 1, 0, 0, 0}),
+              "the tag '{{ K * 2147483647 * 2147483647 }}' would pass 9223372036854775807");
 }
 
 TEST(TemplateOperations, ACounterInsideARepetitionInsideAnotherIsWarnedOfOnce)

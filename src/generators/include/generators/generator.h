@@ -15,6 +15,10 @@
 
 #include "template/template.h"
 
+// The whole numbers a script holds: its numbered variables and ids are
+// 32-bit ones.
+constexpr NumberRange SCRIPT_NUMBERS{INT_MIN, INT_MAX};
+
 enum AnswerKind {
     ANSWER_KEY,      // a key id (on the command line also a key's name)
     ANSWER_NAME,     // a model name: one word of at most `max_bytes` bytes

@@ -1,11 +1,12 @@
 // A script template, the built-in generators' and those of generator files
 // alike: Mustache's tags for answers, counters, sections (repeated over a
-// count or over picks, written or not on a yes-no, inverted) and comments,
-// and nothing else. Compiled once, then rendered straight into the
-// script's stream, so that memory stays flat whatever the count, and sized
-// ahead without writing it.
+// count or over picks, written or not on a yes-no or a choice's name,
+// inverted) and comments, and a closed set of pure operations inside a tag.
+// Compiled once, then rendered straight into the script's stream, so that
+// memory stays flat whatever the count, and sized ahead without writing it.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,13 @@ struct Pick {
 };
 using Picks = std::vector<std::vector<Pick>>;  // for each answer; empty for most
 
+// The whole numbers a script may hold: a counter or a tag's value outside
+// them is refused before a byte is written.
+struct NumberRange {
+    long long lowest = LLONG_MIN;
+    long long highest = LLONG_MAX;
+};
+
 // What a template may name: the answers (by their position among the
 // questions) and the counters, with their first values.
 struct TemplateNames {
@@ -71,12 +79,17 @@ struct TemplateNames {
     };
     std::vector<Answer> answers;
     std::vector<Counter> counters;
+    NumberRange numbers = {};
 };
 
 // What is wrong with a template, and where: a byte offset into its text.
+// `unsupported`: a part of Mustache the language leaves out, which
+// `message` names ("a partial"), for the caller to say where it is not
+// allowed.
 struct TemplateError {
     std::size_t offset;
     std::string message;
+    bool unsupported = false;
 };
 
 // A piece of a compiled template: text, a tag or a section.
@@ -87,11 +100,12 @@ struct Affine;
 // A section over a choice's name: the choice's answer and the name.
 struct TemplateChoiceTest;
 
-// A compiled template. Sections nest, count and yes-no alike, to any depth,
-// and render as mustache.js renders the template with the view: a count, a
-// list of one object of counters per repetition; a yes-no answer, a
-// boolean; every other answer, its value. A counter is the one of the
-// innermost count section around it.
+// A compiled template. Sections nest, over counts, picks, yes-no answers
+// and choices' names alike, to any depth, and render as mustache.js renders
+// the template with the view: a count, a list of one object of counters per
+// repetition; several picks, a list of their values and names; a yes-no
+// answer, a boolean; every other answer, its value. A counter is the one of
+// the innermost count section around it.
 //
 // A tag may compute as Jinja does: {{ MODEL | upper }}, {{ h * 2 + 4 }},
 // {{ GUARDS.index + 1 }}; a repetition has its sections {{#N.first}} and
@@ -102,7 +116,7 @@ struct TemplateChoiceTest;
 class ScriptTemplate {
 public:
     // Compiles `text`; a tag that names nothing, a section left open or over
-    // an answer that is not a count or a yes-no, a counter outside every
+    // an answer that is not a count, picks or a yes-no, a counter outside every
     // count section, a partial, a block, a parent or a change of
     // delimiters, are errors.
     static std::optional<TemplateError> compile(const std::string& text, const TemplateNames& names,
@@ -128,10 +142,9 @@ public:
     ContentSize size(const std::vector<std::string>& values, const std::vector<long long>& numbers,
                      const Picks& picks = {}, std::uint64_t most = UINT64_MAX) const;
 
-    // Why a counter would pass 2147483647 (the largest number a script's
-    // numbered variables and ids take) with these answers, or a tag's value
-    // go outside -2147483648 to 2147483647, or nothing: such a script is
-    // refused before a byte of it is written.
+    // Why a counter would pass the highest of the names' `numbers` with
+    // these answers, or a tag's value go outside them, or nothing: such a
+    // script is refused before a byte of it is written.
     std::optional<std::string> past_limit(const std::vector<long long>& numbers,
                                           const Picks& picks = {}) const;
 
@@ -179,6 +192,10 @@ private:
     template <typename Visit> void each_part(Part& part, const Facts& facts, Visit visit) const;
     Part part_at(std::size_t body) const;
     ContentSize size_from(Part& start, const Facts& facts, std::uint64_t most) const;
+    // The bytes of `section` written `written` times, as size() says them.
+    std::uint64_t section_size(const Piece& section, long long written, const Facts& facts,
+                               std::uint64_t most) const;
+    static const std::string& written_text(const Rendering& rendering, const Piece& piece);
     // Whether a section over picks is kept, rendered once, to be copied.
     bool keeps(Rendering& rendering, const Piece& section, long long written) const;
 
@@ -191,4 +208,5 @@ private:
     std::vector<Expression> expressions_;
     std::vector<TemplateChoiceTest> choice_tests_;
     std::vector<TemplateError> warnings_;
+    NumberRange numbers_;
 };

@@ -1,0 +1,159 @@
+#include "template/template.h"
+
+#include "expression.h"
+#include "facts.h"
+#include "pieces.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace {
+
+// A text written with its letters A to Z in the case asked for. Out of
+// line, as the value of an affine tag is, so that the plain tags' writes
+// stay inline in the renderer's loop.
+[[gnu::noinline]] void write_cased(ScriptOut& out, const std::string& text, LetterCase letter_case)
+{
+    std::string cased = text;
+    for (char& c : cased) {
+        if (letter_case == CASE_UPPER && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (letter_case == CASE_LOWER && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    out << cased;
+}
+
+// The value of an affine tag at the repetitions `at` stands in: `frames`
+// from the depth of the first.
+template <typename Frames>
+[[gnu::noinline]] void write_affine(ScriptOut& out, const WrappedAffine& value,
+                                    const Frames& frames, std::size_t first_depth)
+{
+    // In unsigned arithmetic, which wraps: the sum is exact whenever the
+    // value itself fits, as past_limit() saw to, whatever its terms are.
+    std::uint64_t number = value.constant;
+    for (auto [depth, coefficient] : value.terms)
+        number += coefficient *
+                  static_cast<std::uint64_t>(frames[depth + 1 - first_depth].repetition + 1);
+    out << static_cast<long long>(number);
+}
+
+}  // namespace
+
+// What a tag of an answer or a pick writes, before its case is changed.
+const std::string& ScriptTemplate::written_text(const Rendering& rendering, const Piece& piece)
+{
+    if (piece.reads == Operand::PICK_VALUE || piece.reads == Operand::PICK_NAME) {
+        const Pick& pick = rendering.picks[piece.index][rendering.pick_at[piece.index]];
+        return piece.reads == Operand::PICK_NAME ? pick.name : pick.value;
+    }
+    return rendering.facts.values[piece.index];
+}
+
+void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& values,
+                            const std::vector<long long>& numbers, const Picks& picks) const
+{
+    Facts facts(*this, values, numbers, picks);
+    Rendering rendering{facts, picks, std::vector<std::size_t>(values.size(), 0),
+                        std::vector<std::optional<std::string>>(bodies_.size()),
+                        std::vector<char>(bodies_.size(), 0)};
+    render_body(out, rendering, {0, 1, NO_PICKS}, true);
+}
+
+// A section over picks that reads no repetition around it is written the
+// same wherever it stands: one of at most KEPT_BYTES is kept the first time
+// it is met, while all those kept stay within KEPT_IN_ALL, so that memory
+// stays flat whatever the template. Each is weighed once.
+bool ScriptTemplate::keeps(Rendering& rendering, const Piece& section, long long written) const
+{
+    constexpr std::uint64_t KEPT_BYTES = 1 << 16;
+    constexpr std::uint64_t KEPT_IN_ALL = 1 << 21;
+    if (rendering.weighed[section.body] != 0 || reaches_out_[section.body] != 0)
+        return false;
+    rendering.weighed[section.body] = 1;
+    std::uint64_t room = std::min(KEPT_BYTES, KEPT_IN_ALL - rendering.kept_bytes);
+    std::uint64_t bytes = section_size(section, written, rendering.facts, room);
+    if (bytes > room)
+        return false;
+    rendering.kept_bytes += bytes;
+    return true;
+}
+
+// Writes `start.body` `start.times` over (over the picks of `start.picks_of`,
+// when it repeats over them). A section over picks that reads no repetition
+// around it is written the same wherever it stands, since everything in it
+// is its own (its counters, its picks): one small enough is rendered once
+// (`may_keep`) and then copied.
+// NOLINTNEXTLINE(misc-no-recursion): a kept section is rendered keeping none, one level deep
+void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Start& start,
+                                 bool may_keep) const
+{
+    // Each open body, where it stands, and the repetition its counters count
+    // from; a stack, so that no depth of nesting can exhaust the program's.
+    struct Frame {
+        const std::vector<Piece>* pieces;
+        std::size_t next;
+        long long repetition;  // of the innermost repetition around, from 0
+        long long left;        // the repetitions of this body still to write, this one too
+        std::size_t picks_of;  // the answer whose picks it repeats over, or NO_PICKS
+    };
+    // The frame of the repetition at depth d: frames[d + 1 - first_depth].
+    std::size_t first_depth = body_depth_[start.body];
+    std::vector<std::size_t>& pick_at = rendering.pick_at;  // each answer's current pick
+    if (start.picks_of != NO_PICKS)
+        pick_at[start.picks_of] = 0;
+    std::vector<Frame> frames = {{&bodies_[start.body], 0, 0, start.times, start.picks_of}};
+    while (!frames.empty() && out) {
+        Frame& frame = frames.back();
+        if (frame.next == frame.pieces->size()) {
+            if (--frame.left > 0) {  // the next repetition of a count section
+                frame.next = 0;
+                ++frame.repetition;
+                if (frame.picks_of != NO_PICKS)
+                    ++pick_at[frame.picks_of];
+            } else {
+                frames.pop_back();
+            }
+            continue;
+        }
+        const Piece& piece = (*frame.pieces)[frame.next++];
+        if (piece.kind == TEXT) {
+            out << piece.text;
+        } else if (piece.kind == TAG && piece.reads == Operand::COUNTER) {
+            out << first_values_[piece.index] + frame.repetition;
+        } else if (piece.kind == TAG) {
+            const std::string& text = written_text(rendering, piece);
+            if (piece.letter_case == CASE_KEPT)
+                out << text;
+            else
+                write_cased(out, text, piece.letter_case);
+        } else if (piece.kind == EXPRESSION) {
+            write_affine(out, rendering.facts.wrapped_tags[piece.index], frames, first_depth);
+        } else if (piece.test != TEST_ANSWER) {
+            bool holds = piece.test == TEST_CHOICE ? rendering.facts.holds[piece.index] != 0
+                         : piece.test == TEST_FIRST
+                             ? frames[piece.level + 1 - first_depth].repetition == 0
+                             : frames[piece.level + 1 - first_depth].left == 1;
+            if (holds != piece.inverted)
+                frames.push_back({&bodies_[piece.body], 0, frame.repetition, 1, NO_PICKS});
+        } else if (long long written = times_written(piece, rendering.facts.numbers); written > 0) {
+            std::optional<std::string>& kept = rendering.sections[piece.body];
+            if (piece.over_picks && may_keep && keeps(rendering, piece, written)) {
+                std::stringbuf text;
+                ScriptOut into(text);
+                render_body(into, rendering, {piece.body, written, piece.index}, false);
+                kept = text.str();
+            }
+            if (piece.over_picks && kept) {
+                out << *kept;
+                continue;
+            }
+            bool counts = piece.repeats && !piece.inverted;
+            if (piece.over_picks)
+                pick_at[piece.index] = 0;
+            frames.push_back({&bodies_[piece.body], 0, counts ? 0 : frame.repetition,
+                              counts ? written : 1, piece.over_picks ? piece.index : NO_PICKS});
+        }
+    }
+}

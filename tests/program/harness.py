@@ -18,6 +18,9 @@ PROGRAM = os.environ.get("SCRIPT_GENERATOR", os.path.join(
     os.path.dirname(__file__), "..", "..", "build", "script-generator"))
 # The Windows build runs under Wine; its text ends lines with CR LF.
 WINDOWS = os.environ.get("SCRIPT_GENERATOR_PLATFORM") == "windows"
+# The program as the tests that fake system calls through LD_PRELOAD run it:
+# the one built for them where the program itself is linked whole.
+INTERPOSABLE = os.environ.get("SCRIPT_GENERATOR_INTERPOSABLE", PROGRAM)
 COMMAND = ["wine", PROGRAM] if WINDOWS else [PROGRAM]
 BUILD = os.environ.get("SCRIPT_GENERATOR_BUILD", os.path.dirname(PROGRAM))
 posix_only = unittest.skipIf(WINDOWS, "a POSIX system's behaviour")
@@ -121,7 +124,8 @@ def run_program(data=b"", cwd=None, env=None, timeout=60, preexec_fn=None, stdin
     for attempt in (1, 2):
         if attempt == 2 and hasattr(stdin, "seek"):
             stdin.seek(0)
-        result = subprocess.run([*prefix, *COMMAND, *arguments],
+        command = [INTERPOSABLE] if env and "LD_PRELOAD" in env else COMMAND
+        result = subprocess.run([*prefix, *command, *arguments],
                                 input=None if stdin is not None else data, stdin=stdin,
                                 stdout=stdout, stderr=subprocess.PIPE, cwd=cwd, env=full_env,
                                 timeout=timeout, preexec_fn=preexec_fn)
@@ -299,9 +303,11 @@ def run_traced(test, calls, data, cwd, args_before=(), arguments=(), **options):
     trace = os.path.join(cwd, "..trace")
     test.addCleanup(lambda: os.path.exists(trace) and os.unlink(trace))
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")  # no leak check under strace
-    env.update(options.pop("env", {}))
+    given = options.pop("env", {})
+    env.update(given)
+    command = [INTERPOSABLE] if "LD_PRELOAD" in given else COMMAND
     result = subprocess.run(["strace", "-f", *args_before, "-e", "trace=" + calls, "-o", trace,
-                             *COMMAND, *arguments],
+                             *command, *arguments],
                             input=data, capture_output=True, cwd=cwd, timeout=60, env=env,
                             **options)
     with open(trace) as lines:

@@ -15,7 +15,8 @@ import sys
 import time
 import unittest
 
-from harness import (ACCESS_DENIED, COMMAND, EARLIER, MENU, PAUSE, PROGRAM, WINDOWS, PeakUsage,
+from harness import (ACCESS_DENIED, COMMAND, EARLIER, INTERPOSABLE, MENU, PAUSE, PROGRAM, WINDOWS,
+                     PeakUsage,
                      beside_the_script, check_wine_started, failure_output, golden,
                      limited_file_size, needs_root, posix_only, reachable_directory,
                      read_script, read_until, run_program,
@@ -1128,8 +1129,8 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
 
     def test_killed_while_writing(self):
         # From the menu, and from the command line, where no console is set up.
-        runs = {"menu": ([PROGRAM], ACTOR_CHOICE + b"66 67 ABCD 20000000\n"),
-                "command line": ([PROGRAM, "actor", "66", "67", "ABCD", "20000000"], b"")}
+        runs = {"menu": ([INTERPOSABLE], ACTOR_CHOICE + b"66 67 ABCD 20000000\n"),
+                "command line": ([INTERPOSABLE, "actor", "66", "67", "ABCD", "20000000"], b"")}
         for (run, (command, typed)), number in itertools.product(
                 runs.items(), (signal.SIGTERM, signal.SIGHUP, signal.SIGINT)):
             with self.subTest(run=run, signal=number.name):
@@ -1161,7 +1162,7 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         as_ended = (f'echo {ended.pid - 1} > /proc/sys/kernel/ns_last_pid && "$0" "$@"; '
                     'exit $?')
         long_run = subprocess.Popen(["unshare", "-pf", "--mount-proc", "sh", "-c", as_ended,
-                                     PROGRAM, *answers],
+                                     INTERPOSABLE, *answers],
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                     cwd=self.directory, env=env, start_new_session=True)
         self.addCleanup(lambda: long_run.poll() is None and os.killpg(long_run.pid, signal.SIGKILL))
@@ -1170,22 +1171,22 @@ class WithoutUnnamedFilesTest(unittest.TestCase):
         # is the last in place however busy the machine is.
         os.killpg(long_run.pid, signal.SIGSTOP)
         try:
-            short = subprocess.run([PROGRAM, "weapon", "66", "24"], cwd=self.directory, env=env,
-                                   capture_output=True)
+            short = subprocess.run([INTERPOSABLE, "weapon", "66", "24"], cwd=self.directory,
+                                   env=env, capture_output=True)
         finally:
             os.killpg(long_run.pid, signal.SIGCONT)
         self.assertEqual(short.returncode, 0, short.stderr)
         _, errors = long_run.communicate(timeout=120)
         self.assertEqual((long_run.returncode, errors), (0, b""))
         self.assertEqual(os.listdir(self.directory), ["gen_script-1.txt"])
-        whole = subprocess.run([PROGRAM, *answers, "-o", "-"], capture_output=True, check=True)
+        whole = subprocess.run([INTERPOSABLE, *answers, "-o", "-"], capture_output=True, check=True)
         with open(os.path.join(self.directory, "gen_script-1.txt"), "rb") as script:
             self.assertTrue(script.read() == whole.stdout, "the long run's script is not whole")
 
     def test_killed_at_any_moment_the_next_write_removes_what_it_left(self):
         env = dict(os.environ, **self.env)
         for run in range(3):
-            process = subprocess.Popen([PROGRAM, "actor", "66", "67", "ABCD", "20000000"],
+            process = subprocess.Popen([INTERPOSABLE, "actor", "66", "67", "ABCD", "20000000"],
                                        stdout=subprocess.DEVNULL, cwd=self.directory, env=env)
             self.addCleanup(process.kill)
             wait_for_temporary_file(self.directory, size=(run + 1) << 20)

@@ -5,6 +5,8 @@
 #include "pieces.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -41,6 +43,31 @@ template <typename Frames>
 
 }  // namespace
 
+// Writes `value` for a counter last written as `text`: one more than it
+// changes its last digits in place.
+void ScriptTemplate::write_counter(ScriptOut& out, CounterText& text, long long value)
+{
+    if (text.length == 0 || value != text.value) {
+        if (text.length != 0 && text.value >= 0 && value == text.value + 1) {
+            std::size_t at = text.length;
+            while (at > 0 && text.digits[at - 1] == '9')
+                text.digits[--at] = '0';
+            if (at > 0) {
+                ++text.digits[at - 1];
+            } else {  // 99 to 100
+                std::memmove(text.digits + 1, text.digits, text.length++);
+                text.digits[0] = '1';
+            }
+        } else {
+            std::to_chars_result end =
+                std::to_chars(text.digits, text.digits + sizeof text.digits, value);
+            text.length = static_cast<std::size_t>(end.ptr - text.digits);
+        }
+        text.value = value;
+    }
+    out.write(text.digits, text.length);
+}
+
 // What a tag of an answer or a pick writes, before its case is changed.
 const std::string& ScriptTemplate::written_text(const Rendering& rendering, const Piece& piece)
 {
@@ -55,10 +82,15 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
                             const std::vector<long long>& numbers, const Picks& picks) const
 {
     Facts facts(*this, values, numbers, picks);
-    Rendering rendering{facts, picks, std::vector<std::size_t>(values.size(), 0),
+    Rendering rendering{facts,
+                        picks,
+                        std::vector<std::size_t>(values.size(), 0),
                         std::vector<std::optional<std::string>>(bodies_.size()),
-                        std::vector<char>(bodies_.size(), 0)};
+                        std::vector<char>(bodies_.size(), 0),
+                        0,
+                        std::vector<CounterText>(first_values_.size())};
     render_body(out, rendering, {0, 1, NO_PICKS}, true);
+    out.flush();
 }
 
 // A section over picks that reads no repetition around it is written the
@@ -121,7 +153,8 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
         if (piece.kind == TEXT) {
             out << piece.text;
         } else if (piece.kind == TAG && piece.reads == Operand::COUNTER) {
-            out << first_values_[piece.index] + frame.repetition;
+            write_counter(out, rendering.counters[piece.index],
+                          first_values_[piece.index] + frame.repetition);
         } else if (piece.kind == TAG) {
             const std::string& text = written_text(rendering, piece);
             if (piece.letter_case == CASE_KEPT)
@@ -143,6 +176,7 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
                 std::stringbuf text;
                 ScriptOut into(text);
                 render_body(into, rendering, {piece.body, written, piece.index}, false);
+                into.flush();
                 kept = text.str();
             }
             if (piece.over_picks && kept) {

@@ -393,3 +393,27 @@ TEST(TemplateOperations, ACounterInsideARepetitionInsideAnotherIsWarnedOfOnce)
 }
 
 }  // namespace
+
+TEST(TemplateOperations, CountersAreWrittenAsTheirNumbersWhateverTheyFollow)
+{
+    // h from 10, z from -3: across each change of length, from below zero,
+    // written twice in a repetition, and started again inside another.
+    auto expected = [](long long count, long long other) {
+        std::string text;
+        for (long long n = 0; n < count; ++n) {
+            text += std::to_string(10 + n) + "," + std::to_string(-3 + n) + "," +
+                    std::to_string(10 + n) + ";";
+            for (long long l = 0; l < other; ++l)
+                text += std::to_string(10 + l) + " ";
+        }
+        return text;
+    };
+    ScriptTemplate template_ = compiled("{{#N}}{{h}},{{z}},{{h}};{{#L}}{{h}} {{/L}}{{/N}}");
+    for (auto [count, other] : {std::pair{1LL, 0LL}, {95LL, 3LL}, {1000LL, 92LL}}) {
+        SCOPED_TRACE(count);
+        Given given;
+        given.count = count;
+        given.other = other;
+        EXPECT_EQ(rendered(template_, given), expected(count, other));
+    }
+}

@@ -162,6 +162,13 @@ private:
     struct Part;
     struct Facts;
     static constexpr std::size_t NO_PICKS = SIZE_MAX;
+    // A counter's value as last written, and its digits: its next value is
+    // most often the same or one more, written without a division.
+    struct CounterText {
+        long long value = 0;
+        std::size_t length = 0;  // none yet
+        char digits[24] = {};
+    };
     // What a rendering keeps: the answers and what they make of the tags
     // (the sizing's facts, which decide too whether a section is kept),
     // each answer's current pick, and the sections over picks rendered once.
@@ -172,6 +179,7 @@ private:
         std::vector<std::optional<std::string>> sections;  // by body
         std::vector<char> weighed;                         // by body: kept or found too large
         std::uint64_t kept_bytes = 0;                      // of all the sections kept
+        std::vector<CounterText> counters = {};            // by counter
     };
     // A body to write, how often, and the answer whose picks it repeats over.
     struct Start {
@@ -196,6 +204,7 @@ private:
     std::uint64_t section_size(const Piece& section, long long written, const Facts& facts,
                                std::uint64_t most) const;
     static const std::string& written_text(const Rendering& rendering, const Piece& piece);
+    static void write_counter(ScriptOut& out, CounterText& text, long long value);
     // Whether a section over picks is kept, rendered once, to be copied.
     bool keeps(Rendering& rendering, const Piece& section, long long written) const;
 

@@ -65,7 +65,7 @@ void ScriptTemplate::write_counter(ScriptOut& out, CounterText& text, long long 
         }
         text.value = value;
     }
-    out.write(text.digits, text.length);
+    out.write_short(text.digits, text.length);
 }
 
 // What a tag of an answer or a pick writes, before its case is changed.

@@ -14,6 +14,8 @@
 
 class ScriptOut {
 public:
+    static constexpr std::size_t DIGITS_ROOM = 24;  // a long long's sign and digits
+
     explicit ScriptOut(std::streambuf& sink) : sink_(sink), buffer_(new char[CAPACITY]) {}
     ~ScriptOut() { flush(); }
     ScriptOut(const ScriptOut&) = delete;
@@ -22,6 +24,16 @@ public:
     ScriptOut& operator<<(const char* text) { return append(text, std::strlen(text)); }
     ScriptOut& operator<<(const std::string& text) { return append(text.data(), text.size()); }
     ScriptOut& write(const char* data, std::size_t size) { return append(data, size); }
+    // The same for a few bytes, `size` of the DIGITS_ROOM that `data` holds:
+    // copied whole, a copy of known length, where the buffer has room.
+    ScriptOut& write_short(const char (&data)[DIGITS_ROOM], std::size_t size)
+    {
+        if (CAPACITY - used_ < DIGITS_ROOM)
+            return append(data, size);
+        std::memcpy(buffer_.get() + used_, data, DIGITS_ROOM);
+        used_ += size;
+        return *this;
+    }
     ScriptOut& operator<<(char c) { return append(&c, 1); }
     ScriptOut& operator<<(int number) { return *this << static_cast<long long>(number); }
     ScriptOut& operator<<(long long number)
@@ -48,7 +60,6 @@ public:
 
 private:
     static constexpr std::size_t CAPACITY = 1 << 17;
-    static constexpr std::size_t DIGITS_ROOM = 24;  // a long long's sign and digits
 
     ScriptOut& append(const char* data, std::size_t size)
     {

@@ -167,7 +167,7 @@ private:
     struct CounterText {
         long long value = 0;
         std::size_t length = 0;  // none yet
-        char digits[24] = {};
+        char digits[ScriptOut::DIGITS_ROOM] = {};
     };
     // What a rendering keeps: the answers and what they make of the tags
     // (the sizing's facts, which decide too whether a section is kept),

@@ -6,5 +6,9 @@
 
 void report_error(const std::string& message)
 {
-    std::cerr << "script-generator: " << visible_text(message) << '\n';
+    // One write for the whole line, so that the lines of two programs
+    // writing to one terminal at once never run into each other.
+    std::string line = "script-generator: " + visible_text(message) + '\n';
+    std::cerr.write(line.data(), static_cast<std::streamsize>(line.size()));
+    std::cerr.flush();
 }

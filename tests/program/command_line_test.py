@@ -14,7 +14,7 @@ import unittest
 from harness import (ACCESS_DENIED, COMMAND, COMPLETION, EARLIER, GENERATORS, MENU,
                      PAUSE, PROGRAM, SAMPLES, WINDOWS, complete, dialogue, failure_output, golden,
                      kept_answers_file, needs_root, posix_only, read_script, run_program,
-                     temporary_directory, text_of, write_generator, write_text)
+                     run_traced, temporary_directory, text_of, write_generator, write_text)
 from screens import TerminalTestCase, plain, showing
 
 
@@ -30,6 +30,21 @@ def run(*args):
 
 
 class CommandLineTest(unittest.TestCase):
+    @posix_only
+    @unittest.skipUnless(shutil.which("strace"), "strace is not installed")
+    def test_each_problem_is_one_write_so_that_lines_never_interleave(self):
+        folder = temporary_directory(self)
+        os.mkdir(os.path.join(folder, "gen_script-1.txt"))  # a folder in the way
+        for arguments, status in [(["actor", "66", "67", "ABCD", "x"], 2),
+                                  (["weapon", "66", "24"], 1)]:
+            with self.subTest(arguments=arguments):
+                calls, result = run_traced(self, "write", b"", folder, arguments=arguments)
+                self.assertEqual(result.returncode, status, result.stderr)
+                to_error = [call for call in calls if call.startswith("write(2,")]
+                self.assertEqual(len(to_error), 1, calls)
+                self.assertTrue(result.stderr.startswith(b"script-generator: "), result.stderr)
+                self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
+
     def test_help(self):
         result, files = run("--help")
         self.assertEqual(result.returncode, 0)

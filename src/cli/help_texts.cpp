@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "base/english_list.h"
 #include "base/visible_text.h"
 #include "dialogue/dialogue.h"
 #include "generators/answer_kinds.h"
@@ -191,13 +192,7 @@ std::string key_answers(const Generator& generator)
     for (const Question& question : generator.questions)
         if (question.kind == ANSWER_KEY)
             keys.emplace_back(question.answer);
-    std::string text;
-    for (std::size_t index = 0; index < keys.size(); ++index)
-        text.append(index == 0                 ? ""
-                    : index + 1 == keys.size() ? " and "
-                                               : ", ")
-            .append(keys[index]);
-    return text;
+    return listed(keys, " and ");
 }
 
 // The generator's summary as a sentence of its own: "Sets the player's

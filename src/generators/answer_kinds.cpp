@@ -1,5 +1,7 @@
 #include "generators/answer_kinds.h"
 
+#include "base/english_list.h"
+
 #include <algorithm>
 
 #include "generators/key_codes.h"
@@ -129,14 +131,6 @@ const AnswerKindInfo* kind_named(const std::string& name)
     auto found = std::find_if(kinds.begin(), kinds.end(),
                               [&](const AnswerKindInfo& info) { return name == info.name; });
     return found == kinds.end() ? nullptr : &*found;
-}
-
-std::string listed(const std::vector<std::string>& words, const std::string& last)
-{
-    std::string text;
-    for (std::size_t index = 0; index < words.size(); ++index)
-        text += (index == 0 ? "" : index + 1 == words.size() ? last : ", ") + words[index];
-    return text;
 }
 
 std::string kind_names(const std::string& last)

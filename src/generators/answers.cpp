@@ -1,5 +1,7 @@
 #include "generators/answers.h"
 
+#include "base/english_list.h"
+
 #include <algorithm>
 
 #include "generators/answer_kinds.h"
@@ -86,11 +88,10 @@ std::string condition_text(const Generator& generator, const Question& question)
             text += condition.yes ? "yes" : "no";
             continue;
         }
-        for (std::size_t index = 0; index < condition.choices.size(); ++index)
-            text += (index == 0                              ? ""
-                     : index + 1 == condition.choices.size() ? " or "
-                                                             : ", ") +
-                    earlier.choices[static_cast<std::size_t>(condition.choices[index] - 1)].name;
+        std::vector<std::string> names;
+        for (long long choice : condition.choices)
+            names.push_back(earlier.choices[static_cast<std::size_t>(choice - 1)].name);
+        text += listed(names, " or ");
     }
     return text;
 }

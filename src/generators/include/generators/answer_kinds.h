@@ -63,9 +63,6 @@ const AnswerKindInfo* kind_named(const std::string& name);
 // joins the last two).
 std::string kind_names(const std::string& last = " or ");
 
-// The words as a list, "a, b or c": `last` joins the last two.
-std::string listed(const std::vector<std::string>& words, const std::string& last);
-
 // What a template does with the answer to `question`.
 AnswerUse template_use(const Question& question);
 

@@ -385,8 +385,8 @@ bool write_script_out(std::ostream& out, Session& session, const GeneratorScript
 {
     out.flush();  // the dialogue's words first
     int status = 1;
-    if (std::optional<std::string> refusal = script.refusal())
-        report_error(failure_text("standard output", FileError{EINVAL, *refusal}));
+    if (FileError refused = refusal_of(script))
+        report_error(failure_text("standard output", refused));
     else
         status = write_to_native(*session.script_out, "standard output", script);
     session.write_failed = session.write_failed || status != 0;

@@ -1,7 +1,6 @@
 // The ways a generator runs besides the dialogue's frame itself: with its
 // answers given, its dialogue alone, and from the menu.
 
-#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -53,8 +52,8 @@ int write_generator_script(const Generator& generator, const Answers& answers,
     if (path != "-" && descriptor < 0)  // a file: the refusal is the write's
         failure = write_session_script(
             here, script, [](const char*, std::size_t) {}, kept_as);
-    else if (std::optional<std::string> refusal = script.refusal())
-        failure = FileError{EINVAL, *refusal};
+    else if (FileError refused = refusal_of(script))
+        failure = refused;
     else if (path == "-" || descriptor == 1)
         return told(here, where, write_to_standard_output(script));
     else

@@ -32,11 +32,17 @@ std::optional<std::string> script_path(const Session& session, const Generator& 
     return std::nullopt;
 }
 
+FileError refusal_of(const GeneratorScript& script)
+{
+    std::optional<std::string> refusal = script.refusal();
+    return refusal ? FileError{FileError::REFUSED, *refusal} : FileError{};
+}
+
 FileError write_session_script(const Session& session, const GeneratorScript& script,
                                const BlockSink& read_back, std::string& kept_as)
 {
-    if (std::optional<std::string> refusal = script.refusal())
-        return FileError{EINVAL, *refusal};
+    if (FileError refused = refusal_of(script))
+        return refused;
     return write_script_file(
         session.path.c_str(),
         [&](std::streambuf& sink) {

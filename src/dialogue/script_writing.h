@@ -26,6 +26,10 @@ std::optional<std::string> script_path(const Session& session, const Generator& 
 // as the session asks (its backup's path in `kept_as`), and hands the new
 // file back block by block to `read_back`. A script the template refuses
 // (a number past the limit) is a failure before anything is written.
+// Why `script` is refused before a byte of it is written, as a write's
+// failure, or none.
+FileError refusal_of(const GeneratorScript& script);
+
 FileError write_session_script(const Session& session, const GeneratorScript& script,
                                const BlockSink& read_back, std::string& kept_as);
 

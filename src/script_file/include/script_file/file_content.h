@@ -19,8 +19,11 @@ using ContentWriter = std::function<void(std::streambuf& sink)>;
 using ContentSizer = std::function<ContentSize(std::uint64_t most)>;
 
 // Why the script file could not be written: the system's code and its
-// message. A code of 0 is no failure.
+// message. A code of 0 is no failure; REFUSED, a script refused before a
+// byte of it is written (its numbers past what a script holds), which no
+// system's code says.
 struct FileError {
+    static constexpr int REFUSED = -2;
     int code = 0;
     std::string message;
     std::string backup = {};  // the backup's path, when it is the backup that could not be made

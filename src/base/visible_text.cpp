@@ -136,7 +136,7 @@ std::size_t cut_character_length(std::string_view text)
     for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
         std::size_t at = text.size() - back;
         unsigned lead = byte_at(text, at);
-        if ((lead & 0xC0) == 0x80)
+        if (is_utf8_continuation(static_cast<unsigned char>(lead)))
             continue;
         std::size_t needed = utf8_sequence_length(static_cast<unsigned char>(lead));
         return needed > back ? back : 0;

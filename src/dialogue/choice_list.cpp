@@ -99,7 +99,7 @@ ListAnswer taken(const Question& question, const ListState& state)
 // Takes the last character off what is typed (all of its UTF-8 bytes).
 void erase_typed(std::string& typed)
 {
-    while (!typed.empty() && (static_cast<unsigned char>(typed.back()) & 0xC0) == 0x80)
+    while (!typed.empty() && is_utf8_continuation(static_cast<unsigned char>(typed.back())))
         typed.pop_back();
     if (!typed.empty())
         typed.pop_back();

@@ -16,11 +16,6 @@ bool is_digit(int c)
     return c >= '0' && c <= '9';
 }
 
-bool is_utf8_continuation(int c)
-{
-    return (c & 0xC0) == 0x80;
-}
-
 // The first byte that is not whitespace, left unread; EOF at end of input.
 int skip_space(std::streambuf& input)
 {
@@ -41,10 +36,11 @@ bool fail_read(std::istream& in, int c)
 // Bytes that are not UTF-8 are kept as they are.
 void drop_cut_character(std::string& name, int next)
 {
-    if (next == Traits::eof() || !is_utf8_continuation(next))
+    if (next == Traits::eof() || !is_utf8_continuation(static_cast<unsigned char>(next)))
         return;
     std::size_t lead = name.size();
-    while (lead > 0 && name.size() - lead < 3 && is_utf8_continuation(name[lead - 1]))
+    while (lead > 0 && name.size() - lead < 3 &&
+           is_utf8_continuation(static_cast<unsigned char>(name[lead - 1])))
         --lead;
     if (lead == 0)
         return;

@@ -192,7 +192,7 @@ public:
             for (; bytes > 0 && at < text_.size(); --bytes, ++at) {
                 if (text_[at] == '\n')
                     here = {static_cast<toml::source_index>(here.line + 1), 1};
-                else if ((static_cast<unsigned char>(text_[at]) & 0xC0) != 0x80)
+                else if (!is_utf8_continuation(static_cast<unsigned char>(text_[at])))
                     ++here.column;
             }
         };

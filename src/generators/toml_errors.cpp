@@ -1,5 +1,7 @@
 #include "toml_errors.h"
 
+#include "base/visible_text.h"
+
 #include <algorithm>
 #include <array>
 
@@ -46,7 +48,7 @@ std::size_t offset_of(std::string_view text, std::size_t line, std::size_t colum
         at = std::min(text.size(), text.find('\n', at) + 1);
     for (std::size_t current = 1; current < column && at < text.size(); ++current) {
         ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+        while (at < text.size() && is_utf8_continuation(static_cast<unsigned char>(text[at])))
             ++at;
     }
     return at;

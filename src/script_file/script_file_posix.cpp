@@ -23,6 +23,7 @@
 #include "base/error_report.h"
 #include "base/output_buffer.h"
 #include "base/temporary_file_posix.h"
+#include "base/visible_text.h"
 #include "script_file_steps.h"
 #include "script_target_posix.h"
 
@@ -95,7 +96,7 @@ std::string temporary_prefix(const std::string& target)
     std::string base = base_of(target);
     if (base.size() > NAME_LIMIT_BYTES - SUFFIX_ROOM) {
         std::size_t cut = NAME_LIMIT_BYTES - SUFFIX_ROOM;
-        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+        while (cut > 0 && is_utf8_continuation(static_cast<unsigned char>(base[cut])))
             --cut;
         base.resize(cut);
     }

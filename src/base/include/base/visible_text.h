@@ -31,6 +31,13 @@ std::size_t utf8_character_at(std::string_view text, std::size_t at, unsigned& c
 // byte, F8 to FF). The one rule wherever a character must be kept whole.
 std::size_t utf8_sequence_length(unsigned char lead);
 
+// Whether `byte` goes on a UTF-8 character rather than begins one (or is
+// one): 80 to BF.
+inline bool is_utf8_continuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
 // A UTF-8 character (or a sequence that may still become one) begins in the
 // last bytes of `text` and is cut there: how many bytes it has so far.
 std::size_t cut_character_length(std::string_view text);

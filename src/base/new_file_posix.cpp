@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "base/error_report.h"
+#include "base/folders_above.h"
 #include "base/new_file.h"
 #include "base/output_buffer.h"
 
@@ -13,16 +14,14 @@ namespace {
 // Makes each missing folder above `path`; why one cannot be, or nothing.
 std::optional<std::string> make_folders_above(const std::string& path)
 {
-    for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        std::string folder = path.substr(0, slash);
+    return each_folder_above(path, [](const std::string& folder) -> std::optional<std::string> {
         struct stat found {};
         if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
             return "cannot make " + folder + ": " + error_text(errno);
         if (stat(folder.c_str(), &found) != 0 || !S_ISDIR(found.st_mode))
             return folder + " is not a folder";
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error_report.h"
+#include "base/folders_above.h"
 #include "base/xdg_folder_posix.h"
 #include "state_folder.h"
 
@@ -50,20 +51,21 @@ std::optional<std::string> own_folders_for(const std::string& path, bool make)
     std::string state = state_folder();
     if (state.empty() || path.compare(0, state.size() + 1, state + "/") != 0)
         return "no state folder holds " + path;
-    for (std::size_t end = path.find('/', 1); end != std::string::npos;
-         end = path.find('/', end + 1)) {
-        std::string part = path.substr(0, end);
-        if (make && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return "cannot make " + part + ": " + error_text(errno);
-        if (part.size() < state.size())
-            continue;  // above the state folder: the system's and the user's
-        struct stat found {};
-        if (!make && lstat(part.c_str(), &found) != 0 && errno == ENOENT)
-            return std::nullopt;  // nothing kept there yet
-        if (std::optional<std::string> unfit = unfit_folder(part, part.size() > state.size()))
-            return unfit;
-    }
-    return std::nullopt;
+    bool nothing_kept = false;
+    std::optional<std::string> problem =
+        each_folder_above(path, [&](const std::string& part) -> std::optional<std::string> {
+            if (make && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+                return "cannot make " + part + ": " + error_text(errno);
+            if (nothing_kept || part.size() < state.size())
+                return std::nullopt;  // above the state folder: the system's and the user's
+            struct stat found {};
+            if (!make && lstat(part.c_str(), &found) != 0 && errno == ENOENT) {
+                nothing_kept = true;  // nothing kept there yet
+                return std::nullopt;
+            }
+            return unfit_folder(part, part.size() > state.size());
+        });
+    return nothing_kept ? std::nullopt : problem;
 }
 
 }  // namespace

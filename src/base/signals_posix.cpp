@@ -21,20 +21,10 @@ extern "C" void on_ending_signal(int signal_number)
     (void)raise(signal_number);
 }
 
-// sigaction rather than signal(), which would turn SA_RESTART on.
 void install(int signal_number)
 {
-    struct sigaction previous {};
-    if (sigaction(signal_number, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-        return;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = on_ending_signal;
-    sigemptyset(&action.sa_mask);
-    // A terminal given back while the shell takes it must not stop the
-    // process halfway through its handler.
-    sigaddset(&action.sa_mask, SIGTTOU);
-    (void)sigaction(signal_number, &action, nullptr);
+    if (!signal_is_ignored(signal_number))
+        set_signal_handler(signal_number, on_ending_signal, 0);
 }
 
 void install_handlers()
@@ -65,4 +55,21 @@ void add_ending_clean_up(void (*clean_up)())
     clean_up_count = clean_up_count + 1;
     if (clean_up_count == 1)
         install_handlers();
+}
+
+void set_signal_handler(int signal_number, void (*handler)(int), int flags)
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGTTOU);
+    (void)sigaction(signal_number, &action, nullptr);
+}
+
+bool signal_is_ignored(int signal_number)
+{
+    struct sigaction current {};
+    return sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN;
 }

@@ -183,31 +183,17 @@ void restore_terminal()
         write_raw("\x1b[0m");
 }
 
-// sigaction rather than signal(), which would turn SA_RESTART on.
-void set_handler(int signal_number, void (*handler)(int), int flags)
-{
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    // A restore that races with the shell taking the terminal back must not
-    // stop the process halfway through its handler.
-    sigaddset(&action.sa_mask, SIGTTOU);
-    (void)sigaction(signal_number, &action, nullptr);
-}
-
 extern "C" void on_stop_signal(int)
 {
     int saved_errno = errno;
     restore_terminal();
-    set_handler(SIGTSTP, SIG_DFL, 0);
+    set_signal_handler(SIGTSTP, SIG_DFL, 0);
     sigset_t stop_set;
     sigemptyset(&stop_set);
     sigaddset(&stop_set, SIGTSTP);
     (void)sigprocmask(SIG_UNBLOCK, &stop_set, nullptr);
     (void)kill(getpid(), SIGTSTP);  // stops here until fg
-    set_handler(SIGTSTP, on_stop_signal, 0);
+    set_signal_handler(SIGTSTP, on_stop_signal, 0);
     shared.resumed = 1;
     errno = saved_errno;
 }
@@ -226,11 +212,8 @@ extern "C" void on_resize_signal(int)
 // that was ignored when the program started stays ignored (nohup).
 void install_handler(int signal_number, void (*handler)(int), int flags)
 {
-    struct sigaction current {};
-    bool ignored =
-        sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-    if (!ignored)
-        set_handler(signal_number, handler, flags);
+    if (!signal_is_ignored(signal_number))
+        set_signal_handler(signal_number, handler, flags);
 }
 
 // Every signal whose default action ends the process gives the terminal back

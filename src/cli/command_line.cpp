@@ -6,7 +6,6 @@
 #include <cstring>
 #include <sstream>
 
-#include "base/device_names.h"
 #include "base/process.h"
 #include "base/slips.h"
 #include "base/visible_text.h"
@@ -397,7 +396,7 @@ std::variant<Command, Refusal> new_generator(const Words& words, const std::stri
     if (words.words.size() != 1)
         return Refusal{"option " + quoted(words.request) + " needs one generator's name"};
     const std::string& name = words.words[0];
-    if (!is_generator_name(name) || is_device_name(name))
+    if (!is_generator_name(name))
         return Refusal{quoted(name) +
                        " is not a generator's name (a-z, 0-9 and '-', starting with a letter, "
                        "and no Windows device's)"};

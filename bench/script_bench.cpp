@@ -130,7 +130,7 @@ void draw_menu(benchmark::State& state)
     OutputBuffer screen(null_fd);
     std::streambuf* saved = std::cout.rdbuf(&screen);
     Hstd = &std::cout;
-    console_set_display(DISPLAY_COLOUR);
+    console_set_display(SCREEN_COLOUR);
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         item = 1 + static_cast<int>(state.iterations() % 6);
         inter();

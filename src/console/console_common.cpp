@@ -16,7 +16,7 @@ namespace {
 bool input_terminal = false;  // standard input is a terminal (a console)
 
 struct ColourState {
-    Display display = DISPLAY_PLAIN;
+    Screen display = SCREEN_NONE;
     int current_attribute = ATTR_NORMAL;  // what later text should show in
     bool shown = true;                    // the console shows current_attribute
 };
@@ -63,7 +63,7 @@ std::optional<MenuKey> menu_key_of(Key key)
 
 bool clearing_on()
 {
-    return colours.display >= DISPLAY_REVERSE;
+    return colours.display >= SCREEN_REVERSE;
 }
 
 // The colour the console shows is not known any more (after a stop): the
@@ -200,33 +200,23 @@ void console_start()
     set_display(display_for(facts.screen));
 }
 
-void set_display(Display display)
+void set_display(Screen display)
 {
     colours.display = display;
     colours.current_attribute = ATTR_NORMAL;
     colours.shown = true;
 }
 
-Display display_for(Screen screen)
+Screen display_for(Screen screen)
 {
     const char* no_color = std::getenv("NO_COLOR");
     bool colour_refused = no_color != nullptr && no_color[0] != '\0';
-    switch (screen) {
-    case SCREEN_NONE:
-        return DISPLAY_PLAIN;
-    case SCREEN_TEXT:
-        return DISPLAY_MARKED;
-    case SCREEN_REVERSE:
-        return DISPLAY_REVERSE;
-    case SCREEN_COLOUR:
-        break;
-    }
-    return colour_refused ? DISPLAY_REVERSE : DISPLAY_COLOUR;
+    return screen == SCREEN_COLOUR && colour_refused ? SCREEN_REVERSE : screen;
 }
 
 void set_colour(ConsoleHandle console, int attribute)
 {
-    if (attribute == ATTR_CYAN && colours.display != DISPLAY_COLOUR)
+    if (attribute == ATTR_CYAN && colours.display != SCREEN_COLOUR)
         attribute = ATTR_NORMAL;  // colour is off: plain text
     if (attribute == colours.current_attribute && colours.shown)
         return;
@@ -234,24 +224,24 @@ void set_colour(ConsoleHandle console, int attribute)
     colours.shown = true;
     if (clearing_on()) {
         flush_before_console_call();  // the text so far keeps the colour it was written in
-        apply_colour(console, attribute, colours.display == DISPLAY_COLOUR);
+        apply_colour(console, attribute, colours.display == SCREEN_COLOUR);
     }
 }
 
 void set_highlight(ConsoleHandle console, bool on)
 {
-    int highlight = colours.display == DISPLAY_COLOUR ? ATTR_CYAN : ATTR_REVERSE;
+    int highlight = colours.display == SCREEN_COLOUR ? ATTR_CYAN : ATTR_REVERSE;
     set_colour(console, on ? highlight : ATTR_NORMAL);
 }
 
 bool highlight_marked()
 {
-    return colours.display == DISPLAY_MARKED;
+    return colours.display == SCREEN_TEXT;
 }
 
 bool output_is_terminal()
 {
-    return colours.display != DISPLAY_PLAIN;
+    return colours.display != SCREEN_NONE;
 }
 
 bool input_is_terminal()
@@ -269,7 +259,7 @@ void clear_console()
     if (!clearing_on())
         return;
     flush_before_console_call();
-    wipe_screen(colours.display == DISPLAY_COLOUR);
+    wipe_screen(colours.display == SCREEN_COLOUR);
 }
 
 void pause_console()

@@ -42,16 +42,11 @@ private:
 
 InputBuffer& input_buffer();
 
-// How the screen is drawn, from what standard output is.
-enum Display {
-    DISPLAY_PLAIN,    // not a terminal: the text alone
-    DISPLAY_MARKED,   // a terminal that takes no control sequences: the highlight is
-                      // a mark in the text
-    DISPLAY_REVERSE,  // clearing, and reverse video for the highlight: colour is off
-    DISPLAY_COLOUR,   // clearing and colour
-};
-void set_display(Display display);
+// How the screen is drawn: not a terminal, the text alone; a terminal that
+// takes no control sequences, the highlight a mark in the text; reverse
+// video for the highlight, colour off; colour.
+void set_display(Screen display);
 
-// The display for what the platform found: its kind, then what the user
-// asked (NO_COLOR).
-Display display_for(Screen screen);
+// How a screen the platform found is drawn: as it is, but in reverse video
+// where it takes colour and the user asked for none (NO_COLOR).
+Screen display_for(Screen screen);

@@ -2,7 +2,7 @@
 
 #include "console_common.h"
 
-void console_set_display(Display display)
+void console_set_display(Screen display)
 {
     set_display(display);
 }

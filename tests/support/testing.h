@@ -8,7 +8,7 @@
 
 // How the screen is drawn (clearing, colour, the highlight), whatever
 // standard output is.
-void console_set_display(Display display);
+void console_set_display(Screen display);
 
 // How many writes `buffer` has made; a frame should cost one.
 std::size_t writes_made(const OutputBuffer& buffer);

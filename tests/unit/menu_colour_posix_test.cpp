@@ -73,7 +73,7 @@ bool is_entry_line(std::size_t line, int entry)
 // it is in reverse video and nothing is cyan. The text is the menu's either way.
 TEST_F(MenuScreenTest, OnlyTheHighlightedEntryStandsOut)
 {
-    for (Display display : {DISPLAY_COLOUR, DISPLAY_REVERSE}) {
+    for (::Screen display : {SCREEN_COLOUR, SCREEN_REVERSE}) {
         console_set_display(display);
         for (int highlighted = 1; highlighted <= 6; ++highlighted) {
             Screen screen = parse(draw(highlighted));
@@ -82,9 +82,9 @@ TEST_F(MenuScreenTest, OnlyTheHighlightedEntryStandsOut)
             EXPECT_TRUE(screen.ends_normal) << "highlight left on after item " << highlighted;
             for (std::size_t line = 0; line < screen.cyan_lines.size(); ++line) {
                 bool entry = is_entry_line(line, highlighted);
-                EXPECT_EQ(screen.cyan_lines[line], display == DISPLAY_COLOUR && entry)
+                EXPECT_EQ(screen.cyan_lines[line], display == SCREEN_COLOUR && entry)
                     << "item " << highlighted << ", line " << line;
-                EXPECT_EQ(screen.reverse_lines[line], display == DISPLAY_REVERSE && entry)
+                EXPECT_EQ(screen.reverse_lines[line], display == SCREEN_REVERSE && entry)
                     << "item " << highlighted << ", line " << line;
             }
         }
@@ -94,7 +94,7 @@ TEST_F(MenuScreenTest, OnlyTheHighlightedEntryStandsOut)
 // Without colour the echo is plain.
 TEST_F(MenuScreenTest, CyanIsPlainWhenColourIsOff)
 {
-    console_set_display(DISPLAY_REVERSE);
+    console_set_display(SCREEN_REVERSE);
     set_colour(Hstd, ATTR_CYAN);
     std::cout << "echo\n";
     set_colour(Hstd, ATTR_NORMAL);
@@ -109,12 +109,12 @@ TEST(MenuFrame, IsWrittenInOneWrite)
     OutputBuffer pipe_output(ends[1]);
     std::streambuf* saved = std::cout.rdbuf(&pipe_output);
     Hstd = &std::cout;
-    console_set_display(DISPLAY_COLOUR);
+    console_set_display(SCREEN_COLOUR);
     item = 4;
     inter();
     std::cout.flush();
     std::cout.rdbuf(saved);
-    console_set_display(DISPLAY_PLAIN);
+    console_set_display(SCREEN_NONE);
     item = 1;
     EXPECT_EQ(writes_made(pipe_output), 1u);
     char received[4096];

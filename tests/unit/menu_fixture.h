@@ -33,7 +33,7 @@ protected:
     void TearDown() override
     {
         std::cout.rdbuf(saved_);
-        console_set_display(DISPLAY_PLAIN);
+        console_set_display(SCREEN_NONE);
         item = 1;
     }
     std::string draw(int highlighted)

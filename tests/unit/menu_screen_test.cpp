@@ -4,7 +4,7 @@ namespace {
 
 TEST_F(MenuScreenTest, PlainOutputIsExactlyTheMenuText)
 {
-    console_set_display(DISPLAY_PLAIN);
+    console_set_display(SCREEN_NONE);
     for (int highlighted = 1; highlighted <= 6; ++highlighted)
         EXPECT_EQ(draw(highlighted), MENU_TEXT) << "item " << highlighted;
 }
@@ -13,7 +13,7 @@ TEST_F(MenuScreenTest, PlainOutputIsExactlyTheMenuText)
 // before "[+]" marks the highlighted entry, and only it; nothing else changes.
 TEST_F(MenuScreenTest, MarkedOutputMarksOnlyTheHighlightedEntry)
 {
-    console_set_display(DISPLAY_MARKED);
+    console_set_display(SCREEN_TEXT);
     for (int highlighted = 1; highlighted <= 6; ++highlighted) {
         std::string expected = MENU_TEXT;
         std::size_t line_start = 0;

@@ -230,11 +230,6 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
     return check_answer(question, word, answer);
 }
 
-// Asks a question of a generator file: its prompt says its default and
-// lists its choices; an empty line takes the default where there is one.
-// At a terminal a refused answer is said with its reason and the question
-// asked again, the rest of its line dropped; from a pipe or a file it ends
-// the dialogue, so that no later answer shifts to the wrong question.
 // The prompt of a choice asked as a list: its text and its default; the
 // list draws the choices.
 std::string list_prompt(const Question& question)
@@ -281,6 +276,11 @@ bool asked_by_list(const Question& question)
            !question.choices.empty();
 }
 
+// Asks a question of a generator file: its prompt says its default and
+// lists its choices; an empty line takes the default where there is one.
+// At a terminal a refused answer is said with its reason and the question
+// asked again, the rest of its line dropped; from a pipe or a file it ends
+// the dialogue, so that no later answer shifts to the wrong question.
 bool ask_from_file(const Generator& generator, const Question& question, Answer& answer,
                    bool& at_line_start)
 {

@@ -1,4 +1,4 @@
-// The checks of each kind's answers (answers.cpp), for the kinds' table.
+// The checks of each kind's answers, for the kinds' table.
 #pragma once
 
 #include <optional>

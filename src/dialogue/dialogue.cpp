@@ -209,8 +209,9 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
     std::size_t limit = question.kind == ANSWER_NAME ? NAME_READ_LIMIT
                         : question.multiple ? question.choices.size() * (CHOICE_NAME_LIMIT + 1)
                                             : CHOICE_NAME_LIMIT + 1;
-    bool whole = question.kind == ANSWER_TEXT ? read_line_answer(std::cin, word, question.max_bytes)
-                                              : read_name_answer(std::cin, word, limit);
+    bool whole = kind_info(question.kind).takes_line
+                     ? read_line_answer(std::cin, word, question.max_bytes)
+                     : read_name_answer(std::cin, word, limit);
     if (question.multiple)
         whole = read_picks_on(std::cin, word, limit) && whole;
     if (word.empty() && whole)
@@ -309,7 +310,7 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
                 refused = read_file_answer(question, answer, word);
             // A text takes its line whole, its end too: the next answer
             // starts a line of its own.
-            at_line_start = question.kind == ANSWER_TEXT;
+            at_line_start = kind_info(question.kind).takes_line;
         }
         if (std::cin && !refused) {
             std::cout << "ok\n" << '\n';
@@ -329,7 +330,8 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
         std::cout << "'" << visible_text(word) << "' " << *refused << '\n';
         if (question.failure_is_own)
             std::cout << question.failure << '\n';
-        if (!empty_line && question.kind != ANSWER_TEXT)  // the rest of its line goes with it
+        if (!empty_line &&
+            !kind_info(question.kind).takes_line)  // the rest of its line goes with it
             drop_typed_line();
         at_line_start = true;
     }

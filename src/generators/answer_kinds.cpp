@@ -1,6 +1,7 @@
 #include "generators/answer_kinds.h"
 
 #include "base/english_list.h"
+#include "kind_keys.h"
 
 #include <algorithm>
 
@@ -91,23 +92,30 @@ std::vector<std::string> yes_no_offered(const Question&)
 // clang-format off
 constexpr std::array<AnswerKindInfo, 8> KINDS = {{
         {ANSWER_KEY, "key", check_key, KEPT_AS_KEY, USE_VALUE, VALUE_WHOLE, number_value,
-         DEFAULT_STRING | DEFAULT_INTEGER, "a key name or id", {}, no_note, key_names_offered},
+         DEFAULT_STRING | DEFAULT_INTEGER, "a key name or id", {}, {}, read_no_keys, write_no_keys,
+         false, no_note, key_names_offered},
         {ANSWER_NUMBER, "number", check_number, KEPT_AS_NUMBER, USE_VALUE, VALUE_WHOLE, number_value,
-         DEFAULT_INTEGER, "a whole number", {"min", "max", "zero"}, number_help, none_offered},
+         DEFAULT_INTEGER, "a whole number", {"min", "max", "zero"}, {}, read_number_keys,
+         write_number_keys, false, number_help, none_offered},
         {ANSWER_NAME, "name", check_name, KEPT_AS_TEXT, USE_VALUE, VALUE_TEXT, name_value,
-         DEFAULT_STRING, "a string", {"max", "chars"}, text_note, none_offered},
+         DEFAULT_STRING, "a string", {"max", "chars"}, {}, read_name_keys, write_name_keys, false,
+         text_note, none_offered},
         {ANSWER_COUNT, "count", check_number, KEPT_AS_NUMBER, USE_COUNT, VALUE_WHOLE, number_value,
-         DEFAULT_INTEGER, "a whole number", {"min", "max", "zero"}, number_help, none_offered},
+         DEFAULT_INTEGER, "a whole number", {"min", "max", "zero"}, {}, read_count_keys,
+         write_count_keys, false, number_help, none_offered},
         {ANSWER_CHOICE, "choice", check_choice, KEPT_AS_CHOICE, USE_CHOICE, VALUE_TEXT, chosen_value,
-         DEFAULT_STRING, "the name of a choice", {"choices", "multiple"}, choices_note,
-         choice_names},
+         DEFAULT_STRING, "the name of a choice", {"choices", "multiple"}, {"min", "max"},
+         read_choice_keys, write_choice_keys, false, choices_note, choice_names},
         {ANSWER_YES_NO, "yes-no", check_yes_no, KEPT_AS_YES_NO, USE_YES_NO, VALUE_OTHER, yes_no_value,
-         DEFAULT_BOOLEAN, "true or false", {}, yes_no_note, yes_no_offered},
+         DEFAULT_BOOLEAN, "true or false", {}, {}, read_no_keys, write_no_keys, false, yes_no_note,
+         yes_no_offered},
         {ANSWER_DECIMAL, "decimal", check_decimal, KEPT_AS_TEXT, USE_VALUE, VALUE_OTHER, name_value,
          DEFAULT_STRING | DEFAULT_INTEGER | DEFAULT_FLOAT, "a decimal number",
-         {"min", "max", "places"}, decimal_note, none_offered},
+         {"min", "max", "places"}, {}, read_decimal_keys, write_decimal_keys, false, decimal_note,
+         none_offered},
         {ANSWER_TEXT, "text", check_text, KEPT_AS_TEXT, USE_VALUE, VALUE_TEXT, name_value, DEFAULT_STRING,
-         "a string", {"max", "chars"}, text_note, none_offered},
+         "a string", {"max", "chars"}, {}, read_text_keys, write_text_keys, true, text_note,
+         none_offered},
 }};
 // clang-format on
 

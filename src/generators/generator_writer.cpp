@@ -1,7 +1,6 @@
 // A generator written as a generator file, for --show: a user's own file as
 // it is, a built-in's description as the file that would make it.
 
-#include <climits>
 #include <sstream>
 
 #include "generator_reading.h"
@@ -13,22 +12,13 @@ namespace {
 
 void write_question(std::ostringstream& file, const Question& question)
 {
+    const AnswerKindInfo& kind = kind_info(question.kind);
+    std::string own;
+    kind.write_keys(question, own);
     file << "\n[[question]]\n"
          << "answer = " << toml_string(question.answer) << '\n'
-         << "kind = \"" << kind_info(question.kind).name << "\"\n";
-    // What a file's number or count takes unless it says otherwise: from 1
-    // for a count, from the lowest int for a number, to the highest; 0 too.
-    bool whole = question.kind == ANSWER_NUMBER || question.kind == ANSWER_COUNT;
-    long long lowest = question.kind == ANSWER_COUNT ? 1 : INT_MIN;
-    if (whole && question.min != lowest)
-        file << "min = " << question.min << '\n';
-    if (whole && question.max != INT_MAX)
-        file << "max = " << question.max << '\n';
-    if (whole && !question.takes_zero && question.min <= 0 && question.max >= 0)
-        file << "zero = false\n";
-    if (question.kind == ANSWER_NAME && question.max_bytes != 15)
-        file << "max = " << question.max_bytes << '\n';
-    file << "text = " << toml_string(question.text) << '\n';
+         << "kind = \"" << kind.name << "\"\n"
+         << own << "text = " << toml_string(question.text) << '\n';
 }
 
 // A built-in generator's description as a generator file. Its template is a

@@ -30,6 +30,9 @@ enum DefaultType : unsigned {
     DEFAULT_FLOAT = 8,
 };
 
+// A question's table in a generator file, as its kind reads its own keys.
+struct QuestionKeys;
+
 struct AnswerKindInfo {
     AnswerKind kind;
     const char* name;  // in a generator file: kind = "key"
@@ -44,6 +47,12 @@ struct AnswerKindInfo {
     unsigned defaults;                     // the DefaultTypes its default may have
     const char* default_must_be;           // said of a default of another type
     std::array<std::string_view, 3> keys;  // its own keys in a generator file ("" for none)
+    std::array<std::string_view, 2> keys_when_multiple;  // its keys with multiple = true
+    // Its own keys read from a question's table of a generator file, and
+    // written back as such a file has them (--show).
+    void (*read_keys)(QuestionKeys& keys, Question& question);
+    void (*write_keys)(const Question& question, std::string& file);
+    bool takes_line;  // its answer is the rest of the line, not one word
     // What the help says its answers are ("yes or no"), or "".
     std::string (*help_note)(const Question& question);
     // Every answer it takes, where they are few enough to offer; else none.

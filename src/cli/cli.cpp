@@ -116,8 +116,7 @@ int write_starter_generator(const std::string& name)
 Session session_of(const Command& command, bool from_menu)
 {
     Session session{from_menu, command.output};
-    session.backup = command.backup;
-    session.verbose = command.verbose;
+    session.run = command.run;
     session.path_given = command.output_given;
     session.kept = command.kept;
     return session;

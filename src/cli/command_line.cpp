@@ -16,8 +16,6 @@
 
 namespace {
 
-using Words = OptionsGiven;
-
 // The text in quotes, its control bytes shown as cat -v shows them (^[), so
 // that a refusal never sends them to the terminal.
 std::string quoted(const std::string& text)
@@ -55,7 +53,8 @@ std::optional<Refusal> option_value(const std::vector<std::string>& arguments, s
 }
 
 // A request: one to a command line.
-std::optional<Refusal> take_request(Words& words, const std::string& word, const Option& option)
+std::optional<Refusal> take_request(OptionsGiven& words, const std::string& word,
+                                    const Option& option)
 {
     if (words.request.empty()) {
         words.request = word;
@@ -69,25 +68,23 @@ std::optional<Refusal> take_request(Words& words, const std::string& word, const
 }
 
 // A switch or --backup: once to a command line.
-std::optional<Refusal> take_once(Words& words, const std::string& word, const Option& option)
+std::optional<Refusal> take_once(OptionsGiven& words, const std::string& word, const Option& option)
 {
-    std::string& spelt = words.*option.spelt;
-    if (!spelt.empty())
+    if (words.given(option.name))
         return Refusal{"option '" + std::string(option.name) + "' is given twice"};
-    if (option.kind != OPTION_BACKUP) {
-        spelt = word;
+    std::size_t equals = option.kind == OPTION_BACKUP ? word.find('=') : std::string::npos;
+    words.spelt[option.name] = equals == std::string::npos ? word : option.name;
+    if (equals == std::string::npos)
         return std::nullopt;
-    }
-    std::size_t equals = word.find('=');
-    spelt = equals == std::string::npos ? word : option.name;
-    words.backup_control = equals == std::string::npos ? "" : word.substr(equals + 1);
-    if (equals != std::string::npos && words.backup_control.empty())
+    words.values[option.name] = word.substr(equals + 1);
+    if (words.values[option.name].empty())
         return Refusal{"option " + quoted(word) + " needs " + option.needs};
     return std::nullopt;
 }
 
-// Splits the arguments into words and options, or refuses them.
-std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& words)
+}  // namespace
+
+std::optional<Refusal> split(const std::vector<std::string>& arguments, OptionsGiven& words)
 {
     bool options_ended = false;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -107,7 +104,8 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
             options_ended = true;
             break;
         case OPTION_FILE:
-            refusal = option_value(arguments, index, *option, words.output, words.*option->spelt);
+            refusal =
+                option_value(arguments, index, *option, words.output, words.spelt[option->name]);
             break;
         case OPTION_FOLDER:
             refusal = option_value(arguments, index, *option, folder, spelt);
@@ -126,6 +124,8 @@ std::optional<Refusal> split(const std::vector<std::string>& arguments, Words& w
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The answer that `name`, named by none, is most likely a slip for: one
 // that differs only in letter case, or by one or two letters (but never
@@ -161,84 +161,22 @@ Refusal too_many_answers(const std::vector<Question>& questions, const std::vect
     return Refusal{context.message + "unexpected argument " + quoted(left_over), context.help};
 }
 
-// The control `name` spells (in full, or cut short where only one begins
-// so), as GNU tools read --backup=CONTROL and VERSION_CONTROL.
-std::optional<BackupControl> backup_control_named(const std::string& name)
-{
-    const std::vector<std::string>& names = backup_controls();
-    const BackupControl controls[] = {BACKUP_NONE,     BACKUP_NONE,     BACKUP_SIMPLE,
-                                      BACKUP_SIMPLE,   BACKUP_EXISTING, BACKUP_EXISTING,
-                                      BACKUP_NUMBERED, BACKUP_NUMBERED};
-    std::optional<BackupControl> found;
-    for (std::size_t index = 0; index < names.size(); ++index) {
-        if (names[index] == name)
-            return controls[index];
-        if (!name.empty() && names[index].rfind(name, 0) == 0) {
-            if (found && *found != controls[index])
-                return std::nullopt;  // more than one begins so
-            found = controls[index];
-        }
-    }
-    return found;
-}
-
-std::string backup_control_list()
-{
-    std::string list;
-    for (const std::string& name : backup_controls())
-        list += (list.empty() ? "" : ", ") + name;
-    return list;
-}
-
-// The suffix of a simple backup: SIMPLE_BACKUP_SUFFIX where it is one that
-// stays in the file's folder and shows as it is, else "~".
-std::string simple_backup_suffix()
-{
-    const char* suffix = std::getenv("SIMPLE_BACKUP_SUFFIX");
-    if (suffix == nullptr || suffix[0] == '\0' || std::strpbrk(suffix, "/\\") != nullptr ||
-        has_unsafe_text(suffix))
-        return "~";
-    return suffix;
-}
-
-// The backup -b or --backup[=CONTROL] asks for: the control given, else
-// VERSION_CONTROL's, else existing.
-std::optional<Refusal> backup_asked(const Words& words, Backup& backup)
-{
-    backup = Backup{};
-    if (words.backup.empty())
-        return std::nullopt;
-    std::string control = words.backup_control;
-    std::string from = "option '" + words.backup + "='";
-    if (control.empty()) {
-        const char* variable = std::getenv("VERSION_CONTROL");
-        control = variable != nullptr && variable[0] != '\0' ? variable : "existing";
-        from = "VERSION_CONTROL";
-    }
-    std::optional<BackupControl> named = backup_control_named(control);
-    if (!named)
-        return Refusal{from + ": " + quoted(control) + " is not a backup control (" +
-                       backup_control_list() + ")"};
-    backup = Backup{*named, simple_backup_suffix()};
-    return std::nullopt;
-}
-
 // The first option given that only a generator's run takes, as it was
 // spelt; "" for none.
-std::string generator_option(const Words& words)
+std::string generator_option(const OptionsGiven& words)
 {
     return first_given(words, SCOPE_GENERATOR_RUN);
 }
 
 // The first option given that shapes a run (the menu's too: --backup).
-std::string run_option(const Words& words)
+std::string run_option(const OptionsGiven& words)
 {
     return first_given(words, SCOPE_RUN);
 }
 
-// The answers given by name (ANSWER=VALUE, anywhere) in `texts`, marked in
-// `named`, and the other arguments in order in `positional`; or why not.
-std::optional<Refusal> split_answers(const Generator& generator, const Words& words,
+}  // namespace
+
+std::optional<Refusal> split_answers(const Generator& generator, const OptionsGiven& words,
                                      const Refusal& context, std::vector<std::string>& texts,
                                      std::vector<bool>& named, std::vector<std::string>& positional)
 {
@@ -268,6 +206,8 @@ std::optional<Refusal> split_answers(const Generator& generator, const Words& wo
     }
     return std::nullopt;
 }
+
+namespace {
 
 // The answer the command line takes for the question at `index`: its word,
 // else (asked) the kept answer, else its default; checked into `answers`.
@@ -312,7 +252,7 @@ std::optional<Refusal> take_answer(const Generator& generator, std::size_t index
 // question as the dialogue asks them: one asked (as the answers before it
 // say) takes its answer by name, else the next argument in order, else the
 // kept answer, else its default; one not asked may not be given one.
-std::variant<Command, Refusal> check_answers(const Generator& generator, const Words& words,
+std::variant<Command, Refusal> check_answers(const Generator& generator, const OptionsGiven& words,
                                              const Refusal& context, const KeptAnswers* kept)
 {
     std::vector<std::string> texts;
@@ -343,7 +283,7 @@ std::variant<Command, Refusal> check_answers(const Generator& generator, const W
     return command;
 }
 
-std::variant<Command, Refusal> for_generator(const Generator& generator, const Words& words,
+std::variant<Command, Refusal> for_generator(const Generator& generator, const OptionsGiven& words,
                                              const KeptReader& read_kept)
 {
     Refusal context{std::string(generator.name) + ": ",
@@ -354,9 +294,9 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
     if (words.action == SHOW_GENERATOR) {
         if (words.words.size() > 1)
             return Refusal{"unexpected argument " + quoted(words.words[1])};
-        if (!words.output_option.empty())
-            return Refusal{"option " + quoted(words.output_option) + " does not go with " +
-                           quoted(words.request)};
+        if (words.given(file_option().name))
+            return Refusal{"option " + quoted(words.spelling(file_option().name)) +
+                           " does not go with " + quoted(words.request)};
         return Command{SHOW_GENERATOR, words.output, &generator, std::nullopt, {}};
     }
     if (!words.request.empty()) {
@@ -367,7 +307,7 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
                        context.help};
     }
     std::optional<KeptFile> kept;
-    bool again = !words.again.empty();
+    bool again = words.given("--again");
     if (again && read_kept)
         kept = read_kept(generator);
     if (again && kept && !kept->answers && !kept->unusable.empty())
@@ -376,7 +316,7 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
         return Refusal{"no answers kept for " + generator.name + " yet", context.help};
     // A generator that asks nothing writes its script as it would with answers.
     bool asks = !generator.questions.empty();
-    if (words.words.size() > 1 || !words.defaults.empty() || again ||
+    if (words.words.size() > 1 || words.given("--defaults") || again ||
         (!asks && words.output == "-")) {
         std::variant<Command, Refusal> checked =
             check_answers(generator, words, context, kept ? &*kept->answers : nullptr);
@@ -388,9 +328,9 @@ std::variant<Command, Refusal> for_generator(const Generator& generator, const W
 }
 
 // --new NAME: a name that no generator has, and nothing else.
-std::variant<Command, Refusal> new_generator(const Words& words, const std::string& shaping)
+std::variant<Command, Refusal> new_generator(const OptionsGiven& words, const std::string& shaping)
 {
-    std::string other = !shaping.empty() ? shaping : words.output_option;
+    std::string other = !shaping.empty() ? shaping : words.spelling(file_option().name);
     if (!other.empty())
         return Refusal{"option " + quoted(other) + " does not go with " + quoted(words.request)};
     if (words.words.size() != 1)
@@ -405,17 +345,18 @@ std::variant<Command, Refusal> new_generator(const Words& words, const std::stri
     return Command{NEW_GENERATOR, words.output, nullptr, std::nullopt, words.words};
 }
 
-// The run's backup and its telling, on a command that runs.
+// What the run's options ask of its writes, on a command that runs.
 std::variant<Command, Refusal> with_run_options(std::variant<Command, Refusal> read,
-                                                const Words& words)
+                                                const OptionsGiven& words)
 {
     Command* command = std::get_if<Command>(&read);
     if (command == nullptr)
         return read;
-    if (std::optional<Refusal> refusal = backup_asked(words, command->backup))
-        return *refusal;
-    command->output_given = !words.output_option.empty();
-    command->verbose = !words.verbose.empty();
+    for (const Option& option : options())
+        if (option.apply != nullptr && words.given(option.name))
+            if (std::optional<std::string> problem = option.apply(words, option, command->run))
+                return Refusal{*problem};
+    command->output_given = words.given(file_option().name);
     return read;
 }
 
@@ -425,7 +366,7 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
                                                  const GeneratorLoader& load,
                                                  const KeptReader& read_kept)
 {
-    Words words;
+    OptionsGiven words;
     words.output = SCRIPT_FILE;
     if (std::optional<Refusal> refusal = split(arguments, words))
         return *refusal;
@@ -436,9 +377,9 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
                            quoted(words.request)};
         if (words.words.empty())
             return Refusal{"option " + quoted(words.request) + " needs a generator file"};
-        if (!words.output_option.empty())
-            return Refusal{"option " + quoted(words.output_option) + " does not go with " +
-                           quoted(words.request)};
+        if (words.given(file_option().name))
+            return Refusal{"option " + quoted(words.spelling(file_option().name)) +
+                           " does not go with " + quoted(words.request)};
         return Command{CHECK_FILES, words.output, nullptr, std::nullopt, words.words};
     }
     std::vector<std::string> broken;
@@ -471,9 +412,9 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     if (std::string only = generator_option(words); !only.empty())
         return Refusal{"option " + quoted(only) + " needs a generator"};
     if (!words.request.empty()) {
-        if (!words.output_option.empty())
-            return Refusal{"option " + quoted(words.output_option) + " does not go with " +
-                           quoted(words.request)};
+        if (words.given(file_option().name))
+            return Refusal{"option " + quoted(words.spelling(file_option().name)) +
+                           " does not go with " + quoted(words.request)};
         return Command{words.action, words.output, nullptr, std::nullopt, {}};
     }
     if (words.output == "-")

@@ -24,8 +24,7 @@ struct Command {
     const Generator* generator = nullptr;
     std::optional<Answers> answers;     // for GENERATOR_SCRIPT, checked
     std::vector<std::string> files;     // for CHECK_FILES
-    Backup backup = {};                 // how a write keeps the script it replaces
-    bool verbose = false;               // a write says where the script went
+    RunOptions run = {};                // what its options ask of its writes
     bool output_given = false;          // -o named the file, which wins over a generator's own
     std::optional<KeptFile> kept = {};  // the kept answers read (--again)
 };
@@ -51,6 +50,19 @@ using GeneratorLoader = std::function<std::variant<std::vector<std::string>, Ref
 // The answers kept for a generator (--again), read: its `answers` are
 // nothing when none are.
 using KeptReader = std::function<KeptFile(const Generator& generator)>;
+
+// Splits the arguments into words and options, or refuses them (`words`
+// then holds what came before the refused one).
+std::optional<Refusal> split(const std::vector<std::string>& arguments, OptionsGiven& words);
+
+// The answers among the words after the generator's name (`words.words[0]`)
+// given by name (ANSWER=VALUE, anywhere) in `texts`, marked in `named`, and
+// the others in order in `positional`; or why not (a name given twice, a
+// slip for an answer's name), `context` saying whose.
+std::optional<Refusal> split_answers(const Generator& generator, const OptionsGiven& words,
+                                     const Refusal& context, std::vector<std::string>& texts,
+                                     std::vector<bool>& named,
+                                     std::vector<std::string>& positional);
 
 // The questions of `generator` in order, as the command line answers them:
 // one `named` (ANSWER=VALUE) has its text in `texts`; one that the answers

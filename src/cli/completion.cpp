@@ -38,75 +38,51 @@ std::string value_wanted(const std::vector<std::string>& before)
     return "";
 }
 
-// The words typed before the last that are no options nor their values,
-// and the --generators folders among the options.
-void split_typed(const std::vector<std::string>& before, std::vector<std::string>& plain,
-                 std::vector<std::string>& folders)
+// The words as the program would be given them: NAME=VALUE where bash
+// split it into NAME, = and VALUE. An option the program does not know is
+// left out, so that what follows it is still read.
+std::vector<std::string> as_given(const std::vector<std::string>& before)
 {
-    bool options_ended = false;
+    std::vector<std::string> words;
     for (std::size_t index = 0; index < before.size(); ++index) {
-        const std::string& word = before[index];
-        bool option = !options_ended && looks_like_option(word);
-        if (!option) {
-            plain.push_back(word);
+        std::string word = before[index];
+        if (index + 1 < before.size() && before[index + 1] == "=" &&
+            word.find('=') == std::string::npos) {
+            word += "=" + (index + 2 < before.size() ? before[index + 2] : "");
+            index += 2;
+        }
+        if (looks_like_option(word) && option_spelt(word) == nullptr)
             continue;
-        }
-        const Option* known = option_spelt(word);
-        OptionKind kind = known == nullptr ? OPTION_SWITCH : known->kind;
-        options_ended = kind == OPTION_END;
-        bool takes_value = kind == OPTION_FILE || kind == OPTION_FOLDER;
-        std::size_t equals = word.find('=');
-        if (takes_value && equals == std::string::npos) {
-            if (index + 1 < before.size() && before[index + 1] == "=")
-                ++index;
-            if (index + 1 < before.size() && kind == OPTION_FOLDER)
-                folders.push_back(before[index + 1]);
-            ++index;
-        } else if (kind == OPTION_FOLDER) {
-            folders.push_back(word.substr(equals + 1));
-        }
+        words.push_back(word);
     }
+    return words;
 }
 
-// The words after the generator's name as the command line reads them
-// (NAME = VALUE, as bash splits it, is one word again): which questions a
-// word answers, and which the answers before them ask.
-void read_as_the_command_line(const Generator& generator, const std::vector<std::string>& words,
+// Which questions the words after the generator's name answer, and which
+// the answers before them ask, as the command line reads them.
+void read_as_the_command_line(const Generator& generator, const OptionsGiven& given,
                               std::vector<bool>& answered, std::vector<bool>& asked)
 {
     std::size_t count = generator.questions.size();
-    std::vector<std::string> texts(count);
-    std::vector<bool> named(count, false);
+    std::vector<std::string> texts;
+    std::vector<bool> named;
     std::vector<std::string> positional;
-    for (std::size_t index = 0; index < words.size(); ++index) {
-        std::string word = words[index];
-        if (index + 1 < words.size() && words[index + 1] == "=" &&
-            word.find('=') == std::string::npos) {
-            word += "=" + (index + 2 < words.size() ? words[index + 2] : "");
-            index += 2;
-        }
-        std::size_t equals = word.find('=');
-        std::optional<std::size_t> found =
-            equals == std::string::npos ? std::nullopt
-                                        : question_answering(generator, word.substr(0, equals));
-        if (!found) {
-            positional.push_back(word);
-        } else if (!named[*found]) {
-            named[*found] = true;
-            texts[*found] = word.substr(equals + 1);
-        }
-    }
+    // A slip or a name given twice is the command line's to refuse; what
+    // was read before it stands.
+    (void)split_answers(generator, given, Refusal{""}, texts, named, positional);
+    texts.resize(count);
+    named.resize(count, false);
     Answers answers(generator);
     answered.assign(count, false);
     asked.assign(count, false);
     std::size_t next_word = 0;
     walk_answers(generator, named, positional, answers, next_word, texts,
-                 [&](std::size_t index, bool is_asked, bool given) {
+                 [&](std::size_t index, bool is_asked, bool given_word) {
                      const Question& question = generator.questions[index];
-                     answered[index] = given;
+                     answered[index] = given_word;
                      asked[index] = is_asked;
                      const std::string& text =
-                         given ? texts[index] : default_of(generator, index, answers);
+                         given_word ? texts[index] : default_of(generator, index, answers);
                      if (is_asked && !text.empty())  // a refused one counts as none
                          check_answer(question, text, answers.at(index));
                      return true;
@@ -140,7 +116,7 @@ std::vector<std::string> with_prefix(const std::string& prefix, std::vector<std:
 // NAME= for each not answered yet.
 std::vector<std::string> answer_completions(const Generator& generator,
                                             const std::vector<std::string>& after,
-                                            const std::string& typed)
+                                            const OptionsGiven& given, const std::string& typed)
 {
     std::size_t size = after.size();
     // NAME = VALUE as bash splits it, or NAME=VALUE: the values of NAME.
@@ -164,7 +140,7 @@ std::vector<std::string> answer_completions(const Generator& generator,
     }
     std::vector<bool> answered;
     std::vector<bool> asked;
-    read_as_the_command_line(generator, after, answered, asked);
+    read_as_the_command_line(generator, given, answered, asked);
     std::vector<std::string> candidates;
     // The next word in order answers the first question asked and not answered.
     std::size_t next_index = 0;
@@ -209,16 +185,16 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
     }
     if (typed == "-" || looks_like_option(typed))  // a lone '-' starts every option
         return starting_with(option_spellings(), typed);
-    std::vector<std::string> plain;
-    std::vector<std::string> folders;
-    split_typed(before, plain, folders);
+    // Read as the command line reads them; a refused word ends what is read.
+    OptionsGiven given;
+    (void)split(as_given(before), given);
+    const std::vector<std::string>& plain = given.words;
     if (load)
-        load(folders, plain.empty() ? "" : plain[0]);
-    if (plain.empty()) {
+        load(given.folders, plain.empty() ? "" : plain[0]);
+    if (plain.empty())
         return starting_with(generator_names(generators()), typed);
-    }
     const Generator* generator = find_generator(plain[0]);
     if (generator == nullptr)
         return {};
-    return answer_completions(*generator, {plain.begin() + 1, plain.end()}, typed);
+    return answer_completions(*generator, before, given, typed);
 }

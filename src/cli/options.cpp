@@ -1,15 +1,90 @@
 #include "options.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/visible_text.h"
 
 namespace {
-
-using G = OptionsGiven;
 
 bool takes_value(const Option& option)
 {
     return option.kind == OPTION_FILE || option.kind == OPTION_FOLDER ||
            option.kind == OPTION_BACKUP;
+}
+
+// The text in quotes, its control bytes shown as cat -v shows them.
+std::string quoted(const std::string& text)
+{
+    return "'" + visible_text(text) + "'";
+}
+
+// The control `name` spells (in full, or cut short where only one begins
+// so), as GNU tools read --backup=CONTROL and VERSION_CONTROL.
+std::optional<BackupControl> backup_control_named(const std::string& name)
+{
+    const std::vector<std::string>& names = backup_controls();
+    const BackupControl controls[] = {BACKUP_NONE,     BACKUP_NONE,     BACKUP_SIMPLE,
+                                      BACKUP_SIMPLE,   BACKUP_EXISTING, BACKUP_EXISTING,
+                                      BACKUP_NUMBERED, BACKUP_NUMBERED};
+    std::optional<BackupControl> found;
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        if (names[index] == name)
+            return controls[index];
+        if (!name.empty() && names[index].rfind(name, 0) == 0) {
+            if (found && *found != controls[index])
+                return std::nullopt;  // more than one begins so
+            found = controls[index];
+        }
+    }
+    return found;
+}
+
+std::string backup_control_list()
+{
+    std::string list;
+    for (const std::string& name : backup_controls())
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// The suffix of a simple backup: SIMPLE_BACKUP_SUFFIX where it is one that
+// stays in the file's folder and shows as it is, else "~".
+std::string simple_backup_suffix()
+{
+    const char* suffix = std::getenv("SIMPLE_BACKUP_SUFFIX");
+    if (suffix == nullptr || suffix[0] == '\0' || std::strpbrk(suffix, "/\\") != nullptr ||
+        has_unsafe_text(suffix))
+        return "~";
+    return suffix;
+}
+
+// The backup -b or --backup[=CONTROL] asks for: the control given, else
+// VERSION_CONTROL's, else existing.
+std::optional<std::string> apply_backup(const OptionsGiven& given, const Option& option,
+                                        RunOptions& run)
+{
+    auto value = given.values.find(option.name);
+    std::string control = value == given.values.end() ? "" : value->second;
+    std::string from = "option '" + given.spelling(option.name) + "='";
+    if (control.empty()) {
+        const char* variable = std::getenv("VERSION_CONTROL");
+        control = variable != nullptr && variable[0] != '\0' ? variable : "existing";
+        from = "VERSION_CONTROL";
+    }
+    std::optional<BackupControl> named = backup_control_named(control);
+    if (!named)
+        return from + ": " + quoted(control) + " is not a backup control (" +
+               backup_control_list() + ")";
+    run.backup = Backup{*named, simple_backup_suffix()};
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_verbose(const OptionsGiven&, const Option&, RunOptions& run)
+{
+    run.verbose = true;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -18,49 +93,51 @@ const std::vector<Option>& options()
 {
     // clang-format off
     static const std::vector<Option> all = {
-        {"--output", "-o", OPTION_FILE, SCOPE_OWN, &G::output_option, RUN_MENU, "FILE", "a file",
+        {"--output", "-o", OPTION_FILE, SCOPE_OWN, RUN_MENU, "FILE", "a file",
          "write the script to FILE instead of @SCRIPT@;\n"
          "'-' writes it to standard output (not with the menu)"},
-        {"--", nullptr, OPTION_END, SCOPE_OWN, nullptr, RUN_MENU, "", "",
+        {"--", nullptr, OPTION_END, SCOPE_OWN, RUN_MENU, "", "",
          "what follows is answers, not options"},
-        {"--help", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, SHOW_HELP, "", "",
+        {"--help", nullptr, OPTION_REQUEST, SCOPE_OWN, SHOW_HELP, "", "",
          "show this help and exit", "GENERATOR --help"},
-        {"--keys", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, SHOW_KEYS, "", "",
+        {"--keys", nullptr, OPTION_REQUEST, SCOPE_OWN, SHOW_KEYS, "", "",
          "list the key ids of the keys a script can wait for, and exit", nullptr, nullptr, false,
          false},
-        {"--list", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, SHOW_LIST, "", "",
+        {"--list", nullptr, OPTION_REQUEST, SCOPE_OWN, SHOW_LIST, "", "",
          "list the generators and what each writes, and exit"},
-        {"--version", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, SHOW_VERSION, "", "",
+        {"--version", nullptr, OPTION_REQUEST, SCOPE_OWN, SHOW_VERSION, "", "",
          "show the version and exit", nullptr, nullptr, false, false},
-        {"--generators", nullptr, OPTION_FOLDER, SCOPE_OWN, nullptr, RUN_MENU, "DIR", "a folder",
+        {"--generators", nullptr, OPTION_FOLDER, SCOPE_OWN, RUN_MENU, "DIR", "a folder",
          "read the generator files in DIR too (before the user's own)"},
-        {"--check", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, CHECK_FILES, "FILE...", "",
+        {"--check", nullptr, OPTION_REQUEST, SCOPE_OWN, CHECK_FILES, "FILE...", "",
          "check generator files: nothing and status 0 when right,\n"
          "else each problem and status 2",
          "--check FILE...", "check generator files", true, false},
-        {"--show", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, SHOW_GENERATOR, "GENERATOR", "",
+        {"--show", nullptr, OPTION_REQUEST, SCOPE_OWN, SHOW_GENERATOR, "GENERATOR", "",
          "print GENERATOR's generator file (a built-in's written as\n"
          "one: the start of a generator of your own), and exit",
          "--show GENERATOR", "its generator file"},
-        {"--new", nullptr, OPTION_REQUEST, SCOPE_OWN, nullptr, NEW_GENERATOR, "NAME", "",
+        {"--new", nullptr, OPTION_REQUEST, SCOPE_OWN, NEW_GENERATOR, "NAME", "",
          "write a starter generator file NAME.toml to your generators\n"
          "folder (never in place of a file there), and exit",
          "--new NAME", "a new generator file"},
-        {"--defaults", nullptr, OPTION_SWITCH, SCOPE_GENERATOR_RUN, &G::defaults, RUN_MENU, "", "",
+        {"--defaults", nullptr, OPTION_SWITCH, SCOPE_GENERATOR_RUN, RUN_MENU, "", "",
          "with a generator: write its script without asking, each\n"
          "question not answered taking its default",
          "GENERATOR --defaults [ANSWER=VALUE...] @OUTPUT@", "every other answer its default"},
-        {"--again", nullptr, OPTION_SWITCH, SCOPE_GENERATOR_RUN, &G::again, RUN_MENU, "", "",
+        {"--again", nullptr, OPTION_SWITCH, SCOPE_GENERATOR_RUN, RUN_MENU, "", "",
          "with a generator: write its script from the answers of its\n"
          "last run, each answer given replacing the one kept",
          "GENERATOR --again [ANSWER=VALUE...] @OUTPUT@", "the answers of the last run"},
-        {"--backup", "-b", OPTION_BACKUP, SCOPE_RUN, &G::backup, RUN_MENU, "[=CONTROL]",
+        {"--backup", "-b", OPTION_BACKUP, SCOPE_RUN, RUN_MENU, "[=CONTROL]",
          "a backup control",
          "keep the script a write replaces: CONTROL is simple\n"
          "(FILE~), numbered (FILE.~N~) or existing (numbered where\n"
-         "numbered backups are, the default), as GNU cp takes it"},
-        {"--verbose", "-v", OPTION_SWITCH, SCOPE_GENERATOR_RUN, &G::verbose, RUN_MENU, "", "",
-         "with a generator: say where the script went"},
+         "numbered backups are, the default), as GNU cp takes it",
+         nullptr, nullptr, false, true, apply_backup},
+        {"--verbose", "-v", OPTION_SWITCH, SCOPE_GENERATOR_RUN, RUN_MENU, "", "",
+         "with a generator: say where the script went", nullptr, nullptr, false, true,
+         apply_verbose},
     };
     // clang-format on
     return all;
@@ -100,8 +177,8 @@ std::string first_given(const OptionsGiven& given, OptionScope scope)
     for (const Option& option : options()) {
         bool in_scope =
             option.scope == scope || (scope == SCOPE_RUN && option.scope == SCOPE_GENERATOR_RUN);
-        if (in_scope && option.scope != SCOPE_OWN && !(given.*option.spelt).empty())
-            return given.*option.spelt;
+        if (in_scope && option.scope != SCOPE_OWN && given.given(option.name))
+            return given.spelling(option.name);
     }
     return "";
 }

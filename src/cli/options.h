@@ -3,8 +3,12 @@
 // code that acts on what it sets.
 #pragma once
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "dialogue/session.h"
 
 // What a command line asks for.
 enum Action {
@@ -42,15 +46,20 @@ enum OptionScope {
 struct OptionsGiven {
     std::vector<std::string> words;    // the words that are not options
     std::string output;                // the file to write
-    std::string output_option;         // -o or --output
     std::string request;               // --help, --keys, --list, ...
     Action action = RUN_MENU;          // what the request asks for
     std::vector<std::string> folders;  // --generators DIR
-    std::string defaults;
-    std::string again;
-    std::string verbose;
-    std::string backup;          // -b or --backup
-    std::string backup_control;  // what --backup=CONTROL names
+    // Each other option given, by its long name: as it was spelt ("-v"),
+    // and the value joined to it ("--backup=numbered": "numbered"), if any.
+    std::map<std::string, std::string> spelt;
+    std::map<std::string, std::string> values;
+
+    bool given(const std::string& name) const { return spelt.count(name) != 0; }
+    std::string spelling(const std::string& name) const
+    {
+        auto found = spelt.find(name);
+        return found == spelt.end() ? "" : found->second;
+    }
 };
 
 struct Option {
@@ -58,7 +67,6 @@ struct Option {
     const char* letter;  // the short one, "-o", or nullptr
     OptionKind kind;
     OptionScope scope;
-    std::string OptionsGiven::*spelt;  // where it is kept as spelt, or nullptr
     Action action;                     // a request's
     const char* value;                 // what it takes, as the help names it
     const char* needs;                 // what is said when its value is missing
@@ -67,6 +75,10 @@ struct Option {
     const char* usage_note = nullptr;  // what that line does
     bool files_follow = false;         // the words after it are files (--check)
     bool reads_generators = true;      // a request that needs the generator files read
+    // What it asks of a run's writes, given as `given` has it; why not, or
+    // nothing.
+    std::optional<std::string> (*apply)(const OptionsGiven& given, const Option& option,
+                                        RunOptions& run) = nullptr;
 };
 
 // Every option, in the order completion offers them.

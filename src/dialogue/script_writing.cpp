@@ -50,7 +50,7 @@ FileError write_session_script(const Session& session, const GeneratorScript& sc
             script.write(out);
         },
         [&](std::uint64_t most) { return script.size(most); }, read_back,
-        WriteOptions{true, session.backup, &kept_as});
+        WriteOptions{true, session.run.backup, &kept_as});
 }
 
 int write_to_native(NativeFile file, const std::string& path, const GeneratorScript& script)
@@ -68,7 +68,7 @@ int write_to_native(NativeFile file, const std::string& path, const GeneratorScr
 
 void tell_written(const Session& session, const std::string& where, const std::string& kept_as)
 {
-    if (!session.verbose)
+    if (!session.run.verbose)
         return;
     report_error("wrote " + where);
     if (!kept_as.empty())

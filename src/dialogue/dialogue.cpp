@@ -196,13 +196,24 @@ bool read_picks_on(std::istream& in, std::string& word, std::size_t limit)
     return whole;
 }
 
-// Reads the answer to a generator file's question as one word and checks
-// it as the command line does (a key by its name too). A name longer than
-// its limit is refused, never cut into one; so, at a terminal, is a line of
-// more than one word. Why it is refused, or nothing; "" when the input has
-// ended.
-std::optional<std::string> read_file_answer(const Question& question, Answer& answer,
-                                            std::string& word)
+// What reading a typed answer came to: taken, refused (and why), or the
+// input ended before there was one.
+struct AnswerRead {
+    enum Outcome { TAKEN, REFUSED, ENDED };
+    Outcome outcome;
+    std::string why = {};
+};
+
+AnswerRead refused_for(std::optional<std::string> why)
+{
+    return why ? AnswerRead{AnswerRead::REFUSED, *why} : AnswerRead{AnswerRead::TAKEN};
+}
+
+// Reads the answer to a generator file's question as one word (a text: its
+// line) and checks it as the command line does (a key by its name too). A
+// name longer than its limit is refused, never cut into one; so, at a
+// terminal, is a line of more than one word.
+AnswerRead read_file_answer(const Question& question, Answer& answer, std::string& word)
 {
     // One byte past the longest name (the longest choice, or picks of them
     // all with their commas), so that a longer word is never cut into one.
@@ -215,20 +226,21 @@ std::optional<std::string> read_file_answer(const Question& question, Answer& an
     if (question.multiple)
         whole = read_picks_on(std::cin, word, limit) && whole;
     if (word.empty() && whole)
-        return "";
+        return {AnswerRead::ENDED};
     if (!whole) {  // shown as going on; never taken as what was read of it
         word += CUT_MARK;
         bool own_most = question.kind == ANSWER_NAME || question.kind == ANSWER_TEXT;
-        return "is longer than " + std::to_string(own_most ? question.max_bytes : limit - 1) +
-               " bytes";
+        return {AnswerRead::REFUSED, "is longer than " +
+                                         std::to_string(own_most ? question.max_bytes : limit - 1) +
+                                         " bytes"};
     }
     if (question.kind == ANSWER_NAME && input_is_terminal() && more_words_typed(std::cin)) {
         std::string rest;  // shown with the answer: the line as typed
         read_line_answer(std::cin, rest, NAME_READ_LIMIT);
         word += " " + rest;
-        return std::string("is not one word: a name takes no spaces");
+        return {AnswerRead::REFUSED, "is not one word: a name takes no spaces"};
     }
-    return check_answer(question, word, answer);
+    return refused_for(check_answer(question, word, answer));
 }
 
 // The prompt of a choice asked as a list: its text and its default; the
@@ -301,33 +313,34 @@ bool ask_from_file(const Generator& generator, const Question& question, Answer&
             return true;
         }
         std::string word;
-        std::optional<std::string> refused;
+        AnswerRead read{AnswerRead::ENDED};
         if (empty_line) {  // taken whole: the next answer starts a line
-            refused = check_answer(question, word, answer);
+            read = refused_for(check_answer(question, word, answer));
         } else {
             at_line_start = false;
             if (std::cin)
-                refused = read_file_answer(question, answer, word);
+                read = read_file_answer(question, answer, word);
             // A text takes its line whole, its end too: the next answer
             // starts a line of its own.
             at_line_start = kind_info(question.kind).takes_line;
         }
-        if (std::cin && !refused) {
+        if (!std::cin)
+            read.outcome = AnswerRead::ENDED;
+        if (read.outcome == AnswerRead::TAKEN) {
             std::cout << "ok\n" << '\n';
             return true;
         }
-        if (!std::cin || refused->empty() || !input_is_terminal()) {
-            bool ended = !std::cin || refused->empty();
+        if (read.outcome == AnswerRead::ENDED || !input_is_terminal()) {
             refuse(std::cin, std::cout, question);
             std::cout.flush();  // the dialogue's words first, then why it ended
             if (!input_is_terminal())
                 tell_stream_refusal(
-                    generator, ended
+                    generator, read.outcome == AnswerRead::ENDED
                                    ? question.answer + " has no answer: the input ended"
-                                   : question.answer + " '" + visible_text(word) + "' " + *refused);
+                                   : question.answer + " '" + visible_text(word) + "' " + read.why);
             return false;
         }
-        std::cout << "'" << visible_text(word) << "' " << *refused << '\n';
+        std::cout << "'" << visible_text(word) << "' " << read.why << '\n';
         if (question.failure_is_own)
             std::cout << question.failure << '\n';
         if (!empty_line &&

@@ -124,17 +124,16 @@ void read_counters(Reader& reader, const toml::table& file, const std::vector<Qu
 
 // Why the text of a file name's template, outside its tags, may not stand in
 // a plain file name of the current folder, and where; or nothing.
-std::optional<std::pair<std::size_t, std::string>> output_text_problem(const std::string& text)
+std::optional<TemplateError> output_text_problem(const std::string& text)
 {
     if (text.empty())
-        return std::pair<std::size_t, std::string>{0, "'output' is empty"};
+        return TemplateError{0, "'output' is empty"};
     bool absolute = text[0] == '/' || text[0] == '\\' ||
                     (text.size() > 1 && text[1] == ':' &&
                      std::isalpha(static_cast<unsigned char>(text[0])) != 0);
     if (absolute)
-        return std::pair<std::size_t, std::string>{
-            0, "'output' is an absolute path: the script goes to the current folder, by a "
-               "plain file name"};
+        return TemplateError{0, "'output' is an absolute path: the script goes to the current "
+                                "folder, by a plain file name"};
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text.compare(at, 2, "{{") == 0) {
             std::size_t close = text.find("}}", at);
@@ -144,7 +143,7 @@ std::optional<std::pair<std::size_t, std::string>> output_text_problem(const std
             continue;
         }
         if (std::optional<std::string> problem = file_name_character_problem(text[at]))
-            return std::pair<std::size_t, std::string>{at, "the file name " + *problem};
+            return TemplateError{at, "the file name " + *problem};
     }
     return std::nullopt;
 }
@@ -184,7 +183,7 @@ void read_output(Reader& reader, const toml::table& file, const TemplateNames& n
     if (reader.failed_since(mark))
         return;
     if (auto problem = output_text_problem(text)) {
-        reader.fail(reader.string_position(*node, problem->first), problem->second);
+        reader.fail(reader.string_position(*node, problem->offset), problem->message);
         return;
     }
     auto compiled = std::make_shared<ScriptTemplate>();

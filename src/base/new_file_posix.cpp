@@ -7,11 +7,8 @@
 #include "base/error_report.h"
 #include "base/folders_above.h"
 #include "base/new_file.h"
-#include "base/output_buffer.h"
+#include "new_file_platform.h"
 
-namespace {
-
-// Makes each missing folder above `path`; why one cannot be, or nothing.
 std::optional<std::string> make_folders_above(const std::string& path)
 {
     return each_folder_above(path, [](const std::string& folder) -> std::optional<std::string> {
@@ -24,30 +21,36 @@ std::optional<std::string> make_folders_above(const std::string& path)
     });
 }
 
-}  // namespace
-
-std::optional<std::string> write_new_file(const std::string& path, const std::string& text,
-                                          bool& existed)
+bool create_new_file(const std::string& path, NativeFile& file, int& error, bool& existed)
 {
-    existed = false;
-    if (std::optional<std::string> problem = make_folders_above(path))
-        return problem;
-    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file < 0) {
-        existed = errno == EEXIST;
-        return "cannot make " + path + ": " + error_text(errno);
-    }
-    int error = 0;
-    bool written = write_native(file, text.data(), text.size(), error);
-    if (written && fsync(file) != 0) {
-        written = false;
+    int made = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (made < 0) {
         error = errno;
+        existed = errno == EEXIST;
+        return false;
     }
-    close(file);
-    if (written)
-        return std::nullopt;
-    unlink(path.c_str());  // no half a file
-    return "cannot write " + path + ": " + error_text(error);
+    file = made;
+    return true;
+}
+
+bool write_and_flush(NativeFile file, const std::string& text, int& error)
+{
+    if (!write_native(file, text.data(), text.size(), error))
+        return false;
+    if (fsync(static_cast<int>(file)) == 0)
+        return true;
+    error = errno;
+    return false;
+}
+
+void close_new_file(NativeFile file)
+{
+    close(static_cast<int>(file));
+}
+
+void remove_new_file(const std::string& path)
+{
+    unlink(path.c_str());
 }
 
 std::string path_in(const std::string& folder, const std::string& name)

@@ -4,6 +4,7 @@
 #include "base/new_file.h"
 #include "base/output_buffer.h"
 #include "base/utf16_windows.h"
+#include "new_file_platform.h"
 
 namespace {
 
@@ -12,8 +13,9 @@ bool is_separator(char c)
     return c == '\\' || c == '/';
 }
 
-// Makes each missing folder above `path` (after its drive or share); why
-// one cannot be, or nothing.
+}  // namespace
+
+// After its drive or share.
 std::optional<std::string> make_folders_above(const std::string& path)
 {
     for (std::size_t at = 1; at < path.size(); ++at) {
@@ -30,37 +32,44 @@ std::optional<std::string> make_folders_above(const std::string& path)
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> write_new_file(const std::string& path, const std::string& text,
-                                          bool& existed)
+bool create_new_file(const std::string& path, NativeFile& file, int& error, bool& existed)
 {
-    existed = false;
-    if (std::optional<std::string> problem = make_folders_above(path))
-        return problem;
     // CREATE_NEW: never a file, a folder or a link that stands there.
-    HANDLE file = CreateFileW(utf16_from_utf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE made = CreateFileW(utf16_from_utf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        existed = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-        return "cannot make " + path + ": " + error_text(static_cast<int>(error));
+    if (made == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        error = static_cast<int>(code);
+        existed = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS;
+        return false;
     }
+    file = reinterpret_cast<NativeFile>(made);
+    return true;
+}
+
+bool write_and_flush(NativeFile file, const std::string& text, int& error)
+{
     // The platform's line ends, as standard output writes them.
-    OutputBuffer out(reinterpret_cast<NativeFile>(file), 1 << 16, TEXT_ENDS_LINES_CRLF);
+    OutputBuffer out(file, 1 << 16, TEXT_ENDS_LINES_CRLF);
     out.sputn(text.data(), static_cast<std::streamsize>(text.size()));
     out.pubsync();
-    int error = out.error();
-    bool written = error == 0;
-    if (written && !FlushFileBuffers(file)) {
-        written = false;
-        error = static_cast<int>(GetLastError());
-    }
-    CloseHandle(file);
-    if (written)
-        return std::nullopt;
-    DeleteFileW(utf16_from_utf8(path).c_str());  // no half a file
-    return "cannot write " + path + ": " + error_text(error);
+    error = out.error();
+    if (error != 0)
+        return false;
+    if (FlushFileBuffers(reinterpret_cast<HANDLE>(file)))
+        return true;
+    error = static_cast<int>(GetLastError());
+    return false;
+}
+
+void close_new_file(NativeFile file)
+{
+    CloseHandle(reinterpret_cast<HANDLE>(file));
+}
+
+void remove_new_file(const std::string& path)
+{
+    DeleteFileW(utf16_from_utf8(path).c_str());
 }
 
 std::string path_in(const std::string& folder, const std::string& name)

@@ -34,6 +34,8 @@ bool OutputBuffer::drain()
 // than the whole buffer goes straight out.
 bool OutputBuffer::put_bytes(const char* data, std::size_t size)
 {
+    if (used_ == 0 && size >= capacity_)  // a whole buffer's worth: no copy on the way
+        return write_out(data, size);
     if (size > capacity_ - used_) {
         if (!drain())
             return false;

@@ -68,6 +68,40 @@ void ScriptTemplate::write_counter(ScriptOut& out, CounterText& text, long long 
     out.write_short(text.digits, text.length);
 }
 
+// The bodies as one rendering writes them: each run of texts and answers
+// written as they are folded into one text, so that a repetition copies it
+// in one go. Within FOLDED_BYTES beyond the template's own text, so that
+// memory stays flat whatever the template and the answers.
+std::vector<std::vector<ScriptTemplate::Piece>> ScriptTemplate::folded(const Facts& facts) const
+{
+    constexpr std::size_t FOLDED_BYTES = 1 << 20;
+    std::size_t budget = FOLDED_BYTES;
+    std::vector<std::vector<Piece>> bodies(bodies_.size());
+    for (std::size_t body = 0; body < bodies_.size(); ++body) {
+        std::vector<Piece>& into = bodies[body];
+        into.reserve(bodies_[body].size());
+        for (const Piece& piece : bodies_[body]) {
+            bool answer =
+                piece.kind == TAG && piece.letter_case == CASE_KEPT &&
+                (piece.reads == Operand::TEXT_ANSWER || piece.reads == Operand::WHOLE_ANSWER);
+            const std::string* text = piece.kind == TEXT ? &piece.text
+                                      : answer && facts.values[piece.index].size() <= budget
+                                          ? &facts.values[piece.index]
+                                          : nullptr;
+            if (text == nullptr) {
+                into.push_back(piece);
+                continue;
+            }
+            if (piece.kind != TEXT)
+                budget -= text->size();
+            if (into.empty() || into.back().kind != TEXT)
+                into.push_back(Piece{});
+            into.back().text += *text;
+        }
+    }
+    return bodies;
+}
+
 // What a tag of an answer or a pick writes, before its case is changed.
 const std::string& ScriptTemplate::written_text(const Rendering& rendering, const Piece& piece)
 {
@@ -88,7 +122,8 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
                         std::vector<std::optional<std::string>>(bodies_.size()),
                         std::vector<char>(bodies_.size(), 0),
                         0,
-                        std::vector<CounterText>(first_values_.size())};
+                        std::vector<CounterText>(first_values_.size()),
+                        folded(facts)};
     render_body(out, rendering, {0, 1, NO_PICKS}, true);
     out.flush();
 }
@@ -124,8 +159,9 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
     // Each open body, where it stands, and the repetition its counters count
     // from; a stack, so that no depth of nesting can exhaust the program's.
     struct Frame {
-        const std::vector<Piece>* pieces;
-        std::size_t next;
+        const Piece* begin;  // the body's pieces
+        const Piece* next;
+        const Piece* end;
         long long repetition;  // of the innermost repetition around, from 0
         long long left;        // the repetitions of this body still to write, this one too
         std::size_t picks_of;  // the answer whose picks it repeats over, or NO_PICKS
@@ -135,12 +171,18 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
     std::vector<std::size_t>& pick_at = rendering.pick_at;  // each answer's current pick
     if (start.picks_of != NO_PICKS)
         pick_at[start.picks_of] = 0;
-    std::vector<Frame> frames = {{&bodies_[start.body], 0, 0, start.times, start.picks_of}};
+    auto frame_of = [&](std::size_t body, long long repetition, long long times,
+                        std::size_t picks_of) {
+        const std::vector<Piece>& pieces = rendering.bodies[body];
+        return Frame{pieces.data(), pieces.data(), pieces.data() + pieces.size(),
+                     repetition,    times,         picks_of};
+    };
+    std::vector<Frame> frames = {frame_of(start.body, 0, start.times, start.picks_of)};
     while (!frames.empty() && out) {
         Frame& frame = frames.back();
-        if (frame.next == frame.pieces->size()) {
+        if (frame.next == frame.end) {
             if (--frame.left > 0) {  // the next repetition of a count section
-                frame.next = 0;
+                frame.next = frame.begin;
                 ++frame.repetition;
                 if (frame.picks_of != NO_PICKS)
                     ++pick_at[frame.picks_of];
@@ -149,7 +191,7 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
             }
             continue;
         }
-        const Piece& piece = (*frame.pieces)[frame.next++];
+        const Piece& piece = *frame.next++;
         if (piece.kind == TEXT) {
             out << piece.text;
         } else if (piece.kind == TAG && piece.reads == Operand::COUNTER) {
@@ -169,7 +211,7 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
                              ? frames[piece.level + 1 - first_depth].repetition == 0
                              : frames[piece.level + 1 - first_depth].left == 1;
             if (holds != piece.inverted)
-                frames.push_back({&bodies_[piece.body], 0, frame.repetition, 1, NO_PICKS});
+                frames.push_back(frame_of(piece.body, frame.repetition, 1, NO_PICKS));
         } else if (long long written = times_written(piece, rendering.facts.numbers); written > 0) {
             std::optional<std::string>& kept = rendering.sections[piece.body];
             if (piece.over_picks && may_keep && keeps(rendering, piece, written)) {
@@ -186,8 +228,9 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
             bool counts = piece.repeats && !piece.inverted;
             if (piece.over_picks)
                 pick_at[piece.index] = 0;
-            frames.push_back({&bodies_[piece.body], 0, counts ? 0 : frame.repetition,
-                              counts ? written : 1, piece.over_picks ? piece.index : NO_PICKS});
+            frames.push_back(frame_of(piece.body, counts ? 0 : frame.repetition,
+                                      counts ? written : 1,
+                                      piece.over_picks ? piece.index : NO_PICKS));
         }
     }
 }

@@ -307,3 +307,30 @@ TEST(ScriptTemplate, PicksRefuseWhatTheyCannotBe)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptTemplate, AnswersWrittenOftenAreWrittenWholeEachTime)
+{
+    // Answers are folded into the text around them as far as a bound on
+    // memory lets them: 400 uses of a 4,000-byte answer pass it.
+    std::string text = "{{#N}}";
+    for (int use = 0; use < 400; ++use)
+        text += "<{{M}}|{{K}}>";
+    text += "{{a}}\n{{/N}}";
+    ScriptTemplate compiled;
+    ASSERT_FALSE(ScriptTemplate::compile(text, names(), compiled));
+    std::string name(4000, 'x');
+    std::string expected;
+    for (int repetition = 0; repetition < 3; ++repetition) {
+        for (int use = 0; use < 400; ++use)
+            expected += "<" + name + "|66>";
+        expected += std::to_string(4 + repetition) + "\n";
+    }
+    std::vector<std::string> values = {"66", name, "3", "", "", "3"};
+    std::vector<long long> numbers = {66, 0, 3, 0, 0, 3};
+    EXPECT_EQ(rendered(compiled, values, numbers), expected);
+    EXPECT_EQ(compiled.size(values, numbers).bytes, expected.size());
+}
+
+}  // namespace

@@ -44,28 +44,38 @@ template <typename Frames>
 }  // namespace
 
 // Writes `value` for a counter last written as `text`: one more than it
-// changes its last digits in place.
-void ScriptTemplate::write_counter(ScriptOut& out, CounterText& text, long long value)
+// changes its last digits in place. The step of the last digit alone, most
+// repetitions' own, is taken inline.
+inline void ScriptTemplate::write_counter(ScriptOut& out, CounterText& text, long long value)
 {
-    if (text.length == 0 || value != text.value) {
-        if (text.length != 0 && text.value >= 0 && value == text.value + 1) {
-            std::size_t at = text.length;
-            while (at > 0 && text.digits[at - 1] == '9')
-                text.digits[--at] = '0';
-            if (at > 0) {
-                ++text.digits[at - 1];
-            } else {  // 99 to 100
-                std::memmove(text.digits + 1, text.digits, text.length++);
-                text.digits[0] = '1';
-            }
-        } else {
-            std::to_chars_result end =
-                std::to_chars(text.digits, text.digits + sizeof text.digits, value);
-            text.length = static_cast<std::size_t>(end.ptr - text.digits);
-        }
+    if (text.length != 0 && text.value >= 0 && value > text.value && value - text.value == 1 &&
+        text.digits[text.length - 1] != '9') {
+        ++text.digits[text.length - 1];
         text.value = value;
+    } else if (text.length == 0 || value != text.value) {
+        change_counter(text, value);
     }
     out.write_short(text.digits, text.length);
+}
+
+void ScriptTemplate::change_counter(CounterText& text, long long value)
+{
+    if (text.length != 0 && text.value >= 0 && value > text.value && value - text.value == 1) {
+        std::size_t at = text.length;
+        while (at > 0 && text.digits[at - 1] == '9')
+            text.digits[--at] = '0';
+        if (at > 0) {
+            ++text.digits[at - 1];
+        } else {  // 99 to 100
+            std::memmove(text.digits + 1, text.digits, text.length++);
+            text.digits[0] = '1';
+        }
+    } else {
+        std::to_chars_result end =
+            std::to_chars(text.digits, text.digits + sizeof text.digits, value);
+        text.length = static_cast<std::size_t>(end.ptr - text.digits);
+    }
+    text.value = value;
 }
 
 // The bodies as one rendering writes them: each run of texts and answers

@@ -206,6 +206,7 @@ private:
                                std::uint64_t most) const;
     static const std::string& written_text(const Rendering& rendering, const Piece& piece);
     static void write_counter(ScriptOut& out, CounterText& text, long long value);
+    static void change_counter(CounterText& text, long long value);
     std::vector<std::vector<Piece>> folded(const Facts& facts) const;
     // Whether a section over picks is kept, rendered once, to be copied.
     bool keeps(Rendering& rendering, const Piece& section, long long written) const;

@@ -105,10 +105,10 @@ bool has_unsafe_text(std::string_view text, bool lines_allowed)
     return first_unsafe_offset(text, lines_allowed) != text.size();
 }
 
-const char* unsafe_text_problem(std::string_view text, bool lines_allowed)
+std::optional<std::string> unsafe_text_problem(std::string_view text, bool lines_allowed)
 {
     if (!has_unsafe_text(text, lines_allowed))
-        return nullptr;
+        return std::nullopt;
     for (std::size_t at = 0; at < text.size();) {
         unsigned code = 0;
         std::size_t length = character_at(text, at, code);

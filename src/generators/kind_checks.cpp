@@ -129,7 +129,7 @@ namespace {
 std::optional<std::string> held_to_text_rules(const Question& question, const std::string& text,
                                               Answer& answer)
 {
-    if (const char* problem = unsafe_text_problem(text))
+    if (std::optional<std::string> problem = unsafe_text_problem(text))
         return problem;
     if (text.size() > question.max_bytes)
         return "is longer than " + std::to_string(question.max_bytes) + " bytes";

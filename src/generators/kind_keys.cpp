@@ -114,9 +114,8 @@ void read_chars(Reader& reader, const toml::node& node, Question& question)
         return;
     }
     const std::string& text = value->get();
-    if (const char* unsafe = unsafe_text_problem(text)) {
-        reader.fail(reader.string_position(node, first_unsafe_offset(text)),
-                    std::string("'chars' ") + unsafe);
+    if (std::optional<std::string> unsafe = unsafe_text_problem(text)) {
+        reader.fail(reader.string_position(node, first_unsafe_offset(text)), "'chars' " + *unsafe);
         return;
     }
     std::vector<unsigned> codes;

@@ -136,9 +136,9 @@ public:
             fail(node->source().begin, std::string("'") + key + "' must be a string");
             return "";
         }
-        if (const char* unsafe = unsafe_text_problem(value->get(), lines_allowed))
+        if (std::optional<std::string> unsafe = unsafe_text_problem(value->get(), lines_allowed))
             fail(string_position(*node, first_unsafe_offset(value->get(), lines_allowed)),
-                 std::string("'") + key + "' " + unsafe);
+                 std::string("'") + key + "' " + *unsafe);
         return value->get();
     }
 

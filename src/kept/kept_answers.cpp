@@ -67,8 +67,9 @@ std::string toml_value(const KeptAnswer& kept)
 std::optional<std::string> safe_text(const toml::node& value, std::string& text)
 {
     text = value.as_string()->get();
-    if (const char* problem = unsafe_text_problem(text))  // what it holds, shown safely
-        return "'" + visible_text(text) + "' " + problem;
+    if (std::optional<std::string> problem =
+            unsafe_text_problem(text))  // what it holds, shown safely
+        return "'" + visible_text(text) + "' " + *problem;
     return std::nullopt;
 }
 
@@ -161,15 +162,15 @@ std::optional<std::string> parse_kept_answers(const std::string& file, KeptAnswe
 {
     kept.answers.clear();
     std::string text = normalised(file);  // written with CR LF on Windows
-    if (const char* problem = unsafe_text_problem(text, true))
+    if (std::optional<std::string> problem = unsafe_text_problem(text, true))
         return problem;
     toml::parse_result parsed = toml::parse(text);
     if (!parsed)
         return "is not TOML: " + std::string(parsed.error().description());
     for (const auto& [key, value] : parsed.table()) {
         std::string name(key.str());
-        if (const char* problem = unsafe_text_problem(name))
-            return std::string("has an answer's name that ") + problem;
+        if (std::optional<std::string> problem = unsafe_text_problem(name))
+            return std::string("has an answer's name that ") + *problem;
         KeptAnswer answer{name, ""};
         if (std::optional<std::string> problem = typed_answer(value, answer))
             return name + " " + *problem;

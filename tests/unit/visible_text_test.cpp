@@ -26,7 +26,7 @@ TEST_P(VisibleTextTest, ShowsWhatATerminalWouldActOn)
     const Shown& shown = GetParam();
     EXPECT_EQ(visible_text(shown.text), shown.visible);
     EXPECT_EQ(has_unsafe_text(shown.text), shown.unsafe);
-    EXPECT_EQ(unsafe_text_problem(shown.text) != nullptr, shown.unsafe);
+    EXPECT_EQ(unsafe_text_problem(shown.text).has_value(), shown.unsafe);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,8 +62,8 @@ TEST(VisibleTextTest, KeepsLinesWhereTheyAreAllowed)
 {
     EXPECT_FALSE(has_unsafe_text("a\nb\tc", true));
     EXPECT_EQ(visible_text("a\nb\x1b", true), "a\nb^[");
-    EXPECT_STREQ(unsafe_text_problem("a\xff"), "is not UTF-8");
-    EXPECT_STREQ(unsafe_text_problem("a\u0085"), "holds a control character");
+    EXPECT_EQ(unsafe_text_problem("a\xff"), "is not UTF-8");
+    EXPECT_EQ(unsafe_text_problem("a\u0085"), "holds a control character");
 }
 
 TEST(VisibleTextTest, FindsACharacterCutAtTheEnd)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,8 @@ std::size_t first_unsafe_offset(std::string_view text, bool lines_allowed = fals
 bool has_unsafe_text(std::string_view text, bool lines_allowed = false);
 
 // What is wrong with `text` for a terminal, said after its name ("holds a
-// control character", "is not UTF-8"), or nullptr when nothing is.
-const char* unsafe_text_problem(std::string_view text, bool lines_allowed = false);
+// control character", "is not UTF-8"), or nothing.
+std::optional<std::string> unsafe_text_problem(std::string_view text, bool lines_allowed = false);
 
 // The length of the well-formed UTF-8 character at `at`, its code point in
 // `code`; 0 when none starts there.

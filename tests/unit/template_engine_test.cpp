@@ -334,3 +334,21 @@ TEST(ScriptTemplate, AnswersWrittenOftenAreWrittenWholeEachTime)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptTemplate, ASizePastWhatSixtyFourBitsHoldComesBackWhenAFirstNarrowsIt)
+{
+    // 2^40 x 2^40 repetitions: their product stops at 2^64 - 1, and the
+    // section over N's first repetition alone is worked out again from the
+    // repetitions themselves, 2^40 of L's, not from the product that stopped.
+    ScriptTemplate compiled;
+    ASSERT_FALSE(ScriptTemplate::compile("{{#N}}{{#L}}{{#N.first}}x{{/N.first}}{{/L}}{{/N}}",
+                                         names(), compiled));
+    const long long many = 1LL << 40;
+    std::vector<std::string> values = {"", "", std::to_string(many), "", "", std::to_string(many)};
+    std::vector<long long> numbers = {0, 0, many, 0, 0, many};
+    EXPECT_EQ(compiled.size(values, numbers).bytes, std::uint64_t{1} << 40);
+}
+
+}  // namespace

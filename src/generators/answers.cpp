@@ -88,9 +88,11 @@ std::string condition_text(const Generator& generator, const Question& question)
             text += condition.yes ? "yes" : "no";
             continue;
         }
-        std::vector<std::string> names;
-        for (long long choice : condition.choices)
-            names.push_back(earlier.choices[static_cast<std::size_t>(choice - 1)].name);
+        std::vector<std::string> names(condition.choices.size());
+        std::transform(condition.choices.begin(), condition.choices.end(), names.begin(),
+                       [&](long long choice) {
+                           return earlier.choices[static_cast<std::size_t>(choice - 1)].name;
+                       });
         text += listed(names, " or ");
     }
     return text;

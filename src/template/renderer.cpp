@@ -80,25 +80,35 @@ void ScriptTemplate::change_counter(CounterText& text, long long value)
 
 // The bodies as one rendering writes them: each run of texts and answers
 // written as they are folded into one text, so that a repetition copies it
-// in one go. Within FOLDED_BYTES beyond the template's own text, so that
-// memory stays flat whatever the template and the answers.
-std::vector<std::vector<ScriptTemplate::Piece>> ScriptTemplate::folded(const Facts& facts) const
+// in one go; a body without such an answer is written as it stands. Within
+// FOLDED_BYTES beyond the template's own text, so that memory stays flat
+// whatever the template and the answers.
+void ScriptTemplate::fold(Rendering& rendering) const
 {
     constexpr std::size_t FOLDED_BYTES = 1 << 20;
+    auto answer = [](const Piece& piece) {
+        return piece.kind == TAG && piece.letter_case == CASE_KEPT &&
+               (piece.reads == Operand::TEXT_ANSWER || piece.reads == Operand::WHOLE_ANSWER);
+    };
+    auto foldable = [&](const std::vector<Piece>& body) {
+        return std::any_of(body.begin(), body.end(), answer);
+    };
+    rendering.folded.reserve(
+        static_cast<std::size_t>(std::count_if(bodies_.begin(), bodies_.end(), foldable)));
+    rendering.bodies.reserve(bodies_.size());
     std::size_t budget = FOLDED_BYTES;
-    std::vector<std::vector<Piece>> bodies(bodies_.size());
-    for (std::size_t body = 0; body < bodies_.size(); ++body) {
-        std::vector<Piece>& into = bodies[body];
-        into.reserve(bodies_[body].size());
-        for (const Piece& piece : bodies_[body]) {
-            bool answer =
-                piece.kind == TAG && piece.letter_case == CASE_KEPT &&
-                (piece.reads == Operand::TEXT_ANSWER || piece.reads == Operand::WHOLE_ANSWER);
+    for (const std::vector<Piece>& body : bodies_) {
+        if (!foldable(body)) {
+            rendering.bodies.push_back(&body);
+            continue;
+        }
+        std::vector<Piece>& into = rendering.folded.emplace_back();
+        into.reserve(body.size());
+        for (const Piece& piece : body) {
             const std::string* text = piece.kind == TEXT ? &piece.text
-                                      : answer && facts.values[piece.index].size() <= budget
-                                          ? &facts.values[piece.index]
-                                          : nullptr;
-            if (text == nullptr) {
+                                      : answer(piece)    ? &rendering.facts.values[piece.index]
+                                                         : nullptr;
+            if (text == nullptr || (piece.kind != TEXT && text->size() > budget)) {
                 into.push_back(piece);
                 continue;
             }
@@ -108,8 +118,8 @@ std::vector<std::vector<ScriptTemplate::Piece>> ScriptTemplate::folded(const Fac
                 into.push_back(Piece{});
             into.back().text += *text;
         }
+        rendering.bodies.push_back(&into);
     }
-    return bodies;
 }
 
 // What a tag of an answer or a pick writes, before its case is changed.
@@ -133,7 +143,9 @@ void ScriptTemplate::render(ScriptOut& out, const std::vector<std::string>& valu
                         std::vector<char>(bodies_.size(), 0),
                         0,
                         std::vector<CounterText>(first_values_.size()),
-                        folded(facts)};
+                        {},
+                        {}};
+    fold(rendering);
     render_body(out, rendering, {0, 1, NO_PICKS}, true);
     out.flush();
 }
@@ -183,7 +195,7 @@ void ScriptTemplate::render_body(ScriptOut& out, Rendering& rendering, const Sta
         pick_at[start.picks_of] = 0;
     auto frame_of = [&](std::size_t body, long long repetition, long long times,
                         std::size_t picks_of) {
-        const std::vector<Piece>& pieces = rendering.bodies[body];
+        const std::vector<Piece>& pieces = *rendering.bodies[body];
         return Frame{pieces.data(), pieces.data(), pieces.data() + pieces.size(),
                      repetition,    times,         picks_of};
     };

@@ -180,7 +180,8 @@ private:
         std::vector<char> weighed;                         // by body: kept or found too large
         std::uint64_t kept_bytes = 0;                      // of all the sections kept
         std::vector<CounterText> counters = {};            // by counter
-        std::vector<std::vector<Piece>> bodies;            // as written: see folded()
+        std::vector<std::vector<Piece>> folded;            // the bodies fold() changed
+        std::vector<const std::vector<Piece>*> bodies;     // as written: see fold()
     };
     // A body to write, how often, and the answer whose picks it repeats over.
     struct Start {
@@ -207,7 +208,7 @@ private:
     static const std::string& written_text(const Rendering& rendering, const Piece& piece);
     static void write_counter(ScriptOut& out, CounterText& text, long long value);
     static void change_counter(CounterText& text, long long value);
-    std::vector<std::vector<Piece>> folded(const Facts& facts) const;
+    void fold(Rendering& rendering) const;
     // Whether a section over picks is kept, rendered once, to be copied.
     bool keeps(Rendering& rendering, const Piece& section, long long written) const;
 

@@ -36,8 +36,13 @@ struct Refusal {
     int status = USAGE_ERROR;
 
     // The line the program writes on standard error, after its name; none
-    // for a refusal reported already.
-    std::string text() const { return message + "; see '" + help + "'"; }
+    // for a refusal reported already. A message that asks (did you mean
+    // ...?) takes the help in brackets, never a second stop after its mark.
+    std::string text() const
+    {
+        bool asks = !message.empty() && message.back() == '?';
+        return message + (asks ? " (see '" + help + "')" : "; see '" + help + "'");
+    }
 };
 
 // Reads the generator files of the folders given (--generators) and the

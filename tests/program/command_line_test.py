@@ -45,6 +45,19 @@ class CommandLineTest(unittest.TestCase):
                 self.assertTrue(result.stderr.startswith(b"script-generator: "), result.stderr)
                 self.assertEqual(result.stderr.count(b"\n"), 1, result.stderr)
 
+    def test_a_refusal_that_asks_takes_no_second_mark(self):
+        # (arguments, the whole line said)
+        for arguments, said in [
+                (["actor", "COUNTT=3", "66", "67", "ABCD"],
+                 "script-generator: actor: no answer named 'COUNTT'; did you mean COUNT? "
+                 "(see 'script-generator actor --help')"),
+                (["--lits"], "script-generator: unknown argument '--lits'; "
+                 "see 'script-generator --help'")]:
+            with self.subTest(arguments=arguments):
+                result = run_program(arguments=arguments, cwd=temporary_directory(self))
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(text_of(result.stderr), said + "\n")
+
     def test_help(self):
         result, files = run("--help")
         self.assertEqual(result.returncode, 0)

@@ -85,6 +85,18 @@ std::string without_blanks_around(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// How many choices there are, said after a position that names none of
+// them ("7" of three); nothing after a name.
+std::string choices_counted(const Question& question, const std::string& typed)
+{
+    bool position = !typed.empty() && std::all_of(typed.begin(), typed.end(),
+                                                  [](char c) { return c >= '0' && c <= '9'; });
+    if (!position)
+        return "";
+    return " (there " + std::string(question.choices.size() == 1 ? "is 1" : "are ") +
+           (question.choices.size() == 1 ? "" : std::to_string(question.choices.size())) + ")";
+}
+
 // Several choices, by name or position, with commas between and nothing
 // else: each at most once, from min to max of them. Why not, or nothing.
 std::optional<std::string> check_picks(const Question& question, const std::string& text,
@@ -99,7 +111,8 @@ std::optional<std::string> check_picks(const Question& question, const std::stri
         if (item.empty())
             return std::string("has an empty pick");
         if (!is_choice(question, item, position))
-            return "picks '" + visible_text(item) + "', which is not one of the choices";
+            return "picks '" + visible_text(item) + "', which is not one of the choices" +
+                   choices_counted(question, item);
         if (std::find(answer.picks.begin(), answer.picks.end(), position) != answer.picks.end())
             return "picks '" + visible_text(item) + "' twice";
         answer.picks.push_back(position);
@@ -239,7 +252,7 @@ std::optional<std::string> check_choice(const Question& question, const std::str
         return check_picks(question, text, answer);
     if (is_choice(question, text, answer.number))
         return std::nullopt;
-    return "is not one of the choices by name or number";
+    return "is not one of the choices by name or number" + choices_counted(question, text);
 }
 
 std::optional<std::string> check_yes_no(const Question&, const std::string& text, Answer& answer)

@@ -1028,7 +1028,10 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                               ("pistol,,sniper", "'pistol,,sniper' has an empty pick"),
                               ("pistol,", "'pistol,' has an empty pick"),
                               ("1,pistol", "'1,pistol' picks 'pistol' twice"),
-                              ("1,4", "'1,4' picks '4', which is not one of the choices"),
+                              ("1,4", "'1,4' picks '4', which is not one of the choices "
+                                      "(there are 3)"),
+                              ("1,rifle", "'1,rifle' picks 'rifle', which is not one of the "
+                                          "choices"),
                               ("pistol,shotgun,sniper",
                                "'pistol,shotgun,sniper' picks 3 of them, not from 0 to 2"),
                               # Blanks around a pick are no part of it.
@@ -1263,6 +1266,10 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                 (["WEAPON=bazooka"],
                  "WEAPON 'bazooka' is not one of the choices by name or number"),
                 (["WEAPON=4"], "WEAPON '4' is not one of the choices by name or number"),
+                (["WEAPON=4"], "WEAPON '4' is not one of the choices by name or number "
+                               "(there are 3)"),
+                (["WEAPON=bazooka"], "WEAPON 'bazooka' is not one of the choices by name or "
+                                     "number; see"),
                 (["ARMOUR=maybe"], "ARMOUR 'maybe' is not yes or no"),
                 (["ARMOR=yes"], "no answer named 'ARMOR'; did you mean ARMOUR?"),
                 (["weapon=pistol"], "no answer named 'weapon'; did you mean WEAPON?")]:

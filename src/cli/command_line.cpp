@@ -16,13 +16,6 @@
 
 namespace {
 
-// The text in quotes, its control bytes shown as cat -v shows them (^[), so
-// that a refusal never sends them to the terminal.
-std::string quoted(const std::string& text)
-{
-    return "'" + visible_text(text) + "'";
-}
-
 // The option `word` spells, the platform's own help switch (/? on
 // Windows) taken for the help's; or nullptr.
 const Option* option_given(const std::string& word)

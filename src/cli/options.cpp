@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/english_list.h"
 #include "base/visible_text.h"
 
 namespace {
@@ -12,12 +13,6 @@ bool takes_value(const Option& option)
 {
     return option.kind == OPTION_FILE || option.kind == OPTION_FOLDER ||
            option.kind == OPTION_BACKUP;
-}
-
-// The text in quotes, its control bytes shown as cat -v shows them.
-std::string quoted(const std::string& text)
-{
-    return "'" + visible_text(text) + "'";
 }
 
 // The control `name` spells (in full, or cut short where only one begins
@@ -39,14 +34,6 @@ std::optional<BackupControl> backup_control_named(const std::string& name)
         }
     }
     return found;
-}
-
-std::string backup_control_list()
-{
-    std::string list;
-    for (const std::string& name : backup_controls())
-        list += (list.empty() ? "" : ", ") + name;
-    return list;
 }
 
 // The suffix of a simple backup: SIMPLE_BACKUP_SUFFIX where it is one that
@@ -76,7 +63,7 @@ std::optional<std::string> apply_backup(const OptionsGiven& given, const Option&
     std::optional<BackupControl> named = backup_control_named(control);
     if (!named)
         return from + ": " + quoted(control) + " is not a backup control (" +
-               backup_control_list() + ")";
+               listed(backup_controls(), ", ") + ")";
     run.backup = Backup{*named, simple_backup_suffix()};
     return std::nullopt;
 }
@@ -201,4 +188,9 @@ const std::vector<std::string>& backup_controls()
     static const std::vector<std::string> names = {"none",     "off", "simple",   "never",
                                                    "existing", "nil", "numbered", "t"};
     return names;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "'" + visible_text(text) + "'";
 }

@@ -109,3 +109,7 @@ const Option& file_option();
 // The names --backup takes, as GNU tools take them: none or off, simple or
 // never, existing or nil, numbered or t.
 const std::vector<std::string>& backup_controls();
+
+// The text in quotes, its control bytes shown as cat -v shows them (^[), so
+// that a refusal never sends them to the terminal.
+std::string quoted(const std::string& text);

@@ -93,8 +93,8 @@ std::string choices_counted(const Question& question, const std::string& typed)
                                                   [](char c) { return c >= '0' && c <= '9'; });
     if (!position)
         return "";
-    return " (there " + std::string(question.choices.size() == 1 ? "is 1" : "are ") +
-           (question.choices.size() == 1 ? "" : std::to_string(question.choices.size())) + ")";
+    std::size_t count = question.choices.size();
+    return count == 1 ? " (there is 1)" : " (there are " + std::to_string(count) + ")";
 }
 
 // Several choices, by name or position, with commas between and nothing

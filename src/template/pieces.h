@@ -46,3 +46,14 @@ struct TemplatePiece {
 
 // So that the renderer's loop reads one line of cache for each piece.
 static_assert(sizeof(TemplatePiece) <= 64, "a piece outgrew a line of cache");
+
+// Whether a tag that reads `reads` writes an answer's value, or a pick's.
+inline bool is_answer(Operand::Kind reads)
+{
+    return reads == Operand::TEXT_ANSWER || reads == Operand::WHOLE_ANSWER;
+}
+
+inline bool is_pick(Operand::Kind reads)
+{
+    return reads == Operand::PICK_VALUE || reads == Operand::PICK_NAME;
+}

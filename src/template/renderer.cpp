@@ -87,8 +87,7 @@ void ScriptTemplate::fold(Rendering& rendering) const
 {
     constexpr std::size_t FOLDED_BYTES = 1 << 20;
     auto answer = [](const Piece& piece) {
-        return piece.kind == TAG && piece.letter_case == CASE_KEPT &&
-               (piece.reads == Operand::TEXT_ANSWER || piece.reads == Operand::WHOLE_ANSWER);
+        return piece.kind == TAG && piece.letter_case == CASE_KEPT && is_answer(piece.reads);
     };
     auto foldable = [&](const std::vector<Piece>& body) {
         return std::any_of(body.begin(), body.end(), answer);
@@ -125,7 +124,7 @@ void ScriptTemplate::fold(Rendering& rendering) const
 // What a tag of an answer or a pick writes, before its case is changed.
 const std::string& ScriptTemplate::written_text(const Rendering& rendering, const Piece& piece)
 {
-    if (piece.reads == Operand::PICK_VALUE || piece.reads == Operand::PICK_NAME) {
+    if (is_pick(piece.reads)) {
         const Pick& pick = rendering.picks[piece.index][rendering.pick_at[piece.index]];
         return piece.reads == Operand::PICK_NAME ? pick.name : pick.value;
     }

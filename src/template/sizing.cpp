@@ -9,20 +9,6 @@
 #include <algorithm>
 #include <string>
 
-namespace {
-
-bool is_answer(Operand::Kind reads)
-{
-    return reads == Operand::TEXT_ANSWER || reads == Operand::WHOLE_ANSWER;
-}
-
-bool is_pick(Operand::Kind reads)
-{
-    return reads == Operand::PICK_VALUE || reads == Operand::PICK_NAME;
-}
-
-}  // namespace
-
 struct ScriptTemplate::Part {
     std::size_t body;
     Levels levels;

@@ -113,15 +113,16 @@ std::vector<std::string> with_prefix(const std::string& prefix, std::vector<std:
 }
 
 // The answers to the generator's questions: to the next one in order, and
-// NAME= for each not answered yet.
+// NAME= for each not answered yet; `before` holds the words typed before
+// the last, `given` the same read as the command line reads them.
 std::vector<std::string> answer_completions(const Generator& generator,
-                                            const std::vector<std::string>& after,
+                                            const std::vector<std::string>& before,
                                             const OptionsGiven& given, const std::string& typed)
 {
-    std::size_t size = after.size();
+    std::size_t size = before.size();
     // NAME = VALUE as bash splits it, or NAME=VALUE: the values of NAME.
-    if (size >= 2 && after[size - 1] == "=") {
-        if (std::optional<std::size_t> named = question_answering(generator, after[size - 2])) {
+    if (size >= 2 && before[size - 1] == "=") {
+        if (std::optional<std::size_t> named = question_answering(generator, before[size - 2])) {
             // Several picks: the next after the last comma.
             const Question& question = generator.questions[*named];
             std::size_t comma = question.multiple ? typed.rfind(',') : std::string::npos;

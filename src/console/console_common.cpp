@@ -254,6 +254,11 @@ int console_rows()
     return clearing_on() ? screen_rows() : 0;
 }
 
+int console_columns()
+{
+    return output_is_terminal() ? screen_columns() : 0;
+}
+
 void clear_console()
 {
     if (!clearing_on())
@@ -338,13 +343,48 @@ std::optional<ChoiceKey> choice_key_of_byte(int byte, bool& ending)
 
 KeyDecoder choice_decoder;
 
+// Key ids, as Windows numbers its virtual keys.
+constexpr int ID_PAGE_UP = 33;
+constexpr int ID_PAGE_DOWN = 34;
+constexpr int ID_END = 35;
+constexpr int ID_HOME = 36;
+constexpr int ID_UP = 38;
+constexpr int ID_DOWN = 40;
+
+// The list's key of a key that types no text (`key_id` for KEY_CODED).
+std::optional<ChoiceKey> choice_key_of(Key key, int key_id)
+{
+    switch (key) {
+    case KEY_UP:
+        return ChoiceKey{CHOICE_UP, "", ID_UP};
+    case KEY_DOWN:
+        return ChoiceKey{CHOICE_DOWN, "", ID_DOWN};
+    case KEY_HOME:
+        return ChoiceKey{CHOICE_KEY, "", ID_HOME};
+    case KEY_END:
+        return ChoiceKey{CHOICE_KEY, "", ID_END};
+    case KEY_PAGE_UP:
+        return ChoiceKey{CHOICE_KEY, "", ID_PAGE_UP};
+    case KEY_PAGE_DOWN:
+        return ChoiceKey{CHOICE_KEY, "", ID_PAGE_DOWN};
+    case KEY_CODED: {
+        char typed = keypad_text(key_id);
+        return ChoiceKey{CHOICE_KEY, typed == '\0' ? "" : std::string(1, typed), key_id};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 ChoiceKey read_choice_key()
 {
     for (;;) {
-        console_flush();
+        // Keys pressed once the question shows are read as keys, never echoed.
         drop_typed_line();
+        set_mode(MODE_KEYS);
+        console_flush();
         ReadResult result = READ_DATA;
         int alone = -1;
         static bool ending = false;  // the end-of-input key came: its Enter ends the input
@@ -353,8 +393,8 @@ ChoiceKey read_choice_key()
             return ChoiceKey{CHOICE_REDRAW};
         if (result == READ_END)
             return ChoiceKey{CHOICE_END};
-        if (key == KEY_UP || key == KEY_DOWN)
-            return ChoiceKey{key == KEY_UP ? CHOICE_UP : CHOICE_DOWN};
+        if (std::optional<ChoiceKey> by_id = choice_key_of(key, choice_decoder.key_id))
+            return *by_id;
         if (key == KEY_BACK)
             return ChoiceKey{CHOICE_ERASE};
         if (alone < 0)

@@ -18,8 +18,9 @@ bool is_modifier_key(WORD key);
 
 // The bytes a terminal sends for the key `virtual_key` (typing `typed`), as
 // the key decoder reads them: the character typed, or the key's sequence
-// (Home ESC [ H, End ESC [ F, Escape ESC [ 27 ~); a key of neither is one
-// byte that stands for no key.
+// (Home ESC [ H, End ESC [ F, Escape ESC [ 27 ~, F7 ESC [ 118 ; ... _, by
+// its virtual-key code); a key that types a control character is one byte
+// that stands for no key.
 std::string console_key_bytes(WORD virtual_key, wchar_t typed);
 
 // The rows the console's window shows, its bounds inclusive.

@@ -89,5 +89,8 @@ void wipe_screen(bool colour_on);
 // The rows the terminal (the console window) shows, or 0 when not known.
 int screen_rows();
 
+// The columns the terminal (the console window) shows, or 0 when not known.
+int screen_columns();
+
 // Takes the cursor to the start of the line `rows_up` lines up.
 void move_up_rows(int rows_up);

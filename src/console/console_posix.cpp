@@ -287,6 +287,14 @@ int screen_rows()
     return size.ws_row;
 }
 
+int screen_columns()
+{
+    struct winsize size {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
+}
+
 void move_up_rows(int rows_up)
 {
     std::cout << '\r';

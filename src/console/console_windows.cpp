@@ -304,6 +304,14 @@ int screen_rows()
     return window_rows(screen.srWindow);
 }
 
+int screen_columns()
+{
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (!GetConsoleScreenBufferInfo(shared.output, &screen))
+        return 0;
+    return screen.srWindow.Right - screen.srWindow.Left + 1;
+}
+
 void wipe_screen(bool colour_on)
 {
     console.colour_on = colour_on;
@@ -319,10 +327,12 @@ bool is_modifier_key(WORD key)
 }
 
 // The bytes a terminal sends for the key (typing `typed`), as the key
-// decoder reads them: the character typed, or the key's sequence; a key of
-// neither is one byte that stands for no key. A console tells the Escape
-// key itself, which a terminal tells only by the time after it: it comes
-// numbered, as xterm numbers it.
+// decoder reads them: the character typed, or the key's sequence. A console
+// tells the Escape key itself, which a terminal tells only by the time after
+// it: it comes numbered, as xterm numbers it. The numeric keypad's keys and
+// any other key that types no text come by their virtual-key codes, as
+// Windows's own terminal passes console keys on; a key that types a control
+// character is one byte that stands for no key.
 std::string console_key_bytes(WORD virtual_key, wchar_t typed)
 {
     if (virtual_key == VK_ESCAPE)
@@ -331,6 +341,9 @@ std::string console_key_bytes(WORD virtual_key, wchar_t typed)
         return "\r";
     if (typed == 0x04 || typed == 0x1A)  // Ctrl+D, Ctrl+Z: the end of input where one is asked
         return std::string(1, static_cast<char>(typed));
+    std::string by_code = "\x1b[" + std::to_string(virtual_key) + ";0;0;1;0;1_";
+    if (virtual_key >= VK_NUMPAD0 && virtual_key <= VK_DIVIDE)
+        return by_code;
     if (typed >= L' ' && typed != 0x7f && (typed < 0xD800 || typed > 0xDFFF)) {
         wchar_t text[2] = {typed, L'\0'};
         return utf8_from_utf16(text);
@@ -351,7 +364,7 @@ std::string console_key_bytes(WORD virtual_key, wchar_t typed)
     case VK_NEXT:
         return "\x1b[6~";
     default:
-        return "\x01";
+        return typed == 0 && virtual_key > 0 && virtual_key < 255 ? by_code : "\x01";
     }
 }
 

@@ -21,14 +21,37 @@ Key decode_start(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     return KEY_OTHER;
 }
 
+// Key ids, as Windows numbers its virtual keys.
+constexpr int ID_LEFT = 37;
+constexpr int ID_RIGHT = 39;
+constexpr int ID_INSERT = 45;
+constexpr int ID_DELETE = 46;
+constexpr int ID_KEYPAD_0 = 96;
+constexpr int ID_KEYPAD_LAST = 111;  // the keypad's '/'
+constexpr int ID_F1 = 112;
+constexpr int ID_F13 = 124;
+constexpr int ID_F17 = 128;
+constexpr int ID_LAST = 254;
+
+// A key that types no text, by its id.
+Key coded(KeyDecoder& decoder, int key_id)
+{
+    decoder.key_id = key_id;
+    return KEY_CODED;
+}
+
 // The key of ESC [ X or ESC O X: the arrows, Home and End.
-Key lettered_key(unsigned char byte)
+Key lettered_key(KeyDecoder& decoder, unsigned char byte)
 {
     switch (byte) {
     case 'A':
         return KEY_UP;
     case 'B':
         return KEY_DOWN;
+    case 'C':
+        return coded(decoder, ID_RIGHT);
+    case 'D':
+        return coded(decoder, ID_LEFT);
     case 'H':
         return KEY_HOME;
     case 'F':
@@ -38,14 +61,30 @@ Key lettered_key(unsigned char byte)
     }
 }
 
+// The function key that xterm numbers N in ESC [ N ~ (F1 to F12, with the
+// gaps of the VT220's numbering, and rxvt's F13 to F20 after them).
+int numbered_function_key(int number)
+{
+    static const int NUMBERS[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24,
+                                  25, 26, 28, 29, 31, 32, 33, 34};
+    for (int at = 0; at < static_cast<int>(sizeof NUMBERS / sizeof NUMBERS[0]); ++at)
+        if (NUMBERS[at] == number)
+            return ID_F1 + at;
+    return 0;
+}
+
 // The key of ESC [ N ~: Home and End as the VT220 and rxvt number them,
-// PageUp and PageDown.
-Key numbered_key(int number)
+// Insert, Delete, PageUp, PageDown and the function keys.
+Key numbered_key(KeyDecoder& decoder, int number)
 {
     switch (number) {
     case 1:
     case 7:
         return KEY_HOME;
+    case 2:
+        return coded(decoder, ID_INSERT);
+    case 3:
+        return coded(decoder, ID_DELETE);
     case 4:
     case 8:
         return KEY_END;
@@ -56,39 +95,84 @@ Key numbered_key(int number)
     case 27:  // the Escape key, as a console tells it (and xterm's modifyOtherKeys)
         return KEY_ESCAPE;
     default:
-        return KEY_OTHER;
+        int function_key = numbered_function_key(number);
+        return function_key != 0 ? coded(decoder, function_key) : KEY_OTHER;
     }
 }
 
-// Final byte of ESC [ ... : only the bare forms (ESC [ A, B, H and F) are
+// Shift and a function key, as xterm sends F13 to F24: ESC [ 1 ; 2 P to S
+// for F13 to F16, ESC [ N ; 2 ~ for F17 to F24 (N as F5 to F12 number it).
+Key shifted_function_key(KeyDecoder& decoder, const KeyDecoder& ended, unsigned char final_byte)
+{
+    if (ended.separators != 1 || ended.second != 2)
+        return KEY_OTHER;
+    if (ended.number == 1 && final_byte >= 'P' && final_byte <= 'S')
+        return coded(decoder, ID_F13 + (final_byte - 'P'));
+    int function_key = final_byte == '~' ? numbered_function_key(ended.number) : 0;
+    if (function_key >= ID_F1 + 4 && function_key < ID_F13)
+        return coded(decoder, ID_F17 + (function_key - (ID_F1 + 4)));
+    return KEY_OTHER;
+}
+
+// ESC [ Vk ; ... _: a key as a console reports it, by its virtual-key code
+// (the form Windows's own terminal uses to pass console keys on).
+Key console_key(KeyDecoder& decoder, const KeyDecoder& ended)
+{
+    if (ended.number >= 1 && ended.number <= ID_LAST && ended.separators <= 5)
+        return coded(decoder, ended.number);
+    return KEY_OTHER;
+}
+
+// Final byte of ESC [ ... : the bare forms (ESC [ A, B, C, D, H and F) are
 // the arrows, Home and End, and ESC [ N ~ with a number alone the keys it
-// numbers; with other parameters (modifiers, say) the sequence is another
-// key.
+// numbers; the shifted function keys and a console's keys have their own
+// forms; with other parameters (modifiers, say) the sequence is another key.
+Key final_csi_key(KeyDecoder& decoder, const KeyDecoder& ended, unsigned char byte)
+{
+    if (!ended.has_params)
+        return lettered_key(decoder, byte);
+    if (byte == '_')
+        return console_key(decoder, ended);
+    if (ended.separators > 0)
+        return shifted_function_key(decoder, ended, byte);
+    return byte == '~' && ended.digits_only ? numbered_key(decoder, ended.number) : KEY_OTHER;
+}
+
 Key decode_csi(KeyDecoder& decoder, unsigned char byte, long long now_ms)
 {
     if (byte >= 0x20 && byte <= 0x3f) {  // parameter and intermediate bytes
         decoder.has_params = true;
         bool digit = byte >= '0' && byte <= '9';
-        decoder.digits_only = decoder.digits_only && digit;
-        if (digit && decoder.number < 1000)
-            decoder.number = decoder.number * 10 + (byte - '0');
+        if (byte == ';')
+            ++decoder.separators;
+        else
+            decoder.digits_only = decoder.digits_only && digit;
+        int& number = decoder.separators == 0 ? decoder.number : decoder.second;
+        if (digit && decoder.separators <= 1 && number < 1000)
+            number = number * 10 + (byte - '0');
         return KEY_NONE;
     }
     KeyDecoder ended = decoder;
     if (byte < 0x40 || byte > 0x7e)  // not a final byte: the sequence is broken
         return decode_start(decoder, byte, now_ms);
     decoder = KeyDecoder{};
-    if (!ended.has_params)
-        return lettered_key(byte);
-    return byte == '~' && ended.digits_only ? numbered_key(ended.number) : KEY_OTHER;
+    return final_csi_key(decoder, ended, byte);
 }
 
+// ESC O X: the arrows, Home and End, F1 to F4, and the numeric keypad as
+// a terminal sends it in its application mode (ESC O p for its 0).
 Key decode_ss3(KeyDecoder& decoder, unsigned char byte, long long now_ms)
 {
     if (byte == ESC)  // the sequence was cut short; a new one begins
         return decode_start(decoder, byte, now_ms);
     decoder = KeyDecoder{};
-    return lettered_key(byte);
+    if (byte >= 'P' && byte <= 'S')
+        return coded(decoder, ID_F1 + (byte - 'P'));
+    if (byte >= 'p' && byte <= 'y')
+        return coded(decoder, ID_KEYPAD_0 + (byte - 'p'));
+    if (byte >= 'j' && byte <= 'o')  // * + , - . /
+        return coded(decoder, ID_KEYPAD_0 + 10 + (byte - 'j'));
+    return lettered_key(decoder, byte);
 }
 
 bool timed_out(const KeyDecoder& decoder, long long now_ms)
@@ -142,6 +226,13 @@ long long decode_wait_ms(const KeyDecoder& decoder, long long now_ms)
         return -1;
     long long left = decoder.opened_at_ms + ESCAPE_WAIT_MS + 1 - now_ms;
     return left > 0 ? left : 0;
+}
+
+char keypad_text(int key_id)
+{
+    if (key_id < ID_KEYPAD_0 || key_id > ID_KEYPAD_LAST)
+        return '\0';
+    return "0123456789*+,-./"[key_id - ID_KEYPAD_0];
 }
 
 bool key_pending(const KeyDecoder& decoder)

@@ -13,6 +13,7 @@ enum Key {
     KEY_PAGE_DOWN,
     KEY_QUIT,    // q or Q
     KEY_ESCAPE,  // the Escape key alone
+    KEY_CODED,   // another key that types no text: see KeyDecoder::key_id
     KEY_OTHER,   // any other key or sequence; the menu drops it
 };
 
@@ -27,8 +28,17 @@ struct KeyDecoder {
     bool has_params = false;     // a CSI sequence carried parameter bytes
     bool digits_only = true;     // ... and all of them were digits
     int number = 0;              // which they spell (a key's number in ESC [ N ~)
+    int separators = 0;          // the ';' between parameters
+    int second = 0;              // the number after the first ';' (a key's modifiers)
     long long opened_at_ms = 0;  // when the open sequence began
+    // The key id of the last KEY_CODED, as Windows numbers its virtual
+    // keys (and the key ids of a script are numbered): 112 for F1.
+    int key_id = 0;
 };
+
+// The text a key of the numeric keypad types ('5' for key id 101), or '\0'
+// for a key id of none.
+char keypad_text(int key_id);
 
 // Feeds one byte that arrived at `now_ms`; returns the key it completes, or
 // KEY_NONE while a sequence is still open. A byte that comes after the

@@ -15,6 +15,8 @@
 #include "console/console.h"
 #include "generators/answer_kinds.h"
 #include "generators/answer_reader.h"
+#include "generators/key_codes.h"
+#include "key_question.h"
 #include "script_file/script_file.h"
 #include "script_writing.h"
 
@@ -209,6 +211,33 @@ AnswerRead refused_for(std::optional<std::string> why)
     return why ? AnswerRead{AnswerRead::REFUSED, *why} : AnswerRead{AnswerRead::TAKEN};
 }
 
+// At a terminal an answer is a line: the next line that holds more than
+// blanks, as read_line_answer() reads one.
+bool read_answer_line(std::istream& in, std::string& line, std::size_t limit)
+{
+    bool whole = true;
+    line.clear();
+    while (line.empty() && whole && in && in.rdbuf()->sgetc() != std::char_traits<char>::eof())
+        whole = read_line_answer(in, line, limit);
+    return whole;
+}
+
+// A line typed at a terminal answers one question, whole ("Num 5" is a
+// key's name); one that holds more than its answer is refused as such.
+AnswerRead line_answer(const Question& question, const std::string& line, Answer& answer)
+{
+    std::optional<std::string> why = check_answer(question, line, answer);
+    std::size_t blank = line.find_first_of(" \t");
+    if (!why || blank == std::string::npos || question.multiple)
+        return refused_for(why);
+    if (question.kind == ANSWER_NAME)
+        return {AnswerRead::REFUSED, "is not one word: a name takes no spaces"};
+    Answer first;
+    if (!check_answer(question, line.substr(0, blank), first))
+        return {AnswerRead::REFUSED, "holds more than its answer: type one answer a line"};
+    return refused_for(why);
+}
+
 // Reads the answer to a generator file's question as one word (a text: its
 // line) and checks it as the command line does (a key by its name too). A
 // name longer than its limit is refused, never cut into one; so, at a
@@ -220,10 +249,12 @@ AnswerRead read_file_answer(const Question& question, Answer& answer, std::strin
     std::size_t limit = question.kind == ANSWER_NAME ? NAME_READ_LIMIT
                         : question.multiple ? question.choices.size() * (CHOICE_NAME_LIMIT + 1)
                                             : CHOICE_NAME_LIMIT + 1;
+    bool one_a_line = !kind_info(question.kind).takes_line && input_is_terminal();
     bool whole = kind_info(question.kind).takes_line
                      ? read_line_answer(std::cin, word, question.max_bytes)
-                     : read_name_answer(std::cin, word, limit);
-    if (question.multiple)
+                 : one_a_line ? read_answer_line(std::cin, word, limit)
+                              : read_name_answer(std::cin, word, limit);
+    if (question.multiple && !one_a_line)
         whole = read_picks_on(std::cin, word, limit) && whole;
     if (word.empty() && whole)
         return {AnswerRead::ENDED};
@@ -234,12 +265,8 @@ AnswerRead read_file_answer(const Question& question, Answer& answer, std::strin
                                          std::to_string(own_most ? question.max_bytes : limit - 1) +
                                          " bytes"};
     }
-    if (question.kind == ANSWER_NAME && input_is_terminal() && more_words_typed(std::cin)) {
-        std::string rest;  // shown with the answer: the line as typed
-        read_line_answer(std::cin, rest, NAME_READ_LIMIT);
-        word += " " + rest;
-        return {AnswerRead::REFUSED, "is not one word: a name takes no spaces"};
-    }
+    if (one_a_line)
+        return line_answer(question, word, answer);
     return refused_for(check_answer(question, word, answer));
 }
 
@@ -255,22 +282,25 @@ std::string list_prompt(const Question& question)
 
 // Asks a choice question by a list at a terminal, as ask_from_file() asks
 // by a line: a refused answer is said with its reason and asked again.
-bool ask_by_list(const Question& question, Answer& answer)
+// False when the input ended; `too_small` when the window has no room for
+// the list, which then is asked by a line.
+bool ask_by_list(const Question& question, Answer& answer, bool& too_small)
 {
     for (;;) {
         std::string prompt = list_prompt(question);
         std::cout << prompt;
         ListAnswer got = choose_from_list(question, prompt);
-        std::optional<std::string> refused;
         if (got.ended) {
             refuse(std::cin, std::cout, question);
             return false;
         }
-        if (got.nothing && !question.default_text.empty())
-            refused = check_answer(question, question.default_text, answer);
-        else
-            refused = check_answer(question, got.word, answer);
-        answer.followed = got.nothing && question.default_from != NO_QUESTION;
+        if (got.too_small) {
+            too_small = true;
+            return false;
+        }
+        std::optional<std::string> refused =
+            check_answer(question, got.as_default ? question.default_text : got.word, answer);
+        answer.followed = got.as_default && question.default_from != NO_QUESTION;
         if (!refused) {
             std::cout << "ok\n" << '\n';
             return true;
@@ -279,6 +309,56 @@ bool ask_by_list(const Question& question, Answer& answer)
         if (question.failure_is_own)
             std::cout << question.failure << '\n';
     }
+}
+
+// The text without the blanks around it.
+std::string without_blanks(const std::string& text)
+{
+    std::size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return "";
+    return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
+}
+
+// The word a key pressed answers with: its name, as a key named is kept.
+std::string key_word(int key_id)
+{
+    return key_name_of(key_id);
+}
+
+// Asks a key question at a terminal key by key: a key that types no text
+// answers it, a line typed answers it as at any question, an empty line
+// takes the default. A refused answer is said with its reason and asked
+// again.
+bool ask_by_key(const Question& question, Answer& answer)
+{
+    for (;;) {
+        std::string prompt = prompt_from_file(question);
+        std::cout << prompt;
+        KeyTyped got = read_key_typed(prompt, !question.default_text.empty(), key_word);
+        if (got.ended) {
+            refuse(std::cin, std::cout, question);
+            return false;
+        }
+        std::string word = got.key_id != 0 ? key_word(got.key_id) : without_blanks(got.line);
+        AnswerRead read = word.empty() ? refused_for(check_answer(question, question.default_text,
+                                                                  answer))
+                                       : line_answer(question, word, answer);
+        answer.followed = word.empty() && question.default_from != NO_QUESTION;
+        if (read.outcome == AnswerRead::TAKEN) {
+            std::cout << "ok\n" << '\n';
+            return true;
+        }
+        std::cout << "'" << visible_text(word) << "' " << read.why << '\n';
+        if (question.failure_is_own)
+            std::cout << question.failure << '\n';
+    }
+}
+
+// Whether a key question is asked key by key: somebody at a terminal to press one.
+bool asked_by_key(const Question& question)
+{
+    return question.kind == ANSWER_KEY && input_is_terminal() && output_is_terminal();
 }
 
 // Whether a question is asked by a list: a choice, with somebody at a
@@ -297,12 +377,24 @@ bool asked_by_list(const Question& question)
 bool ask_from_file(const Generator& generator, const Question& question, Answer& answer,
                    bool& at_line_start)
 {
+    if (asked_by_key(question)) {
+        at_line_start = true;
+        return ask_by_key(question, answer);
+    }
+    bool too_small = false;  // for a list: then the choices are typed
     if (asked_by_list(question)) {
         at_line_start = true;
-        return ask_by_list(question, answer);
+        too_small = !list_fits(question);
+        if (!too_small) {
+            bool taken = ask_by_list(question, answer, too_small);
+            if (!too_small)
+                return taken;
+        }
     }
     for (;;) {
         std::cout << prompt_from_file(question);
+        if (too_small)
+            std::cout << "(the window has no room for the list: type a name or number)\n";
         // An empty line: the default, or (a multiple choice without one) no pick.
         bool empty_line = (!question.default_text.empty() || question.multiple) &&
                           takes_default(std::cin, at_line_start);

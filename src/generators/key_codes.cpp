@@ -188,6 +188,14 @@ bool key_code_named(const std::string& name, int& code)
     return true;
 }
 
+std::string key_name_of(int code)
+{
+    const KeyCode* end = KEY_CODES + KEY_CODE_COUNT;
+    const KeyCode* found =
+        std::find_if(KEY_CODES, end, [&](const KeyCode& key) { return key.code == code; });
+    return found != end ? std::string(found->name) : std::to_string(code);
+}
+
 std::optional<std::string> key_name_slipped(const std::string& name)
 {
     std::vector<std::string> names = key_names();

@@ -298,8 +298,8 @@ class TerminalTestCase(unittest.TestCase):
             self.fresh_terminal()
         return self._terminal
 
-    def fresh_terminal(self, height=None):
-        self._terminal = Terminal(height=height or self.HEIGHT)
+    def fresh_terminal(self, height=None, width=100):
+        self._terminal = Terminal(width=width, height=height or self.HEIGHT)
         self.addCleanup(self._terminal.close)
         return self._terminal
 

@@ -2,6 +2,7 @@
 terminal given back."""
 
 import os
+import re
 import signal
 import time
 import unittest
@@ -484,6 +485,54 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
                          "T=[ab cd] D=[1] E=[2]\n")
 
+    def test_a_key_that_types_no_text_answers_a_key_question(self):
+        write_generator(self.terminal.path("generators"), "keys.toml",
+                        'name = "keys"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "{{A}} {{B}} {{C}} {{D}} {{E}}\\n"\n'
+                        + "".join(f'[[question]]\nanswer = "{name}"\nkind = "key"\n'
+                                  f'text = "key {name}?"\n' for name in "ABCDE")
+                        + 'default = "Num 5"\n')
+        self.terminal.start_program(
+            env="XDG_STATE_HOME=" + self.terminal.path("state"),
+            arguments="--generators generators keys")
+        self.terminal.wait_for(showing("key A?"))
+        # (text typed, keys pressed, the name shown for it, the question next)
+        for typed, keys, shown, then in [
+                ("", ["F7"], "F7", "key B?"), ("", ["IC"], "Insert", "key C?"),
+                # A key pressed after text typed is still the answer.
+                ("x", ["Left"], "Left", "key D?"),
+                # A line typed is a key's name, spaces and all.
+                ("page down", ["Enter"], "page down", "key E? [Num 5]")]:
+            with self.subTest(keys=keys):
+                if typed:
+                    self.terminal.text(typed)
+                self.terminal.keys(*keys)
+                screen = self.terminal.wait_for(showing(then))
+                lines = [line.rstrip() for line in plain(screen).split("\n")]
+                self.assertEqual(lines[lines.index(then) - 3:lines.index(then) - 1],
+                                 [shown, "ok"])
+        # An empty line takes the default, which is a name too.
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
+                         "118 45 37 34 101\n")
+        self.assertNotIn("^[", plain(self.terminal.screen()))
+
+    def test_a_line_of_several_answers_is_refused_at_a_terminal(self):
+        self.terminal.start_program(env="XDG_STATE_HOME=" + self.terminal.path("state"),
+                                    arguments="vehicle")
+        self.terminal.wait_for(showing("Give me key id to create car"))
+        self.terminal.type_lines(["num5 67 PCJ 1"])
+        self.terminal.wait_for(showing(
+            "'num5 67 PCJ 1' holds more than its answer: type one answer a line"))
+        self.terminal.type_lines(["Num 5", "67", "PCJ 1"])
+        self.terminal.wait_for(showing("'PCJ 1' is not one word: a name takes no spaces"))
+        self.terminal.type_lines(["PCJ", "1"])
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        script = read_script(self.terminal.path("gen_script-1.txt"))
+        self.assertIn("is_key_pressed 101", script)
+        self.assertIn("is_key_pressed 67", script)
+
     def test_a_slip_is_asked_again_with_its_reason(self):
         write_generator(self.terminal.path("generators"), "squad.toml",
                         'name = "squad"\ntitle = "for squad"\nsummary = "s"\n'
@@ -501,9 +550,14 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.wait_for(showing("which key? [F6]"))
         # (typed, what is said of it, the question asked again)
         for typed, said, again in [
-                ("F55 rest", "'F55' is not a key id or key name: did you mean F5? "
+                ("F55", "'F55' is not a key id or key name: did you mean F5? "
                  "(script-generator --keys lists them)", "which key? [F6]"),
-                ("page-up", None, "how many?"),
+                # One answer a line: the rest of it is never the next answer.
+                ("F5 3", "'F5 3' holds more than its answer: type one answer a line",
+                 "which key? [F6]"),
+                ("page up", None, "how many?"),
+                ("3 CRATE", "'3 CRATE' holds more than its answer: type one answer a line",
+                 "how many?"),
                 ("0", "'0' is not a whole number from 1 to 9", "how many?"),
                 ("99999", "'99999' is not a whole number from 1 to 9", "how many?"),
                 ("3", None, "which model?"),
@@ -787,3 +841,158 @@ class UserEntriesInTerminalTest(TerminalTestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+def list_generator(count, multiple=False, name_of=lambda n: f"w{n}n"):
+    """A generator of one choice question with `count` choices, each worth
+    its number."""
+    choices = ", ".join(f'{{ name = "{name_of(n)}", value = {n} }}'
+                        for n in range(1, count + 1))
+    return ('name = "many"\ntitle = "t"\nsummary = "s"\n'
+            + ('template = "{{#W}}{{value}} {{/W}}\\n"\n' if multiple else
+               'template = "{{W}} \\n"\n')
+            + '[[question]]\nanswer = "W"\nkind = "choice"\ntext = "which one?"\n'
+            + ("multiple = true\n" if multiple else "")
+            + f"choices = [{choices}]\n")
+
+
+def shown_choices(screen):
+    """The numbers of the choices the screen shows, top to bottom, and the
+    one highlighted (or None)."""
+    numbers, highlighted = [], None
+    cyan = set(cyan_lines(screen))
+    for at, line in enumerate(plain(screen).split("\n")):
+        match = re.match(r"^  (\[[ x]\] )?(\d+)\) ", line)
+        if match:
+            numbers.append(int(match.group(2)))
+            if at in cyan:
+                highlighted = int(match.group(2))
+    return numbers, highlighted
+
+
+class ChoiceListFitsItsWindowTest(TerminalTestCase):
+    def start_list(self, width, height, generator):
+        self.fresh_terminal(height, width)
+        write_generator(self.terminal.path("generators"), "many.toml", generator)
+        # No answers kept from the run before.
+        self.terminal.start_program(env="XDG_STATE_HOME=" + self.terminal.path("state"),
+                                    arguments="--generators generators many")
+        return self.terminal.wait_for(showing("  > "))
+
+    def assert_fits(self, screen, width, count, highlighted):
+        """One run of the choices, in order, the highlighted one among them;
+        no line as wide as the window (none wraps), none left from before."""
+        numbers, lit = shown_choices(screen)
+        self.assertEqual(lit, highlighted, plain(screen))
+        self.assertEqual(numbers, list(range(numbers[0], numbers[0] + len(numbers))),
+                         plain(screen))
+        self.assertLessEqual(numbers[-1], count)
+        lines = plain(screen).split("\n")
+        for line in lines[[at for at, line in enumerate(lines) if "which one?" in line][-1]:]:
+            self.assertLess(len(line.rstrip()), width, line)
+        self.assertEqual(plain(screen).count("Up and Down mo"), 1, plain(screen))
+
+    def test_the_highlight_stays_in_sight_as_the_list_scrolls(self):
+        # (choices, several picks, keys, the choice highlighted after them)
+        cases = [(30, False, ["Down"] * 29, 30), (30, False, ["Down"] * 29 + ["Up"] * 29, 1),
+                 (30, False, ["Up"], 30), (300, True, ["Up"] * 3, 298),
+                 (300, True, ["Down"] * 150, 151)]
+        for count, multiple, keys, highlighted in cases:
+            with self.subTest(count=count, keys=len(keys), first=keys[0]):
+                self.start_list(80, 24, list_generator(count, multiple))
+                self.terminal.keys(*keys)
+                screen = self.terminal.wait_for(
+                    lambda screen: shown_choices(screen)[1] == highlighted)
+                self.assert_fits(screen, 80, count, highlighted)
+                numbers, _ = shown_choices(screen)
+                # 24 rows: the prompt, the hint, what is typed (and the way to pick none)
+                self.assertEqual(len(numbers), 20 if multiple else 21)
+                self.assertIn(f"({numbers[0]}-{numbers[-1]} of {count}: Up and Down move",
+                              plain(screen))
+                self.terminal.keys(*(["Space"] if multiple else []), "Enter")
+                self.assertEqual(self.terminal.wait_for_end(), (0, True))
+                self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
+                                 f"{highlighted} \n")
+
+    def test_a_line_wider_than_the_window_is_cut_and_the_name_chosen_whole(self):
+        long_name = "x" * 200
+
+        def name_of(n):
+            return long_name if n == 2 else f"w{n}n"
+        for width, multiple in [(20, False), (40, True), (59, False)]:
+            with self.subTest(width=width, multiple=multiple):
+                self.start_list(width, 24, list_generator(4, multiple, name_of))
+                self.terminal.keys("Down", "Down", "Up")
+                screen = self.terminal.wait_for(lambda screen: shown_choices(screen)[1] == 2)
+                self.assert_fits(screen, width, 4, 2)
+                self.assertEqual(shown_choices(screen)[0], [1, 2, 3, 4])
+                self.assertIn("xxx\u2026", plain(screen))
+                self.terminal.keys(*(["Space"] if multiple else []), "Enter")
+                self.assertEqual(self.terminal.wait_for_end(), (0, True))
+                self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "2 \n")
+
+    def test_a_three_row_window_shows_the_highlight(self):
+        self.start_list(80, 3, list_generator(5))
+        for keys, highlighted in [([], 1), (["Down"], 2), (["Up", "Up"], 5)]:
+            self.terminal.keys(*keys)
+            screen = self.terminal.wait_for(
+                lambda screen: shown_choices(screen)[1] == highlighted)
+            self.assertEqual(shown_choices(screen)[0], [highlighted])
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "5 \n")
+
+    def test_a_window_with_no_room_for_a_choice_takes_a_typed_answer(self):
+        self.fresh_terminal(2, 80)
+        write_generator(self.terminal.path("generators"), "many.toml", list_generator(5))
+        self.terminal.start_program(env="XDG_STATE_HOME=" + self.terminal.path("state"),
+                                    arguments="--generators generators many")
+        self.terminal.wait_for(showing("type a name or number)"))
+        self.terminal.type_lines(["w4n"])
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "4 \n")
+
+    def test_a_resize_redraws_the_list_to_fit(self):
+        self.start_list(80, 24, list_generator(30))
+        self.terminal.keys("Down", "Down")
+        self.terminal.wait_for(lambda screen: shown_choices(screen)[1] == 3)
+        self.terminal.resize(30, 10)
+        # Drawn again below its question: seven choices, none past the edge.
+        screen = self.terminal.wait_for(
+            lambda screen: len(shown_choices(screen)[0]) == 7 and "\u2026" in screen)
+        self.assert_fits(screen, 30, 30, 3)
+        self.terminal.keys("Down")
+        screen = self.terminal.wait_for(lambda screen: shown_choices(screen)[1] == 4)
+        self.assert_fits(screen, 30, 30, 4)
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "4 \n")
+
+    def test_enter_takes_what_the_marks_show(self):
+        def arsenal(minimum):
+            return ('name = "many"\ntitle = "t"\nsummary = "s"\n'
+                    'template = "[{{#W}}{{value}}{{/W}}]\\n"\n'
+                    '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\n'
+                    f'text = "which one?"\ndefault = ["pistol"]\nmin = {minimum}\n'
+                    'choices = [{ name = "pistol", value = "p" }, { name = "bat", value = "b" }]'
+                    '\n')
+        # Unmarked, the default is no longer taken: none where none may be picked.
+        self.start_list(80, 24, arsenal(0))
+        screen = self.terminal.wait_for(showing("  -) none: Enter with nothing marked"))
+        self.assertIn("  [x] 1) pistol\n", plain(screen))
+        self.terminal.keys("Space", "Enter")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "[]\n")
+        # Where one at least is asked for, Enter says so and the list stays.
+        self.start_list(80, 24, arsenal(1))
+        screen = self.terminal.wait_for(showing("  [x] 1) pistol"))
+        self.assertNotIn("-) none", plain(screen))
+        self.terminal.keys("Space", "Enter")
+        self.terminal.wait_for(showing("  (picks 0 of them, not from 1 to 2: Space marks and "
+                                       "unmarks)"))
+        self.terminal.keys("Down", "Space")
+        screen = self.terminal.wait_for(showing("  [x] 2) bat"))
+        self.assertIn("(Up and Down move, Space marks", plain(screen))
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "[b]\n")

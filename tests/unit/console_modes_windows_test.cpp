@@ -45,8 +45,11 @@ TEST(ConsoleKeys, EachKeyAsATerminalSendsIt)
         {VK_BACK, 8, "\x7f"},      {VK_ESCAPE, 0x1b, "\x1b[27~"},
         {VK_RETURN, L'\r', "\r"},  {'A', L'a', "a"},
         {'Z', 0x1a, "\x1a"},       {'D', 0x04, "\x04"},
-        {'E', 0x00e9, "\xc3\xa9"}, {VK_F7, 0, "\x01"},
-        {VK_INSERT, 0, "\x01"},
+        {'E', 0x00e9, "\xc3\xa9"}, {VK_TAB, L'\t', "\x01"},
+        // By their virtual-key codes: the keys that type no text, and the
+        // keypad's, which would type a digit.
+        {VK_F7, 0, "\x1b[118;0;0;1;0;1_"},      {VK_INSERT, 0, "\x1b[45;0;0;1;0;1_"},
+        {VK_NUMPAD5, L'5', "\x1b[101;0;0;1;0;1_"}, {VK_DIVIDE, L'/', "\x1b[111;0;0;1;0;1_"},
     };
     for (const auto& one : cases)
         EXPECT_EQ(console_key_bytes(one.key, one.typed), one.bytes) << one.key;

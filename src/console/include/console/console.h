@@ -54,6 +54,10 @@ void drop_typed_line();
 // output is none or its size is not known.
 int console_rows();
 
+// The columns the terminal (the console window) shows, or 0 when standard
+// output is none or its width is not known.
+int console_columns();
+
 // Clears the screen; text continues at the top-left corner.
 void clear_console();
 
@@ -88,9 +92,12 @@ enum MenuKey {
 // at every later query, as a key tapped and let go does.
 bool key_pressed(MenuKey key);
 
-// A key of a list to choose from, at a terminal: the arrows, Enter, Space,
-// Backspace, a character typed (its bytes in `text`), a redraw after a
-// stop or a resize, or the end of input (or Ctrl+D).
+// A key of a list to choose from (or of a question that takes a key), at a
+// terminal: the arrows, Enter, Space, Backspace, a character typed (its
+// bytes in `text`), another key that types no text (by its key id, as
+// Windows numbers its virtual keys: 118 for F7; a key of the numeric keypad
+// has the character it types in `text`), a redraw after a stop or a resize,
+// or the end of input (or Ctrl+D). The arrows have their key ids too.
 enum ChoiceKeyKind {
     CHOICE_UP,
     CHOICE_DOWN,
@@ -98,12 +105,14 @@ enum ChoiceKeyKind {
     CHOICE_SPACE,
     CHOICE_ERASE,
     CHOICE_TEXT,
+    CHOICE_KEY,
     CHOICE_REDRAW,
     CHOICE_END,
 };
 struct ChoiceKey {
     ChoiceKeyKind kind;
     std::string text = {};
+    int key_id = 0;
 };
 
 // Blocks until the next key of a list (standard input a terminal), read key

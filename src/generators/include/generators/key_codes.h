@@ -21,6 +21,10 @@ extern const int KEY_CODE_COUNT;
 // "pageup", "page-up", "b"); false for no such key.
 bool key_code_named(const std::string& name, int& code);
 
+// The key's name as --keys spells it ("F7" for 118), or its id where the
+// table names no such key.
+std::string key_name_of(int code);
+
 // The key name (as --keys spells it) that `name`, the name of no key, is
 // most likely a slip for ("pgup": "PageUp"), if one is near enough.
 std::optional<std::string> key_name_slipped(const std::string& name);

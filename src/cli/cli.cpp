@@ -124,7 +124,7 @@ Session session_of(const Command& command, bool from_menu)
 
 // How many generator files were left out for their problems, which the
 // menu says.
-std::size_t files_left_out = 0;
+std::vector<std::string> files_left_out;
 
 int run(const Command& command)
 {
@@ -186,7 +186,7 @@ read_generator_files(std::vector<std::string> folders, const std::string& wanted
     LoadedFiles loaded = load_user_generators(folders, wanted);
     if (tell)
         report_problems(loaded.problems);
-    files_left_out = loaded.problems.size();
+    files_left_out = loaded.left_out;
     return std::move(loaded.broken);
 }
 

@@ -86,6 +86,7 @@ LoadedFiles load_user_generators(const std::vector<std::string>& folders, const 
                 loaded.problems.push_back(problem->text());
                 loaded.broken.push_back(file_stem(path));
                 loaded.broken.push_back(problem->generator);
+                loaded.left_out.push_back(file_name(path));
                 continue;
             }
             taken.push_back(generator->name);

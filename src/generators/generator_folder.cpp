@@ -35,6 +35,11 @@ std::string file_stem(const std::string& path)
     return utf8_of(path_of(path).stem());
 }
 
+std::string file_name(const std::string& path)
+{
+    return utf8_of(path_of(path).filename());
+}
+
 std::vector<std::string> distinct_files(const std::vector<std::string>& paths)
 {
     std::vector<std::string> distinct;

@@ -43,6 +43,9 @@ std::vector<std::string> distinct_files(const std::vector<std::string>& paths);
 // The last part of `path` without its extension.
 std::string file_stem(const std::string& path);
 
+// The name of the file at `path`, without its folder: "bad.toml".
+std::string file_name(const std::string& path);
+
 // The generator files (ending in .toml) of `folder`, in file-name order;
 // none when the folder does not exist.
 std::vector<std::string> generator_files_in(const std::string& folder);

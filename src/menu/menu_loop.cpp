@@ -85,7 +85,7 @@ void choose(Session& session)
 
 }  // namespace
 
-int run_menu(Session& session, std::size_t files_left_out)
+int run_menu(Session& session, const std::vector<std::string>& files_left_out)
 {
     set_files_left_out(files_left_out);
     console_start();

@@ -3,6 +3,9 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include "base/visible_text.h"
 
 #include "generators/catalogue.h"
 #include "generators/generator.h"
@@ -32,17 +35,56 @@ constexpr int FRAME_ROWS = 8;
 
 int first_shown = 1;  // the first entry on the screen, when not all fit
 
-std::size_t left_out = 0;  // generator files left out for their problems
+std::vector<std::string> left_out;  // generator files left out for their problems
 
-// The line under the entries that says how many generator files were left
-// out, or "" when none was.
+// What the line under the entries ends with.
+const char* const LEFT_OUT_HINT = " (script-generator --check FILE says why)";
+
+// The columns the line under the entries may take.
+std::size_t left_out_width()
+{
+    int columns = console_columns();
+    return columns > 1 ? static_cast<std::size_t>(columns - 1) : 79;
+}
+
+// The characters (not bytes) of a UTF-8 text.
+std::size_t characters_in(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return !is_utf8_continuation(static_cast<unsigned char>(byte));
+    }));
+}
+
+// The line under the entries that names the generator files left out, as
+// many as fit on it, and how many more; "" when none was.
 std::string left_out_line()
 {
-    if (left_out == 0)
+    if (left_out.empty())
         return "";
-    return std::to_string(left_out) +
-           (left_out == 1 ? " generator file is" : " generator files are") +
-           " left out: script-generator --check FILE says why\n";
+    std::size_t width = left_out_width();
+    std::string names;
+    std::size_t named = 0;
+    for (; named < left_out.size(); ++named) {
+        std::string more = named + 1 < left_out.size()
+                               ? " and " + std::to_string(left_out.size() - named - 1) + " more"
+                               : "";
+        std::string longer = names + (named == 0 ? "" : ", ") + visible_text(left_out[named]);
+        if (std::string("left out: ").size() + characters_in(longer + more) +
+                std::string(LEFT_OUT_HINT).size() >
+            width)
+            break;
+        names = longer;
+    }
+    if (named == 0) {
+        std::string counted =
+            std::to_string(left_out.size()) +
+            (left_out.size() == 1 ? " generator file is left out" : " generator files are left out");
+        bool hint_fits = counted.size() + std::string(LEFT_OUT_HINT).size() <= width;
+        return counted + (hint_fits ? LEFT_OUT_HINT : "") + "\n";
+    }
+    std::string more =
+        named < left_out.size() ? " and " + std::to_string(left_out.size() - named) + " more" : "";
+    return "left out: " + names + more + LEFT_OUT_HINT + "\n";
 }
 
 std::string entry_text(int number)
@@ -90,15 +132,15 @@ int entries_per_screen()
 {
     int count = menu_entries();
     int rows = console_rows();
-    int frame_rows = FRAME_ROWS + (left_out == 0 ? 0 : 1);
+    int frame_rows = FRAME_ROWS + (left_out.empty() ? 0 : 1);
     if (count == FIXED_ENTRIES || rows == 0 || rows >= frame_rows + 2 * count)
         return count;
     return std::max(1, (rows - frame_rows) / 2);
 }
 
-void set_files_left_out(std::size_t count)
+void set_files_left_out(const std::vector<std::string>& paths)
 {
-    left_out = count;
+    left_out = paths;
 }
 
 // Listed again only when generators have been added since.

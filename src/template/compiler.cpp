@@ -358,6 +358,7 @@ std::vector<TemplateError> ScriptTemplate::compile_all(const std::string& text,
         std::size_t body = open.empty() ? 0 : open.back().body;
         std::optional<TemplateError> error;
         if (token.type == 't') {
+            error = foreign_statement(text, token);
             add_text_piece(bodies[body], token.value);
         } else if (token.type == 'n') {
             error = add_variable(compiling, token, bodies[body]);

@@ -127,6 +127,80 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The first word of `statement` and the one after it ("if", "ARMOUR").
+void first_words(std::string_view statement, std::string& first, std::string& second)
+{
+    auto word_at = [&](std::size_t& at) {
+        while (at < statement.size() && is_space(statement[at]))
+            ++at;
+        std::size_t start = at;
+        while (at < statement.size() && !is_space(statement[at]))
+            ++at;
+        return std::string(statement.substr(start, at - start));
+    };
+    std::size_t at = 0;
+    first = word_at(at);
+    second = word_at(at);
+    if (first == "for") {  // for W in WEAPONS: the list
+        std::string in = word_at(at);
+        second = in == "in" ? word_at(at) : "";
+    }
+}
+
+// {% endif %}, {% else %}: the end or the middle of a statement said at its start.
+bool ends_a_statement(std::string_view statement)
+{
+    std::string first;
+    std::string second;
+    first_words(statement, first, second);
+    return first.rfind("end", 0) == 0 || first == "else" || first == "elif";
+}
+
+// What a Jinja statement is written as here.
+std::string statement_instead(std::string_view statement)
+{
+    std::string first;
+    std::string name;
+    first_words(statement, first, name);
+    bool named = !name.empty() && name.find_first_of("(){}%|\"'") == std::string::npos;
+    if ((first == "if" || first == "for") && named)
+        return "write a section, {{#" + name + "}} ... {{/" + name + "}}";
+    if (first == "if" || first == "for")
+        return "write a section, {{#ANSWER}} ... {{/ANSWER}}";
+    return "a section ({{#ANSWER}} ... {{/ANSWER}}) writes its text only when the answer asks "
+           "for it";
+}
+
+}  // namespace
+
+std::optional<TemplateError> foreign_statement(const std::string& text, const Token& token)
+{
+    for (std::size_t at = token.value.find('{'); at != std::string_view::npos;
+         at = token.value.find('{', at + 1)) {
+        if (at + 1 >= token.value.size() || (token.value[at + 1] != '%' && token.value[at + 1] != '#'))
+            continue;
+        bool comment = token.value[at + 1] == '#';
+        std::size_t start = token.offset + at;
+        std::size_t end = text.find(comment ? "#}" : "%}", start + 2);
+        if (end == std::string::npos)
+            continue;
+        std::string_view inside = std::string_view(text).substr(start + 2, end - start - 2);
+        if (inside.find('\n') != std::string_view::npos && !comment)
+            continue;  // a statement stands on one line
+        if (!comment && ends_a_statement(inside))
+            continue;  // said with the statement it ends
+        if (comment)
+            return TemplateError{start, "'{# ... #}' is a Jinja comment, which a template takes "
+                                        "as text: write {{! ... }}"};
+        std::string shown(inside.substr(0, std::min<std::size_t>(inside.size(), 40)));
+        return TemplateError{start, "'{%" + shown + "%}' is a Jinja statement, which a template "
+                                    "takes as text: " + statement_instead(inside)};
+    }
+    return std::nullopt;
+}
+
 std::optional<TemplateError> tokenize(const std::string& text, std::vector<Token>& tokens)
 {
     return Tokenizer(text).run(tokens);

@@ -21,6 +21,12 @@ struct Token {
     bool removed = false;
 };
 
+// Jinja's statements ({% if A %} ... {% endif %}) and comments ({# ... #})
+// are no part of a template, though Mustache would write them as text: the
+// one that starts in the text token `token` of `text`, refused with the form
+// to write instead, or nothing.
+std::optional<TemplateError> foreign_statement(const std::string& text, const Token& token);
+
 // The tokens of `text`, which must outlive them, or why there are none (a
 // tag left open).
 std::optional<TemplateError> tokenize(const std::string& text, std::vector<Token>& tokens);

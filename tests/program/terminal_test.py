@@ -820,7 +820,7 @@ class UserEntriesInTerminalTest(TerminalTestCase):
         write_generator(folder, "bad.toml", 'name = "bad"\n')
         self.terminal.start_program(arguments=f"--generators {folder}")
         screen = plain(self.terminal.wait_for(self.highlighted("[+] for actor create")))
-        said = "1 generator file is left out: script-generator --check FILE says why"
+        said = "left out: bad.toml (script-generator --check FILE says why)"
         self.assertIn(MENU_LINES[-1] + "\n" + said + "\n", screen)
         self.terminal.keys("q")
         self.terminal.wait_for_end()
@@ -836,7 +836,24 @@ class UserEntriesInTerminalTest(TerminalTestCase):
         lines = screen.split("\n")
         self.assertEqual(lines[:5], MENU_LINES[:5])
         self.assertEqual(lines[lines.index(MENU_LINES[-1], 4) + 1],
-                         "2 generator files are left out: script-generator --check FILE says why")
+                         "left out: bad.toml, worse.toml (script-generator --check FILE says why)")
+        self.terminal.keys("q")
+        self.terminal.wait_for_end()
+        # As many as fit on the line, then how many more; none where none fits.
+        for width, line in [(100, "left out: bad.toml, broken-01.toml and 4 more "
+                                  "(script-generator --check FILE says why)"),
+                            (80, "left out: bad.toml and 5 more (script-generator --check FILE "
+                                 "says why)"),
+                            (60, "6 generator files are left out")]:
+            with self.subTest(width=width):
+                self.fresh_terminal(self.HEIGHT, width)
+                folder = self.terminal.path("generators")
+                write_generator(folder, "bad.toml", 'name = "bad"\n')
+                for number in range(1, 6):
+                    write_generator(folder, f"broken-{number:02}.toml", 'name = "x"\n')
+                self.terminal.start_program(arguments=f"--generators {folder}")
+                screen = plain(self.terminal.wait_for(self.highlighted("[+] for actor create")))
+                self.assertEqual(screen.rstrip("\n").split("\n")[-1], line)
 
 
 if __name__ == "__main__":

@@ -1149,6 +1149,20 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                  ":10:1: a parent template is not allowed in a generator file"),
                 ("{{#COUNT}}\n", "{{=<% %>=}}\n{{#COUNT}}\n",
                  ":10:1: a change of delimiters is not allowed in a generator file"),
+                # Jinja's statements and comments, named with what to write instead.
+                ("{{#COUNT}}\n", "  {% if ARMOUR %}x{% endif %}\n{{#COUNT}}\n",
+                 ":10:3: '{% if ARMOUR %}' is a Jinja statement, which a template takes as "
+                 "text: write a section, {{#ARMOUR}} ... {{/ARMOUR}}"),
+                ("{{#COUNT}}\n", "{%for W in WEAPONS%}{{MODEL}}{%endfor%}\n{{#COUNT}}\n",
+                 ":10:1: '{%for W in WEAPONS%}' is a Jinja statement, which a template takes as "
+                 "text: write a section, {{#WEAPONS}} ... {{/WEAPONS}}"),
+                ("{{#COUNT}}\n", "{{MODEL}} {% set x = 1 %}\n{{#COUNT}}\n",
+                 ":10:11: '{% set x = 1 %}' is a Jinja statement, which a template takes as "
+                 "text: a section ({{#ANSWER}} ... {{/ANSWER}}) writes its text only when the "
+                 "answer asks for it"),
+                ("{{#COUNT}}\n", "{# a\nnote #}\n{{#COUNT}}\n",
+                 ":10:1: '{# ... #}' is a Jinja comment, which a template takes as text: write "
+                 "{{! ... }}"),
                 ('text = "how fast?"', 'text = "how fast?"\ndefault = "x{{COUNT}}"',
                  ":37:11: the default 'x{{COUNT}}' holds a tag and more: a default is an answer, "
                  'or one tag that takes an earlier answer, as "{{MODEL}}"'),

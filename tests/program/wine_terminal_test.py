@@ -160,7 +160,8 @@ class WineTerminalTest(TerminalTestCase):
         status, _ = self.terminal.wait_for_end(timeout=30)
         self.assertEqual(status, 1)
         lines = [line.rstrip() for line in plain(self.terminal.screen()).split("\n")]
-        self.assertIn("which key? [F5]\n^Z\nfatal error\n", "\n".join(lines))  # the console's echo
+        # A key question reads keys, so the console echoes nothing of it.
+        self.assertIn("which key? [F5]\n\nfatal error\n", "\n".join(lines))
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
 
     def test_a_choice_list_ends_at_ctrl_z_then_enter_as_the_console_does(self):
@@ -368,6 +369,48 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.keys("Enter")
         self.assertEqual(self.terminal.wait_for_end(timeout=30), (0, True))
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "25 f\n")
+
+    def test_a_long_choice_list_keeps_its_highlight_in_the_console_window(self):
+        self.fresh_terminal(24, 80)
+        choices = ", ".join(f'{{ name = "w{n}n", value = {n} }}' for n in range(1, 31))
+        write_generator(self.terminal.path("generators"), "many.toml",
+                        'name = "many"\ntitle = "t"\nsummary = "s"\ntemplate = "{{W}}\\n"\n'
+                        '[[question]]\nanswer = "W"\nkind = "choice"\ntext = "which one?"\n'
+                        f"choices = [{choices}]\n")
+        self.terminal.start_program(launcher="wine", arguments="--generators generators many")
+        self.terminal.wait_for(showing("  (1-21 of 30: Up and Down move"), timeout=30)
+
+        def highlighted(screen):
+            lines = plain(screen).split("\n")
+            return [lines[at].strip() for at in cyan_lines(screen)]
+        for keys, lit, first in [(["Down"] * 29, "30) w30n", "10) w10n"), (["Down"], "1) w1n",
+                                                                             "1) w1n")]:
+            self.terminal.keys(*keys)
+            screen = self.terminal.wait_for(lambda screen: highlighted(screen) == [lit],
+                                            timeout=30)
+            shown = [line.strip() for line in plain(screen).split("\n") if ") w" in line]
+            self.assertEqual(len(shown), 21)
+            self.assertEqual(shown[0], first)
+        self.terminal.keys("Enter")
+        self.assertEqual(self.terminal.wait_for_end(timeout=30), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "1\n")
+
+    def test_a_key_pressed_answers_a_key_question_in_the_console(self):
+        write_generator(self.terminal.path("generators"), "keys.toml",
+                        'name = "keys"\ntitle = "t"\nsummary = "s"\n'
+                        'template = "{{A}} {{B}}\\n"\n'
+                        '[[question]]\nanswer = "A"\nkind = "key"\ntext = "key A?"\n'
+                        '[[question]]\nanswer = "B"\nkind = "key"\ntext = "key B?"\n')
+        self.terminal.start_program(launcher="wine", arguments="--generators generators keys")
+        self.terminal.wait_for(showing("key A?"), timeout=30)
+        self.terminal.keys("F7")
+        self.terminal.wait_for(showing("key B?"), timeout=30)
+        self.terminal.keys("IC")
+        self.assertEqual(self.terminal.wait_for_end(timeout=30), (0, True))
+        lines = [line.rstrip() for line in plain(self.terminal.screen()).split("\n")]
+        self.assertEqual(lines[lines.index("key A?"):lines.index("key A?") + 7],
+                         ["key A?", "F7", "ok", "", "key B?", "Insert", "ok"])
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "118 45\n")
 
     def test_console_lines_end_without_their_carriage_return(self):
         # The console ends a line with CR LF; a line read keeps neither the

@@ -27,6 +27,7 @@ const Generator* find_generator(const std::string& name);
 struct LoadedFiles {
     std::vector<std::string> problems;  // one line each, "PATH:LINE:COLUMN: MESSAGE"
     std::vector<std::string> broken;    // the names of the broken files
+    std::vector<std::string> left_out;  // their file names, without their folders
 };
 LoadedFiles load_user_generators(const std::vector<std::string>& folders,
                                  const std::string& wanted = "");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -31,12 +32,12 @@ void inter();
 
 // Runs the menu, its entries in `session`, until the input ends or q leaves
 // it; returns the exit status for main(): 1 when a script of the session
-// could not be written. Under its entries the menu says how many generator
-// files were left out for their problems (`files_left_out`), if any.
-int run_menu(Session& session, std::size_t files_left_out = 0);
+// could not be written. Under its entries the menu names the generator
+// files left out for their problems (`files_left_out`, their file names), if any.
+int run_menu(Session& session, const std::vector<std::string>& files_left_out = {});
 
-// How many generator files the menu says were left out.
-void set_files_left_out(std::size_t count);
+// The generator files the menu says were left out, by their file names.
+void set_files_left_out(const std::vector<std::string>& paths);
 
 void goto_func_5();
 void goto_func_6();

@@ -163,6 +163,19 @@ std::optional<std::string> fixed_name_problem(const std::string& text)
     return std::nullopt;
 }
 
+// Whether the problem is of a use of one of `answers` (as "the tag 'A'
+// ..." is); a section left open is one whatever the answer's kind.
+bool names_any(const TemplateError& error, const std::vector<std::string>& answers)
+{
+    if (error.message.find("is left open") != std::string::npos)
+        return false;
+    return std::any_of(answers.begin(), answers.end(), [&](const std::string& answer) {
+        return error.message.find("'" + answer + "'") != std::string::npos ||
+               error.message.find("'" + answer + ".") != std::string::npos ||
+               error.message.find("{{#" + answer + "}}") != std::string::npos;
+    });
+}
+
 // What a template's problem says in a generator file.
 std::string problem_words(const TemplateError& error)
 {
@@ -242,27 +255,31 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
     std::size_t template_mark = reader.mark();
     std::string script = reader.text(file, "template", true, top, true);
     bool template_read = !reader.failed_since(template_mark);
-    std::size_t names_mark = reader.mark();
-    read_questions(reader, file, failure.empty() ? "fatal error" : failure, made->questions);
+    QuestionsRead asked =
+        read_questions(reader, file, failure.empty() ? "fatal error" : failure, made->questions);
     TemplateNames names;
     names.numbers = SCRIPT_NUMBERS;
     for (const Question& question : made->questions)
         names.answers.push_back(template_name(*made, question));
+    std::size_t names_mark = reader.mark();
     read_counters(reader, file, made->questions, names);
     refuse_pick_names(reader, file, *made, names);
     auto compiled = std::make_shared<ScriptTemplate>();
-    // A template is checked against the answers and counters once they are right.
-    if (template_read && !reader.failed_since(names_mark)) {
+    // A template is checked against the answers and counters once their
+    // names are right; the uses of an answer of no known kind once it has one.
+    bool names_read = asked.names_read && !reader.failed_since(names_mark);
+    if (template_read && names_read) {
         for (const TemplateError& error : ScriptTemplate::compile_all(script, names, *compiled))
-            reader.fail(reader.string_position(*file.get("template"), error.offset),
-                        problem_words(error));
+            if (!names_any(error, asked.kind_unknown))
+                reader.fail(reader.string_position(*file.get("template"), error.offset),
+                            problem_words(error));
         for (const TemplateError& warning : compiled->warnings()) {
             Position at = reader.string_position(*file.get("template"), warning.offset);
             made->warnings.push_back(
                 FileProblem{path, at.line, at.column, "warning: " + warning.message}.text());
         }
     }
-    if (template_read && !reader.failed_since(names_mark))
+    if (template_read && names_read)
         read_output(reader, file, names, *made);
     if (reader.failed()) {
         FileProblem first = reader.problems.front();

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <unordered_set>
 
 #include "base/ascii_case.h"
+#include "base/slips.h"
 #include "generators/answer_kinds.h"
 #include "generators/decimal.h"
 #include "question_reading.h"
@@ -157,21 +161,67 @@ std::size_t read_default_from(Reader& reader, const toml::node& node, const Ques
     return static_cast<std::size_t>(found - earlier.begin());
 }
 
+// Other words for the kinds, as other languages name them.
+struct KindWord {
+    const char* word;
+    const char* kind;
+};
+constexpr KindWord KIND_WORDS[] = {
+    {"bool", "yes-no"},     {"boolean", "yes-no"}, {"yesno", "yes-no"},  {"int", "number"},
+    {"integer", "number"},  {"string", "text"},    {"str", "text"},      {"float", "decimal"},
+    {"double", "decimal"},  {"list", "choice"},    {"select", "choice"}, {"enum", "choice"},
+    {"repeat", "count"},    {"hotkey", "key"},
+};
+
+// The kind that `text`, the name of none, was likely meant to be: a slip
+// of the keyboard, or another language's word for it.
+const AnswerKindInfo* kind_meant(const std::string& text)
+{
+    std::string word = lower_case(text);
+    for (const KindWord& other : KIND_WORDS)
+        if (word == other.word)
+            return kind_named(other.kind);
+    std::span<const AnswerKindInfo> kinds = answer_kinds();
+    std::vector<std::string_view> names;
+    for (const AnswerKindInfo& info : kinds)
+        names.emplace_back(info.name);
+    std::optional<std::size_t> slip = likely_slip(word, names);
+    return slip ? &kinds[*slip] : kind_named(word);
+}
+
+// The question's kind, by its name; one misnamed is said, and the kind it
+// was likely meant to be is taken for the rest of the check. Null when
+// there is no telling.
+const AnswerKindInfo* read_kind(Reader& reader, const toml::table& table, const Position& at,
+                                bool& kind_read)
+{
+    std::size_t kind_mark = reader.mark();
+    std::string kind_text = reader.text(table, "kind", true, at);
+    const AnswerKindInfo* named = kind_named(kind_text);
+    kind_read = !reader.failed_since(kind_mark);
+    if (!kind_read || named != nullptr)
+        return named;
+    const AnswerKindInfo* meant = kind_meant(kind_text);
+    reader.fail(table.get("kind")->source().begin,
+                "unknown kind '" + kind_text + "'" +
+                    (meant ? std::string(": did you mean ") + meant->name + "?"
+                           : " (" + kind_names() + ")"));
+    kind_read = meant != nullptr;
+    return meant;
+}
+
 void read_question(Reader& reader, const toml::table& table, const std::string& failure,
-                   std::vector<Question>& questions, std::unordered_set<std::string>& asked)
+                   std::vector<Question>& questions, std::unordered_set<std::string>& asked,
+                   QuestionsRead& read)
 {
     Position at = table.source().begin;
     std::size_t mark = reader.mark();
     std::string answer = reader.text(table, "answer", true, at);
     bool answer_read = !reader.failed_since(mark);
-    std::size_t kind_mark = reader.mark();
-    std::string kind_text = reader.text(table, "kind", true, at);
-    const AnswerKindInfo* named = kind_named(kind_text);
+    bool kind_read = false;
+    const AnswerKindInfo* named = read_kind(reader, table, at, kind_read);
     AnswerKind kind = named != nullptr ? named->kind : ANSWER_COUNT;
-    if (!reader.failed_since(kind_mark) && named == nullptr)
-        reader.fail(table.get("kind")->source().begin,
-                    "unknown kind '" + kind_text + "' (" + kind_names() + ")");
-    bool kind_read = !reader.failed_since(kind_mark);
+    std::string kind_text = named != nullptr ? named->name : "";
     if (answer_read && !is_tag_name(answer)) {
         reader.fail(table.get("answer")->source().begin,
                     "'" + answer +
@@ -182,6 +232,9 @@ void read_question(Reader& reader, const toml::table& table, const std::string& 
     if (answer_read && !asked.insert(answer).second)
         reader.fail(table.get("answer")->source().begin,
                     "the answer '" + answer + "' is asked twice");
+    read.names_read = read.names_read && answer_read;
+    if (!kind_read && answer_read)
+        read.kind_unknown.push_back(answer);
     const AnswerKindInfo& info = kind_info(kind);
     std::vector<std::string_view> allowed(QUESTION_KEYS.begin(), QUESTION_KEYS.end());
     auto add = [&](const auto& keys) {
@@ -289,21 +342,24 @@ void read_when(Reader& reader, const toml::table& table, std::size_t index,
 
 }  // namespace
 
-void read_questions(Reader& reader, const toml::table& file, const std::string& failure,
-                    std::vector<Question>& questions)
+QuestionsRead read_questions(Reader& reader, const toml::table& file, const std::string& failure,
+                             std::vector<Question>& questions)
 {
+    QuestionsRead read;
     const toml::node* node = file.get("question");
     if (node == nullptr)
-        return;
+        return read;
     const toml::array* array = node->as_array();
     if (array == nullptr || !array->is_array_of_tables()) {
         reader.fail(node->source().begin, "'question' must be tables ([[question]])");
-        return;
+        read.names_read = false;
+        return read;
     }
     std::unordered_set<std::string> asked;
     for (const toml::node& element : *array)
-        read_question(reader, *element.as_table(), failure, questions, asked);
+        read_question(reader, *element.as_table(), failure, questions, asked, read);
     // Once every question is known, so that a later one is told from none.
     for (std::size_t index = 0; index < questions.size(); ++index)
         read_when(reader, *array->at(index).as_table(), index, questions);
+    return read;
 }

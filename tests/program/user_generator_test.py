@@ -1702,6 +1702,40 @@ class HostileGeneratorFilesTest(FolderTestCase):
                 self.assertEqual(lines[-1].endswith("tags.toml: has more problems than these"),
                                  more, lines[-1])
 
+    def test_check_goes_on_past_a_kind_it_does_not_know(self):
+        def armour(kind):
+            return ('name = "a"\ntitle = "t"\nsummery = "s"\n'
+                    'template = """\n{{#ARMOUR}}armour {{ AMO * 2 }}\n"""\n'
+                    f'[[question]]\nanswer = "ARMOUR"\nkind = "{kind}"\ntext = "armour?"\n'
+                    '[[question]]\nanswer = "AMMO"\nkind = "number"\ntext = "ammo?"\n')
+        # (the kind written, what is said of it)
+        for kind, said in [("yesno", "unknown kind 'yesno': did you mean yes-no?"),
+                           ("Yes-No", "unknown kind 'Yes-No': did you mean yes-no?"),
+                           ("boolean", "unknown kind 'boolean': did you mean yes-no?"),
+                           ("flag", "unknown kind 'flag' (key, number, name, count, choice, "
+                                    "yes-no, decimal or text)")]:
+            with self.subTest(kind=kind):
+                path = self.add("a.toml", armour(kind))
+                status, _, errors = self.check(path)
+                self.assertEqual(status, 2)
+                told = sorted(line.split(": ", 2)[2] for line in errors.strip().split("\n"))
+                self.assertEqual(told, sorted([
+                    "unknown key 'summery': did you mean summary?", said,
+                    "the tag 'AMO' names no answer or counter",
+                    "the section 'ARMOUR' is left open"]))
+        # A kind taken as meant is checked as that kind: a yes-no takes no max.
+        path = self.add("b.toml", armour("yesno").replace("summery", "summary").replace(
+            'text = "armour?"', 'text = "armour?"\nmax = 3').replace("{{ AMO * 2 }}\n",
+                                                                     "{{/ARMOUR}}\n"))
+        status, _, errors = self.check(path)
+        self.assertEqual(status, 2)
+        self.assertIn("unknown key 'max' for a question of kind 'yes-no'", errors)
+        # Of an answer of a kind not known, no use is checked until it is.
+        path = self.add("c.toml", armour("flag").replace("summery", "summary").replace(
+            "{{ AMO * 2 }}\n", "{{/ARMOUR}}{{ ARMOUR | upper }}{{#ARMOUR.x}}{{/ARMOUR.x}}\n"))
+        status, _, errors = self.check(path)
+        self.assertEqual((status, errors.count("\n")), (2, 1), errors)
+
     def test_a_slip_is_one_problem_and_toml_is_said_in_plain_words(self):
         head = 'name = "x"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n'
         question = '[[question]]\nanswer = "A"\nkind = "number"\ntext = "a?"\n'

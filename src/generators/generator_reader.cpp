@@ -163,6 +163,14 @@ std::optional<std::string> fixed_name_problem(const std::string& text)
     return std::nullopt;
 }
 
+// A file saved as UTF-16, as some Windows editors save text: it starts with
+// the byte-order mark of either order, or its first character has a zero byte.
+bool is_utf16(const std::string& text)
+{
+    return text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0 ||
+           (text.size() >= 2 && (text[0] == '\0' || text[1] == '\0'));
+}
+
 // Whether the problem is of a use of one of `answers` (as "the tag 'A'
 // ..." is); a section left open is one whatever the answer's kind.
 bool names_any(const TemplateError& error, const std::vector<std::string>& answers)
@@ -221,6 +229,9 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
                                                const std::vector<std::string>& taken,
                                                std::unique_ptr<Generator>& generator)
 {
+    if (is_utf16(text))
+        return FileProblem{path, 0, 0,
+                           "is UTF-16 text, which a generator file is not: save it as UTF-8"};
     text = normalised(std::move(text));
     toml::parse_result parsed = toml::parse(text, path);
     if (!parsed) {

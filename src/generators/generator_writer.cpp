@@ -59,21 +59,34 @@ std::optional<std::string> generator_file_of(const Generator& generator, std::st
     return read_generator_bytes(generator.source, text);
 }
 
+namespace {
+
+// The column the starter's comments start at, past its longest key line.
+constexpr std::size_t COMMENT_COLUMN = 42;
+
+// A line of the starter with its comment at the comment column (or one
+// space past a longer line).
+std::string commented(const std::string& line, const std::string& comment)
+{
+    std::size_t pad = line.size() < COMMENT_COLUMN ? COMMENT_COLUMN - line.size() : 1;
+    return line + std::string(pad, ' ') + "# " + comment + "\n";
+}
+
+}  // namespace
+
 std::string starter_generator_file(const std::string& name)
 {
     return "# A generator of your own: its questions, then the template of its script.\n"
            "# 'script-generator --check FILE' checks it; 'script-generator " +
            name +
            " --help'\n"
-           "# says what it asks. The guide tells every key and kind.\n"
-           "name = \"" +
-           name +
-           "\"                  # its command, and its kept answers' name\n"
-           "title = \"for " +
-           name + "\"             # the menu shows \"[+] for " + name +
-           "\"\n"
-           "summary = \"objects on one key\"   # for --list and --help\n"
-           "counters = { handle = 4, offset = 1 }  # each grows by 1 with each repetition\n"
+           "# says what it asks. The guide tells every key and kind.\n" +
+           commented("name = \"" + name + "\"", "its command, and its kept answers' name") +
+           commented("title = \"for " + name + "\"", "the menu shows \"[+] for " + name + "\"") +
+           commented("summary = \"a starter: barrels on one key\"",
+                     "what it is for, in --list and --help") +
+           commented("counters = { handle = 4, offset = 1 }",
+                     "each grows by 1 with each repetition") +
            "template = \"\"\"\n"
            "{$cleo .cs}\n"
            "\n"
@@ -94,16 +107,15 @@ std::string starter_generator_file(const std::string& name)
            "end\n"
            "\"\"\"\n"
            "\n"
-           "[[question]]\n"
-           "answer = \"KEY\"                  # {{KEY}} in the template, KEY=F5 on the command "
-           "line\n"
-           "kind = \"key\"                    # a key id or key name (--keys lists them)\n"
+           "[[question]]\n" +
+           commented("answer = \"KEY\"", "{{KEY}} in the template, KEY=F5 on the command line") +
+           commented("kind = \"key\"", "a key id or key name (--keys lists them)") +
            "text = \"which key?\"\n"
            "default = \"F5\"\n"
            "\n"
            "[[question]]\n"
-           "answer = \"COUNT\"\n"
-           "kind = \"count\"                  # how many times {{#COUNT}} repeats\n"
+           "answer = \"COUNT\"\n" +
+           commented("kind = \"count\"", "how many times {{#COUNT}} repeats") +
            "text = \"how many objects?\"\n"
            "default = 2\n"
            "max = 20\n";

@@ -312,6 +312,12 @@ class GeneratorFilesTest(FolderTestCase):
         self.assertEqual((status, errors), (0, ""))
         self.assertIn("is_key_pressed 116\n", script)
         self.assertIn("5@ = Object.Create(#BARREL, 2.0)\n", script)
+        # It says what it is for, and its comments stand in one column.
+        self.assertIn("boxes    a starter: barrels on one key [",
+                      run(["--list"], self.directory, env=env)[1])
+        lines = written.decode().splitlines()
+        columns = {line.index(" # ") for line in lines if " # " in line and "=" in line}
+        self.assertEqual(len(columns), 1, lines)
         # Never in place of a file: the one there stays as it is.
         # (A file of that name whose generator is named otherwise.)
         write_text(path, OBJECT)
@@ -1701,6 +1707,21 @@ class HostileGeneratorFilesTest(FolderTestCase):
                 self.assertEqual((status, len(lines)), (2, 31 if more else 30))
                 self.assertEqual(lines[-1].endswith("tags.toml: has more problems than these"),
                                  more, lines[-1])
+
+    def test_a_file_in_utf16_is_named_as_such(self):
+        text = 'name = "u"\ntitle = "t"\nsummary = "s"\ntemplate = "x"\n'
+        for encoding in ["utf-16", "utf-16-le", "utf-16-be"]:
+            with self.subTest(encoding=encoding):
+                path = os.path.join(self.folder, "u.toml")
+                with open(path, "wb") as file:
+                    file.write(text.encode(encoding))
+                self.assertEqual(self.check(path), (2, "", f"script-generator: {path}: is UTF-16 "
+                                                    "text, which a generator file is not: save "
+                                                    "it as UTF-8\n"))
+        # UTF-8 with its byte-order mark, as Windows editors save it, is read.
+        with open(path, "wb") as file:
+            file.write(text.encode("utf-8-sig"))
+        self.assertEqual(self.check(path), (0, "", ""))
 
     def test_check_goes_on_past_a_kind_it_does_not_know(self):
         def armour(kind):

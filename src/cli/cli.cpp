@@ -134,7 +134,7 @@ int run(const Command& command)
     }
     switch (command.action) {
     case SHOW_HELP:
-        return print_text(program_help());
+        return print_text(command.run.verbose ? program_help() : short_help());
     case SHOW_KEYS:
         return print_text(key_table());
     case SHOW_LIST:

@@ -400,6 +400,14 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     }
     if (words.action == SHOW_GENERATOR)
         return Refusal{"option " + quoted(words.request) + " needs a generator"};
+    // --help --verbose: all of it, where --help alone fits a screen.
+    if (words.action == SHOW_HELP && words.given("--verbose") &&
+        shaping == words.spelling("--verbose")) {
+        if (words.given(file_option().name))
+            return Refusal{"option " + quoted(words.spelling(file_option().name)) +
+                           " does not go with " + quoted(words.request)};
+        return with_run_options(Command{SHOW_HELP, words.output, nullptr, std::nullopt, {}}, words);
+    }
     if (!words.request.empty() && !shaping.empty())
         return Refusal{"option " + quoted(shaping) + " does not go with " + quoted(words.request)};
     if (std::string only = generator_option(words); !only.empty())

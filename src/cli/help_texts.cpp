@@ -92,8 +92,9 @@ std::string options_help()
     return text;
 }
 
-// The program's description; @SCRIPT@ stands for the script file's name.
-const char* const DESCRIPTION =
+// What the program does, and how the menu is used; @SCRIPT@ stands for
+// the script file's name.
+const char* const MENU_DESCRIPTION =
     "\n"
     "Writes small game scripts from the answers to a few questions.\n"
     "\n"
@@ -104,7 +105,10 @@ const char* const DESCRIPTION =
     "first character of that line: press Enter again before the first answer.\n"
     "The entry writes the script to @SCRIPT@ in the current directory\n"
     "and prints it. q (or Escape) at the menu, or Ctrl+C, ends the program.\n"
-    "\n"
+    "\n";
+
+// The rest of the program's description.
+const char* const DESCRIPTION =
     "A generator named with its answers writes its script and says nothing;\n"
     "named alone, it asks its questions, writes the script, shows it and ends.\n"
     "Keys are key ids or key names as --keys lists them, in any case, with or\n"
@@ -233,6 +237,23 @@ std::string answer_note(const Generator& generator, const Question& question)
 
 }  // namespace
 
+std::string short_help()
+{
+    std::string text = padded("Usage: script-generator " + output_usage(), 50) + "the menu\n";
+    text += usage_line("GENERATOR [ANSWER...] " + output_usage(), "a generator, by name");
+    text += usage_line("GENERATOR --help", "what it asks and writes");
+    text += usage_line("--list | --keys | --check FILE... | --version", nullptr);
+    std::vector<std::string> names;
+    for (const Generator* generator : generators())
+        if (generator->source.empty())
+            names.push_back(generator->name);
+    return text + with_script_file(MENU_DESCRIPTION) + "The generators: " + listed(names, " and ") +
+           ", and your own (--list lists\n"
+           "them all). script-generator --help --verbose tells every option, the\n"
+           "generator files, the keys and the environment; the manual tells it all\n"
+           "(man script-generator, or manual.txt beside the program on Windows).\n";
+}
+
 std::string program_help()
 {
     std::size_t name_width = longest_name() + 1;
@@ -246,7 +267,9 @@ std::string program_help()
     std::string folder = user_generator_folder();
     text += usage_line(std::string("GENERATOR ") + output_usage(), "that entry's questions alone");
     return text + options_usage() +
-           with_marks(with_script_file(DESCRIPTION + options_help()), "@GENERATOR_FILES@",
+           with_marks(with_script_file(MENU_DESCRIPTION + std::string(DESCRIPTION) +
+                                       options_help()),
+                      "@GENERATOR_FILES@",
                       generator_files_paragraph()) +
            "\nYour own generators are read from the generator files (*.toml) in\n  " +
            (folder.empty() ? "(no folder: " + missing_generator_folder() + ")" : folder) + "\n";

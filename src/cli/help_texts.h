@@ -6,7 +6,10 @@
 
 #include "generators/generator.h"
 
-// The help of the whole program, and of one generator.
+// The help of the whole program: what fits a screen of 24 rows (the usage
+// and the menu), and all of it (every option, the generator files, the
+// environment); the help of one generator.
+std::string short_help();
 std::string program_help();
 std::string generator_help(const Generator& generator);
 

@@ -59,19 +59,34 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(text_of(result.stderr), said + "\n")
 
     def test_help(self):
+        # --help fits a terminal of 24 rows: the usage and the menu's keys,
+        # and where the rest is.
         result, files = run("--help")
-        self.assertEqual(result.returncode, 0)
+        self.assertEqual((result.returncode, result.stderr, files), (0, "", []))
+        self.assertLessEqual(len(result.stdout.split("\n")) - 1, 23)
+        for needed in ("Usage: script-generator", "Up and Down", "Backspace", "gen_script-1.txt",
+                       "actor, vehicle, weapon and guard", "--help --verbose", "--version"):
+            self.assertIn(needed, result.stdout)
+        self.assertNotIn("NO_COLOR", result.stdout)
+        # All of it one switch away, in either order and spelling.
+        for words in (["--help", "--verbose"], ["-v", "--help"]):
+            result, files = run(*words)
+            self.assertEqual((result.returncode, result.stderr), (0, ""))
         text = result.stdout
         for needed in ("Usage: script-generator", "Up and Down", "Backspace",
                        "gen_script-1.txt", "standard input is not a terminal", "NO_COLOR",
-                       "--version"):
+                       "--version", "--generators DIR"):
             self.assertIn(needed, text)
+        for words, said in [(["--help", "-v", "-o", "x"], "option '-o' does not go with '--help'"),
+                            (["--help", "-v", "--defaults"],
+                             "option '--defaults' does not go with '--help'")]:
+            result, _ = run(*words)
+            self.assertEqual((result.returncode, result.stdout), (2, ""))
+            self.assertIn(said, result.stderr)
         # Every kind a generator file's question may be, as the file's own
         # refusal of an unknown kind lists them.
         self.assertIn("questions of the kinds\nkey, number, name, count, choice, yes-no, "
                       "decimal and text, each", text)
-        self.assertEqual(result.stderr, "")
-        self.assertEqual(files, [])
 
     def test_version(self):
         result, files = run("--version")

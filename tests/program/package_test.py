@@ -46,7 +46,7 @@ class InstallTest(unittest.TestCase):
                                "script-generator.1.in")) as page:
             sections = dict(re.findall(r"^\.SH (.+?)\n(.*?)(?=^\.SH |\Z)", page.read(),
                                        re.M | re.S))
-        helped = run_program(arguments=["--help"]).stdout.decode()
+        helped = run_program(arguments=["--help", "--verbose"]).stdout.decode()
         options = re.findall(r"^  (?:(-\w), )?(--[\w-]+)", helped, re.M)
         self.assertIn(("-b", "--backup"), options)
         for short, option in options:

@@ -541,7 +541,7 @@ default = "the airport"
         self.assertEqual(status, 0)
         self.assertEqual(listed.split("\n")[-2],
                          "object   objects on one key [" + os.path.join(own, "object.toml") + "]")
-        status, help_text, _ = run(["--help"], self.directory, env=env)
+        status, help_text, _ = run(["--help", "--verbose"], self.directory, env=env)
         self.assertIn(own, help_text)
         # --generators comes first: the same name there wins, and the user's is
         # then refused as taken.
@@ -562,7 +562,7 @@ default = "the airport"
                 status, listed, errors = run(["--list"], self.directory, env=env)
                 self.assertEqual((status, errors), (0, ""))
                 self.assertNotIn("object", listed)
-                status, help_text, _ = run(["--help"], self.directory, env=env)
+                status, help_text, _ = run(["--help", "--verbose"], self.directory, env=env)
                 self.assertIn("(no folder: neither XDG_CONFIG_HOME nor HOME names an absolute "
                               "folder)", help_text.replace("\n  ", " "))
 

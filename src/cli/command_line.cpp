@@ -353,51 +353,11 @@ std::variant<Command, Refusal> with_run_options(std::variant<Command, Refusal> r
     return read;
 }
 
-}  // namespace
-
-std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments,
-                                                 const GeneratorLoader& load,
-                                                 const KeptReader& read_kept)
+// The command of no generator: the menu, or a request alone. Nothing it
+// says depends on the generator files, which are read only once it holds.
+std::variant<Command, Refusal> without_generator(const OptionsGiven& words,
+                                                 const std::string& shaping)
 {
-    OptionsGiven words;
-    words.output = SCRIPT_FILE;
-    if (std::optional<Refusal> refusal = split(arguments, words))
-        return *refusal;
-    std::string shaping = run_option(words);
-    if (words.action == CHECK_FILES) {
-        if (!shaping.empty())
-            return Refusal{"option " + quoted(shaping) + " does not go with " +
-                           quoted(words.request)};
-        if (words.words.empty())
-            return Refusal{"option " + quoted(words.request) + " needs a generator file"};
-        if (words.given(file_option().name))
-            return Refusal{"option " + quoted(words.spelling(file_option().name)) +
-                           " does not go with " + quoted(words.request)};
-        return Command{CHECK_FILES, words.output, nullptr, std::nullopt, words.words};
-    }
-    std::vector<std::string> broken;
-    const Option* request = words.request.empty() ? nullptr : option_spelt(words.request);
-    if ((request == nullptr || request->reads_generators) && load) {
-        std::variant<std::vector<std::string>, Refusal> loaded =
-            load(words.folders, words.words.empty() ? "" : words.words[0]);
-        if (const Refusal* refusal = std::get_if<Refusal>(&loaded))
-            return *refusal;
-        broken = std::get<std::vector<std::string>>(loaded);
-    }
-    if (words.action == NEW_GENERATOR)
-        return new_generator(words, shaping);
-    if (!words.words.empty()) {
-        const Generator* generator = find_generator(words.words[0]);
-        if (generator == nullptr &&
-            std::find(broken.begin(), broken.end(), words.words[0]) != broken.end())
-            return Refusal{"", "", USAGE_ERROR};  // the file's problem is reported already
-        if (generator == nullptr && words.action == SHOW_GENERATOR)
-            return Refusal{"there is no generator named " + quoted(words.words[0]) +
-                           "; --list lists them"};
-        if (generator == nullptr)
-            return Refusal{"unknown argument " + quoted(words.words[0])};
-        return with_run_options(for_generator(*generator, words, read_kept), words);
-    }
     if (words.action == SHOW_GENERATOR)
         return Refusal{"option " + quoted(words.request) + " needs a generator"};
     // --help --verbose: all of it, where --help alone fits a screen.
@@ -421,6 +381,56 @@ std::variant<Command, Refusal> read_command_line(const std::vector<std::string>&
     if (words.output == "-")
         return Refusal{"the menu needs a file to write, not '-'"};
     return with_run_options(Command{RUN_MENU, words.output, nullptr, std::nullopt, {}}, words);
+}
+}  // namespace
+
+std::variant<Command, Refusal> read_command_line(const std::vector<std::string>& arguments,
+                                                 const GeneratorLoader& load,
+                                                 const KeptReader& read_kept)
+{
+    OptionsGiven words;
+    words.output = SCRIPT_FILE;
+    if (std::optional<Refusal> refusal = split(arguments, words))
+        return *refusal;
+    std::string shaping = run_option(words);
+    if (words.action == CHECK_FILES) {
+        if (!shaping.empty())
+            return Refusal{"option " + quoted(shaping) + " does not go with " +
+                           quoted(words.request)};
+        if (words.words.empty())
+            return Refusal{"option " + quoted(words.request) + " needs a generator file"};
+        if (words.given(file_option().name))
+            return Refusal{"option " + quoted(words.spelling(file_option().name)) +
+                           " does not go with " + quoted(words.request)};
+        return Command{CHECK_FILES, words.output, nullptr, std::nullopt, words.words};
+    }
+    std::variant<Command, Refusal> alone = without_generator(words, shaping);
+    if (words.words.empty() && std::holds_alternative<Refusal>(alone))
+        return alone;  // said before the generator files (and their problems)
+    std::vector<std::string> broken;
+    const Option* request = words.request.empty() ? nullptr : option_spelt(words.request);
+    if ((request == nullptr || request->reads_generators) && load) {
+        std::variant<std::vector<std::string>, Refusal> loaded =
+            load(words.folders, words.words.empty() ? "" : words.words[0]);
+        if (const Refusal* refusal = std::get_if<Refusal>(&loaded))
+            return *refusal;
+        broken = std::get<std::vector<std::string>>(loaded);
+    }
+    if (words.action == NEW_GENERATOR)
+        return new_generator(words, shaping);
+    if (!words.words.empty()) {
+        const Generator* generator = find_generator(words.words[0]);
+        if (generator == nullptr &&
+            std::find(broken.begin(), broken.end(), words.words[0]) != broken.end())
+            return Refusal{"", "", USAGE_ERROR};  // the file's problem is reported already
+        if (generator == nullptr && words.action == SHOW_GENERATOR)
+            return Refusal{"there is no generator named " + quoted(words.words[0]) +
+                           "; --list lists them"};
+        if (generator == nullptr)
+            return Refusal{"unknown argument " + quoted(words.words[0])};
+        return with_run_options(for_generator(*generator, words, read_kept), words);
+    }
+    return alone;
 }
 
 void walk_answers(const Generator& generator, const std::vector<bool>& named,

@@ -700,7 +700,10 @@ default = "the airport"
                  (["weapon", "66", "24", "-o", "-"], False), (["actor", "--help"], False),
                  (["object", "66", "BOX", "2", "1", "-o", "-"], False),
                  (["object", "--help"], False), (["--list"], True), (["--help"], True),
-                 (["broken", "1"], True), (["nothing", "1"], False)]
+                 (["broken", "1"], True), (["nothing", "1"], False),
+                 # A command refused for its options alone says that alone.
+                 (["-v"], False), (["--list", "-v"], False), (["-o", "-"], False),
+                 (["--show"], False)]
         for arguments, read in cases:
             with self.subTest(arguments=arguments):
                 _, _, errors = self.run_here(*arguments)

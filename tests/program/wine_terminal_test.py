@@ -71,6 +71,16 @@ class WineTerminalTest(TerminalTestCase):
         self.terminal.keys("BSpace", "Enter", "Enter")
         self.terminal.wait_for(showing("give me key id to weapon giver"))
 
+    def test_home_and_end_as_wine_passes_them_on(self):
+        # Wine's console takes xterm's Home and End; the VT220's, which tmux
+        # sends, it turns into no key (the guide says so).
+        self.start()
+        self.terminal.keys("Down")
+        self.terminal.wait_for(menu_with(2), timeout=30)
+        for sequence, entry in [("\x1b[F", 6), ("\x1b[H", 1), ("\x1b[F", 6)]:
+            self.terminal.text(sequence)
+            self.terminal.wait_for(menu_with(entry), timeout=30)
+
     def test_no_color_highlights_without_colour(self):
         self.terminal.start_program(env="NO_COLOR=1", launcher="wine")
         # The normal colours swapped mark the entry, and nothing is cyan;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "command_line.h"
 #include "generators/answer_kinds.h"
 #include "generators/answers.h"
@@ -112,6 +113,39 @@ std::vector<std::string> with_prefix(const std::string& prefix, std::vector<std:
     return words;
 }
 
+// The picks of a several-picks answer typed up to its last comma
+// ("pistol,sniper,"), after `start` (where the value starts): each is
+// offered once, so those typed already are not offered again.
+std::vector<std::string> picks_left(const Question& question, const std::string& typed,
+                                    std::size_t start)
+{
+    std::size_t comma = typed.rfind(',');
+    std::string prefix = typed.substr(0, comma == std::string::npos || comma < start
+                                             ? start
+                                             : comma + 1);
+    std::vector<std::string> taken;
+    for (std::size_t at = start; at < prefix.size();) {
+        std::size_t next = std::min(prefix.find(',', at), prefix.size());
+        taken.push_back(lower_case(prefix.substr(at, next - at)));
+        at = next + 1;
+    }
+    std::vector<std::string> left;
+    for (const std::string& name : answers_to(question))
+        if (std::find(taken.begin(), taken.end(), lower_case(name)) == taken.end())
+            left.push_back(prefix + name);
+    return left;
+}
+
+// The values `question` may take where `typed` is its answer typed so far,
+// after `start`: several picks from the last comma.
+std::vector<std::string> values_of(const Question& question, const std::string& typed,
+                                   std::size_t start)
+{
+    if (question.multiple)
+        return picks_left(question, typed, start);
+    return with_prefix(typed.substr(0, start), answers_to(question));
+}
+
 // The answers to the generator's questions: to the next one in order, and
 // NAME= for each not answered yet; `before` holds the words typed before
 // the last, `given` the same read as the command line reads them.
@@ -122,22 +156,14 @@ std::vector<std::string> answer_completions(const Generator& generator,
     std::size_t size = before.size();
     // NAME = VALUE as bash splits it, or NAME=VALUE: the values of NAME.
     if (size >= 2 && before[size - 1] == "=") {
-        if (std::optional<std::size_t> named = question_answering(generator, before[size - 2])) {
-            // Several picks: the next after the last comma.
-            const Question& question = generator.questions[*named];
-            std::size_t comma = question.multiple ? typed.rfind(',') : std::string::npos;
-            std::string picked = comma == std::string::npos ? "" : typed.substr(0, comma + 1);
-            return starting_with(with_prefix(picked, answers_to(question)), typed);
-        }
+        if (std::optional<std::size_t> named = question_answering(generator, before[size - 2]))
+            return starting_with(values_of(generator.questions[*named], typed, 0), typed);
     }
     if (std::size_t equals = typed.find('='); equals != std::string::npos) {
         std::optional<std::size_t> named = question_answering(generator, typed.substr(0, equals));
         if (!named)
             return {};
-        const Question& question = generator.questions[*named];
-        // Several picks: the next after the last comma.
-        std::size_t start = question.multiple ? typed.find_last_of(",=") : equals;
-        return starting_with(with_prefix(typed.substr(0, start + 1), answers_to(question)), typed);
+        return starting_with(values_of(generator.questions[*named], typed, equals + 1), typed);
     }
     std::vector<bool> answered;
     std::vector<bool> asked;
@@ -147,13 +173,8 @@ std::vector<std::string> answer_completions(const Generator& generator,
     std::size_t next_index = 0;
     while (next_index < answered.size() && (answered[next_index] || !asked[next_index]))
         ++next_index;
-    if (next_index < answered.size()) {
-        const Question& question = generator.questions[next_index];
-        std::size_t comma = typed.rfind(',');
-        candidates = question.multiple && comma != std::string::npos
-                         ? with_prefix(typed.substr(0, comma + 1), answers_to(question))
-                         : answers_to(question);
-    }
+    if (next_index < answered.size())
+        candidates = values_of(generator.questions[next_index], typed, 0);
     for (std::size_t index = 0; index < answered.size(); ++index)
         if (!answered[index] && asked[index])
             candidates.push_back(generator.questions[index].answer + "=");
@@ -167,8 +188,13 @@ std::vector<std::string> completions(const std::vector<std::string>& words,
 {
     if (words.empty())
         return {};
-    const std::string& typed = words.back();
+    std::string typed = words.back();
     std::vector<std::string> before(words.begin(), words.end() - 1);
+    // NAME= in bash: the word is the '=' it split off, and its value is empty.
+    if (typed == "=" && !before.empty() && before.back() != "=") {
+        before.push_back("=");
+        typed.clear();
+    }
     if (std::string value = value_wanted(before); !value.empty())
         return {value};
     // --backup=CONTROL: bash hands over "--backup", "=" and the control;

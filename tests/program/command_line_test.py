@@ -918,7 +918,19 @@ class CompletionTest(unittest.TestCase):
                 (f"script-generator --generators {EXAMPLES} armed-weapon WEAPON = 1 F5 ",
                  ["yes", "no", "ARMOUR="]),
                 (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS = sniper,p",
-                 ["sniper,pistol"])]:
+                 ["sniper,pistol"]),
+                # NAME= and Tab: bash hands over the '=' it split off as the word.
+                (f"script-generator --generators {EXAMPLES} armed-weapon ARMOUR =",
+                 ["yes", "no"]),
+                (f"script-generator --generators {EXAMPLES} armed-weapon KEY = f1",
+                 ["f1", "f10", "f11", "f12", "f13", "f14", "f15", "f16", "f17", "f18", "f19"]),
+                (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS =",
+                 ["pistol", "shotgun", "sniper"]),
+                # After a comma, only the picks not taken yet.
+                (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS = sniper,",
+                 ["sniper,pistol", "sniper,shotgun"]),
+                (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS=Sniper,pistol,",
+                 ["WEAPONS=Sniper,pistol,shotgun"])]:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
         # A folder written in double quotes, a quote in it escaped.
@@ -948,9 +960,13 @@ class FishCompletionTest(unittest.TestCase):
                   ["WEAPON=shotgun", "WEAPON=sniper"]),
                  (f"script-generator --generators {EXAMPLES} armed-weapon F5 sniper ",
                   ["ARMOUR=", "no", "yes"]),
-                 # Several picks complete from the last comma.
+                 # Several picks complete from the last comma, with those not taken.
                  (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS=sniper,p",
-                  ["WEAPONS=sniper,pistol"])]
+                  ["WEAPONS=sniper,pistol"]),
+                 (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS=sniper,",
+                  ["WEAPONS=sniper,pistol", "WEAPONS=sniper,shotgun"]),
+                 (f"script-generator --generators {EXAMPLES} armed-weapon ARMOUR=",
+                  ["ARMOUR=no", "ARMOUR=yes"])]
         for line, offered in cases:
             with self.subTest(line=line):
                 result = subprocess.run(
@@ -1006,6 +1022,50 @@ class FoldersAsTheShellTakesThemTest(TerminalTestCase):
         "fish": ("fish --no-config --private", f"source {shlex.quote(FISH_COMPLETION)}; "
                  "function fish_prompt; echo -n 'fish> '; end"),
     }
+
+    def test_tab_after_equals_offers_the_values_in_each_shell(self):
+        home = temporary_directory(self)
+        os.symlink(os.path.abspath(PROGRAM), os.path.join(home, "script-generator"))
+        os.symlink(os.path.abspath(EXAMPLES), os.path.join(home, "ex"))
+        for shell, (command, setup) in self.SHELLS.items():
+            terminal = self.fresh_terminal()
+            runtime = os.path.join(home, "run-" + shell)
+            os.mkdir(runtime, 0o700)
+            terminal.keys(f"cd {shlex.quote(home)} && env HOME={shlex.quote(home)} "
+                          f"XDG_RUNTIME_DIR={shlex.quote(runtime)} HISTFILE=/dev/null "
+                          f"PATH={shlex.quote(home)}:$PATH {command}", "Enter")
+            terminal.keys(setup, "Enter")
+            prompt = shell + "> "
+            terminal.wait_for(showing(prompt))
+            # (typed, then Tab: the words listed below the line, or the line completed)
+            for typed, listed, completed in [
+                    ("armed-weapon ARMOUR=", {"yes", "no"}, None),
+                    ("armed-squad WEAPONS=", {"pistol", "shotgun", "sniper"}, None),
+                    # After a comma, only the pick not taken yet.
+                    ("armed-squad WEAPONS=sniper,shotgun,", None,
+                     "WEAPONS=sniper,shotgun,pistol")]:
+                with self.subTest(shell=shell, typed=typed):
+                    line = "script-generator --generators ex " + typed
+                    terminal.keys("C-u", "C-l")
+                    terminal.wait_for(lambda screen: prompt in screen and line not in screen)
+                    terminal.text(line)
+                    # Once where one candidate completes the line (a second
+                    # Tab would pick from several), twice to list them.
+                    terminal.keys(*(["Tab"] if completed else ["Tab", "Tab"]))
+
+                    def shows(screen):
+                        lines = plain(screen).split("\n")
+                        at = next((index for index, text in enumerate(lines)
+                                   if text.startswith(prompt)), None)
+                        if at is None:
+                            return False
+                        if completed:
+                            return completed in lines[at]
+                        below = " ".join(lines[at + 1:]).replace("WEAPONS=", " ").replace(
+                            "ARMOUR=", " ")
+                        return listed <= set(below.split())
+                    terminal.wait_for(shows)
+                    terminal.keys("C-c")
 
     def test_tab_after_a_folder_written_as_a_shell_takes_it(self):
         home = temporary_directory(self)

@@ -79,6 +79,10 @@ class InstallTest(unittest.TestCase):
                      "./usr/share/doc/script-generator/copyright",
                      "./usr/share/doc/script-generator/changelog.gz", *examples]:
             self.assertIn(path, contents)
+        # The completion bash loads through bash-completion, which it recommends.
+        fields = subprocess.run(["dpkg-deb", "-f", package, "Recommends"],
+                                capture_output=True, text=True, check=True).stdout
+        self.assertEqual(fields.strip(), "bash-completion")
         if not shutil.which("lintian"):
             self.skipTest("lintian is not installed")
         # lintian leaves cache files in its temporary directory.

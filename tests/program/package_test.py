@@ -11,6 +11,7 @@ import zipfile
 from harness import (BUILD, PROGRAM, WINDOWS, complete, posix_only, run_program,
                      temporary_directory)
 
+MANUAL = os.path.join(BUILD, "script-generator.1")  # made from docs/script-generator.1.in
 EXAMPLES = os.environ.get("SCRIPT_GENERATOR_EXAMPLES", os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "examples"))
 
@@ -40,6 +41,16 @@ class InstallTest(unittest.TestCase):
                                   "script-generator")
         self.assertEqual(complete(completion, os.path.dirname(program), "script-generator "),
                          ["actor", "vehicle", "weapon", "guard"])
+
+    def test_manual_says_the_ways_out_once_and_as_linux_takes_them(self):
+        manual = subprocess.run(["groff", "-man", "-Tascii", "-P-cbou", MANUAL],
+                                capture_output=True, text=True, check=True).stdout
+        flat = " ".join(manual.split())
+        self.assertIn("Ctrl+Z suspends it", flat)
+        self.assertIn("Press q to leave.", flat)
+        for unsaid in ("There is no quit key", "/?", "Press Ctrl+C to leave"):
+            self.assertNotIn(unsaid, flat)
+        self.assertEqual(re.findall(r"(?m)^       TERM\b", manual), ["       TERM"])
 
     def test_manual_names_every_option_file_and_variable(self):
         with open(os.path.join(os.path.dirname(__file__), "..", "..", "docs",
@@ -132,6 +143,13 @@ class WindowsPackageTest(unittest.TestCase):
         manual = texts["manual.txt"].decode("ascii")
         self.assertIn("SCRIPT-GENERATOR(1)", manual)
         self.assertIn("--new NAME", manual)
+        # Its own words where Windows differs: /?, Ctrl+Z then Enter, no suspending.
+        flat = " ".join(manual.split())
+        for said in ("--help (or /?)", "Ctrl+Z then Enter is the end of input",
+                     "There is no suspending"):
+            self.assertIn(said, flat)
+        for unsaid in ("Ctrl+Z suspends", "fg brings", "There is no quit key"):
+            self.assertNotIn(unsaid, flat)
         # The program a user downloads has no debug sections; the build's own has.
         for program, debug_sections in ((PROGRAM, True),
                                         (os.path.join(output, folder, "script-generator.exe"),

@@ -120,9 +120,8 @@ std::vector<std::string> picks_left(const Question& question, const std::string&
                                     std::size_t start)
 {
     std::size_t comma = typed.rfind(',');
-    std::string prefix = typed.substr(0, comma == std::string::npos || comma < start
-                                             ? start
-                                             : comma + 1);
+    std::string prefix =
+        typed.substr(0, comma == std::string::npos || comma < start ? start : comma + 1);
     std::vector<std::string> taken;
     for (std::size_t at = start; at < prefix.size();) {
         std::size_t next = std::min(prefix.find(',', at), prefix.size());

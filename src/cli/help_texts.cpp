@@ -267,10 +267,9 @@ std::string program_help()
     std::string folder = user_generator_folder();
     text += usage_line(std::string("GENERATOR ") + output_usage(), "that entry's questions alone");
     return text + options_usage() +
-           with_marks(with_script_file(MENU_DESCRIPTION + std::string(DESCRIPTION) +
-                                       options_help()),
-                      "@GENERATOR_FILES@",
-                      generator_files_paragraph()) +
+           with_marks(
+               with_script_file(MENU_DESCRIPTION + std::string(DESCRIPTION) + options_help()),
+               "@GENERATOR_FILES@", generator_files_paragraph()) +
            "\nYour own generators are read from the generator files (*.toml) in\n  " +
            (folder.empty() ? "(no folder: " + missing_generator_folder() + ")" : folder) + "\n";
 }

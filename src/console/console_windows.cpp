@@ -332,7 +332,8 @@ bool is_modifier_key(WORD key)
 // it: it comes numbered, as xterm numbers it. The numeric keypad's keys and
 // any other key that types no text come by their virtual-key codes, as
 // Windows's own terminal passes console keys on; a key that types a control
-// character is one byte that stands for no key.
+// character, and a key of the layout's own characters that types none yet
+// (a dead key, VK_OEM_1 and after), is one byte that stands for no key.
 std::string console_key_bytes(WORD virtual_key, wchar_t typed)
 {
     if (virtual_key == VK_ESCAPE)
@@ -364,7 +365,7 @@ std::string console_key_bytes(WORD virtual_key, wchar_t typed)
     case VK_NEXT:
         return "\x1b[6~";
     default:
-        return typed == 0 && virtual_key > 0 && virtual_key < 255 ? by_code : "\x01";
+        return typed == 0 && virtual_key > 0 && virtual_key < VK_OEM_1 ? by_code : "\x01";
     }
 }
 

@@ -65,8 +65,8 @@ Key lettered_key(KeyDecoder& decoder, unsigned char byte)
 // gaps of the VT220's numbering, and rxvt's F13 to F20 after them).
 int numbered_function_key(int number)
 {
-    static const int NUMBERS[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24,
-                                  25, 26, 28, 29, 31, 32, 33, 34};
+    static const int NUMBERS[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21,
+                                  23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
     for (int at = 0; at < static_cast<int>(sizeof NUMBERS / sizeof NUMBERS[0]); ++at)
         if (NUMBERS[at] == number)
             return ID_F1 + at;

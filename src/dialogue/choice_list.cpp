@@ -177,12 +177,11 @@ void draw(const Question& question, ListState& state, const ListWindow& window, 
                   highlighted, false);
     }
     if (none_may_be_picked(question))
-        draw_line(state, row++, cut_to("  -) none: Enter with nothing marked", window.width),
-                  false, false);
-    draw_line(state, row++, cut_to("  " + hint_line(question, state, shown), window.width),
-              false, false);
-    draw_line(state, row, tail_to("  > " + visible_text(state.typed), window.width), false,
-              true);
+        draw_line(state, row++, cut_to("  -) none: Enter with nothing marked", window.width), false,
+                  false);
+    draw_line(state, row++, cut_to("  " + hint_line(question, state, shown), window.width), false,
+              false);
+    draw_line(state, row, tail_to("  > " + visible_text(state.typed), window.width), false, true);
     state.drawn = true;
     console_flush();
 }
@@ -193,9 +192,9 @@ ListAnswer taken(const Question& question, const ListState& state)
 {
     if (!state.typed.empty())
         return ListAnswer{false, false, false, state.typed};
-    bool unchanged = state.default_valid && (question.multiple
-                                                 ? state.marked == state.default_marks
-                                                 : state.highlighted == state.default_at);
+    bool unchanged =
+        state.default_valid && (question.multiple ? state.marked == state.default_marks
+                                                  : state.highlighted == state.default_at);
     if (!question.multiple)
         return ListAnswer{false, false, unchanged, question.choices[state.highlighted].name};
     std::string picks;

@@ -341,9 +341,9 @@ bool ask_by_key(const Question& question, Answer& answer)
             return false;
         }
         std::string word = got.key_id != 0 ? key_word(got.key_id) : without_blanks(got.line);
-        AnswerRead read = word.empty() ? refused_for(check_answer(question, question.default_text,
-                                                                  answer))
-                                       : line_answer(question, word, answer);
+        AnswerRead read = word.empty()
+                              ? refused_for(check_answer(question, question.default_text, answer))
+                              : line_answer(question, word, answer);
         answer.followed = word.empty() && question.default_from != NO_QUESTION;
         if (read.outcome == AnswerRead::TAKEN) {
             std::cout << "ok\n" << '\n';

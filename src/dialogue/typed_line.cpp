@@ -15,8 +15,8 @@ std::size_t bytes_of_characters(const std::string& text, std::size_t count)
 {
     std::size_t at = 0;
     for (std::size_t seen = 0; at < text.size() && seen < count; ++seen)
-        at += std::min(utf8_sequence_length(static_cast<unsigned char>(text[at])),
-                       text.size() - at);
+        at +=
+            std::min(utf8_sequence_length(static_cast<unsigned char>(text[at])), text.size() - at);
     return at;
 }
 

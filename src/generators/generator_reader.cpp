@@ -289,9 +289,8 @@ std::optional<FileProblem> read_generator_text(std::string text, const std::stri
             made->warnings.push_back(
                 FileProblem{path, at.line, at.column, "warning: " + warning.message}.text());
         }
-    }
-    if (template_read && names_read)
         read_output(reader, file, names, *made);
+    }
     if (reader.failed()) {
         FileProblem first = reader.problems.front();
         first.generator = made->name;

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "base/ascii_case.h"
 #include "base/slips.h"
@@ -161,16 +162,14 @@ std::size_t read_default_from(Reader& reader, const toml::node& node, const Ques
     return static_cast<std::size_t>(found - earlier.begin());
 }
 
-// Other words for the kinds, as other languages name them.
-struct KindWord {
-    const char* word;
-    const char* kind;
-};
+// Other words for the kinds, as other languages name them: the word, and
+// the kind it means.
+using KindWord = std::pair<std::string_view, const char*>;
 constexpr KindWord KIND_WORDS[] = {
-    {"bool", "yes-no"},     {"boolean", "yes-no"}, {"yesno", "yes-no"},  {"int", "number"},
-    {"integer", "number"},  {"string", "text"},    {"str", "text"},      {"float", "decimal"},
-    {"double", "decimal"},  {"list", "choice"},    {"select", "choice"}, {"enum", "choice"},
-    {"repeat", "count"},    {"hotkey", "key"},
+    {"bool", "yes-no"},    {"boolean", "yes-no"}, {"yesno", "yes-no"},  {"int", "number"},
+    {"integer", "number"}, {"string", "text"},    {"str", "text"},      {"float", "decimal"},
+    {"double", "decimal"}, {"list", "choice"},    {"select", "choice"}, {"enum", "choice"},
+    {"repeat", "count"},   {"hotkey", "key"},
 };
 
 // The kind that `text`, the name of none, was likely meant to be: a slip
@@ -178,13 +177,14 @@ constexpr KindWord KIND_WORDS[] = {
 const AnswerKindInfo* kind_meant(const std::string& text)
 {
     std::string word = lower_case(text);
-    for (const KindWord& other : KIND_WORDS)
-        if (word == other.word)
-            return kind_named(other.kind);
+    const auto* other = std::find_if(std::begin(KIND_WORDS), std::end(KIND_WORDS),
+                                     [&](const KindWord& one) { return word == one.first; });
+    if (other != std::end(KIND_WORDS))
+        return kind_named(other->second);
     std::span<const AnswerKindInfo> kinds = answer_kinds();
-    std::vector<std::string_view> names;
-    for (const AnswerKindInfo& info : kinds)
-        names.emplace_back(info.name);
+    std::vector<std::string_view> names(kinds.size());
+    std::transform(kinds.begin(), kinds.end(), names.begin(),
+                   [](const AnswerKindInfo& info) { return std::string_view(info.name); });
     std::optional<std::size_t> slip = likely_slip(word, names);
     return slip ? &kinds[*slip] : kind_named(word);
 }

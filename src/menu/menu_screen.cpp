@@ -76,9 +76,9 @@ std::string left_out_line()
         names = longer;
     }
     if (named == 0) {
-        std::string counted =
-            std::to_string(left_out.size()) +
-            (left_out.size() == 1 ? " generator file is left out" : " generator files are left out");
+        std::string counted = std::to_string(left_out.size()) +
+                              (left_out.size() == 1 ? " generator file is left out"
+                                                    : " generator files are left out");
         bool hint_fits = counted.size() + std::string(LEFT_OUT_HINT).size() <= width;
         return counted + (hint_fits ? LEFT_OUT_HINT : "") + "\n";
     }

@@ -179,7 +179,8 @@ std::optional<TemplateError> foreign_statement(const std::string& text, const To
 {
     for (std::size_t at = token.value.find('{'); at != std::string_view::npos;
          at = token.value.find('{', at + 1)) {
-        if (at + 1 >= token.value.size() || (token.value[at + 1] != '%' && token.value[at + 1] != '#'))
+        if (at + 1 >= token.value.size() ||
+            (token.value[at + 1] != '%' && token.value[at + 1] != '#'))
             continue;
         bool comment = token.value[at + 1] == '#';
         std::size_t start = token.offset + at;
@@ -195,8 +196,10 @@ std::optional<TemplateError> foreign_statement(const std::string& text, const To
             return TemplateError{start, "'{# ... #}' is a Jinja comment, which a template takes "
                                         "as text: write {{! ... }}"};
         std::string shown(inside.substr(0, std::min<std::size_t>(inside.size(), 40)));
-        return TemplateError{start, "'{%" + shown + "%}' is a Jinja statement, which a template "
-                                    "takes as text: " + statement_instead(inside)};
+        return TemplateError{start, "'{%" + shown +
+                                        "%}' is a Jinja statement, which a template "
+                                        "takes as text: " +
+                                        statement_instead(inside)};
     }
     return std::nullopt;
 }

@@ -393,8 +393,9 @@ class WineTerminalTest(TerminalTestCase):
         def highlighted(screen):
             lines = plain(screen).split("\n")
             return [lines[at].strip() for at in cyan_lines(screen)]
-        for keys, lit, first in [(["Down"] * 29, "30) w30n", "10) w10n"), (["Down"], "1) w1n",
-                                                                             "1) w1n")]:
+        # (keys, the choice highlighted after them, the first one shown)
+        steps = [(["Down"] * 29, "30) w30n", "10) w10n"), (["Down"], "1) w1n", "1) w1n")]
+        for keys, lit, first in steps:
             self.terminal.keys(*keys)
             screen = self.terminal.wait_for(lambda screen: highlighted(screen) == [lit],
                                             timeout=30)

@@ -39,17 +39,27 @@ TEST(ConsoleKeys, EachKeyAsATerminalSendsIt)
         wchar_t typed;
         const char* bytes;
     } cases[] = {
-        {VK_HOME, 0, "\x1b[H"},    {VK_END, 0, "\x1b[F"},
-        {VK_UP, 0, "\x1b[A"},      {VK_DOWN, 0, "\x1b[B"},
-        {VK_PRIOR, 0, "\x1b[5~"},  {VK_NEXT, 0, "\x1b[6~"},
-        {VK_BACK, 8, "\x7f"},      {VK_ESCAPE, 0x1b, "\x1b[27~"},
-        {VK_RETURN, L'\r', "\r"},  {'A', L'a', "a"},
-        {'Z', 0x1a, "\x1a"},       {'D', 0x04, "\x04"},
-        {'E', 0x00e9, "\xc3\xa9"}, {VK_TAB, L'\t', "\x01"},
+        {VK_HOME, 0, "\x1b[H"},
+        {VK_END, 0, "\x1b[F"},
+        {VK_UP, 0, "\x1b[A"},
+        {VK_DOWN, 0, "\x1b[B"},
+        {VK_PRIOR, 0, "\x1b[5~"},
+        {VK_NEXT, 0, "\x1b[6~"},
+        {VK_BACK, 8, "\x7f"},
+        {VK_ESCAPE, 0x1b, "\x1b[27~"},
+        {VK_RETURN, L'\r', "\r"},
+        {'A', L'a', "a"},
+        {'Z', 0x1a, "\x1a"},
+        {'D', 0x04, "\x04"},
+        {'E', 0x00e9, "\xc3\xa9"},
+        {VK_TAB, L'\t', "\x01"},
+        {VK_OEM_7, 0, "\x01"},
         // By their virtual-key codes: the keys that type no text, and the
         // keypad's, which would type a digit.
-        {VK_F7, 0, "\x1b[118;0;0;1;0;1_"},      {VK_INSERT, 0, "\x1b[45;0;0;1;0;1_"},
-        {VK_NUMPAD5, L'5', "\x1b[101;0;0;1;0;1_"}, {VK_DIVIDE, L'/', "\x1b[111;0;0;1;0;1_"},
+        {VK_F7, 0, "\x1b[118;0;0;1;0;1_"},
+        {VK_INSERT, 0, "\x1b[45;0;0;1;0;1_"},
+        {VK_NUMPAD5, L'5', "\x1b[101;0;0;1;0;1_"},
+        {VK_DIVIDE, L'/', "\x1b[111;0;0;1;0;1_"},
     };
     for (const auto& one : cases)
         EXPECT_EQ(console_key_bytes(one.key, one.typed), one.bytes) << one.key;

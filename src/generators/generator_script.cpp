@@ -14,6 +14,7 @@ TemplateNames::Answer template_answer(const Question& question)
 {
     TemplateNames::Answer answer{question.answer, template_use(question)};
     answer.value = kind_info(question.kind).value;
+    answer.named = has_name_text(question);
     for (const Choice& choice : question.choices)
         answer.choices.push_back(choice.name);
     return answer;
@@ -69,6 +70,15 @@ GeneratorScript::GeneratorScript(const ScriptTemplate& other, const Generator& g
         }
         values_.push_back(kind_info(question.kind).script_value(question, answer));
         numbers_.push_back(answer.number);
+    }
+    // After every value, the names {{ANSWER.name}} writes; one not answered has none.
+    for (std::size_t index = 0; index < generator.questions.size(); ++index) {
+        const Question& question = generator.questions[index];
+        const Answer& answer = answers.at(index);
+        if (has_name_text(question))
+            values_.push_back(answer.number == 0
+                                  ? std::string()
+                                  : kind_info(question.kind).name_text(question, answer));
     }
 }
 

@@ -74,7 +74,35 @@ std::optional<TemplateError> variable_refused(std::string_view name, std::size_t
     return TemplateError{offset, message};
 }
 
-// What `X.Y` in a tag's expression stands for: a repetition's index.
+// What `X.name` stands for: a key's or a choice's name, or (inside the
+// section over several picks) the pick's name.
+std::optional<Operand> name_operand(Compiling& compiling, std::string_view name, std::size_t answer,
+                                    std::string& why)
+{
+    std::string_view of = name.substr(0, name.find('.'));
+    const NameIndex& names = compiling.names;
+    if (names.use(answer) == USE_PICKS) {
+        std::size_t picks = compiling.open.innermost_picks();
+        if (picks != NO_DEPTH && compiling.open[picks].answer == answer)
+            return Operand{Operand::PICK_NAME, answer, picks};
+        why = "'" + std::string(name) + "' stands outside the section {{#" + std::string(of) +
+              "}}, where it is the pick's name";
+        return std::nullopt;
+    }
+    if (names.name_slot(answer) == NO_ANSWER) {
+        why = "'" + std::string(of) + "' has no name: a key's answer and a choice's have one";
+        return std::nullopt;
+    }
+    std::size_t offset = compiling.offset_of(name);
+    if (std::optional<TemplateError> error = unguarded(names, of, offset, answer, compiling.open)) {
+        why = error->message;
+        return std::nullopt;
+    }
+    return Operand{Operand::TEXT_ANSWER, names.name_slot(answer)};
+}
+
+// What `X.Y` in a tag's expression stands for: a repetition's index, or a
+// name (X.name).
 std::optional<Operand> dotted_operand(Compiling& compiling, std::string_view name, std::string& why)
 {
     std::size_t dot = name.find('.');
@@ -88,13 +116,15 @@ std::optional<Operand> dotted_operand(Compiling& compiling, std::string_view nam
     }
     AnswerUse use = compiling.names.use(*answer);
     const std::vector<std::string>& choices = compiling.names.of(*answer).choices;
+    if (own == "name")
+        return name_operand(compiling, name, *answer, why);
     if (own == "first" || own == "last") {
         why = "'" + spelt + "' is true or false: stand a section over it, {{#" + spelt + "}}";
     } else if (own != "index" && std::find(choices.begin(), choices.end(), own) != choices.end()) {
         why = "a choice's name stands as a section: {{#" + spelt + "}}...{{/" + spelt + "}}";
     } else if (own != "index") {
         why = "'" + spelt + "' names nothing: '" + std::string(own) + "' is no choice of '" +
-              std::string(of) + "', nor index";
+              std::string(of) + "', nor index, nor name";
     } else if (use != USE_COUNT && use != USE_PICKS) {
         why = "'" + std::string(of) + "' is not a count or several picks: it has no index";
     } else if (std::size_t depth = compiling.open.repetition_over(*answer); depth == NO_DEPTH) {

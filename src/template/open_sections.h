@@ -14,6 +14,10 @@
 #include "template/template.h"
 #include "tokenizer.h"
 
+// The answer of a section that stands over none: one refused, or one over a
+// first, a last or a choice's name.
+constexpr std::size_t NO_ANSWER = SIZE_MAX;
+
 // The names a template may use, each with its position, sorted once so that
 // a tag is found in logarithmic time however many questions there are.
 class NameIndex {
@@ -25,6 +29,10 @@ public:
             answers_.emplace_back(names.answers[index].name, index);
         for (std::size_t index = 0; index < names.counters.size(); ++index)
             counters_.emplace_back(names.counters[index].name, index);
+        // A named answer's name comes after every answer's value.
+        std::size_t slot = names.answers.size();
+        for (const TemplateNames::Answer& answer : names.answers)
+            name_slots_.push_back(answer.named ? slot++ : NO_ANSWER);
         std::sort(answers_.begin(), answers_.end());
         std::sort(counters_.begin(), counters_.end());
     }
@@ -37,6 +45,8 @@ public:
     AnswerUse use(std::size_t answer) const { return names_.answers[answer].use; }
     const TemplateNames::Answer& of(std::size_t answer) const { return names_.answers[answer]; }
     const NumberRange& numbers() const { return names_.numbers; }
+    // Where the name of `answer` stands among the values, or NO_ANSWER.
+    std::size_t name_slot(std::size_t answer) const { return name_slots_[answer]; }
 
 private:
     using Index = std::vector<std::pair<std::string_view, std::size_t>>;
@@ -53,6 +63,7 @@ private:
     const TemplateNames& names_;
     Index answers_;
     Index counters_;
+    std::vector<std::size_t> name_slots_;
 };
 
 // A section the compiler is inside: its tag, and whether a repetition holds
@@ -72,9 +83,6 @@ struct OpenSection {
     std::size_t reached = SIZE_MAX;  // cppcheck-suppress unusedStructMember
 };
 
-// The answer of a section that stands over none: one refused, or one over a
-// first, a last or a choice's name.
-constexpr std::size_t NO_ANSWER = SIZE_MAX;
 // The depth of a repetition that is not there.
 constexpr std::size_t NO_DEPTH = SIZE_MAX;
 

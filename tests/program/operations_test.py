@@ -117,7 +117,14 @@ def jinja_template(template):
         r"[ \t]*(\{\{[#^/][^}]*\}\}[ \t]*)+\n?", line) else line
         for line in template.splitlines(keepends=True)]
     translated = re.sub(r"\{\{([#^/])\s*([\w.]+)\s*\}\}", section, "".join(lines))
+    translated = re.sub(r"\bW\.name\b", "pick.name", translated)
+    translated = re.sub(r"\b([KC])\.name\b", r"\1_name", translated)
     return re.sub(r"\b([A-Z])\.index\b", r"\1_loop.index", translated)
+
+
+# The keys' names of the answers below, as --keys spells them (a key id
+# the table names not is its own name).
+KEY_NAMES = {"66": "B", "1": "1", "1000": "1000", "13": "Enter"}
 
 
 def jinja_view(answers):
@@ -125,6 +132,7 @@ def jinja_view(answers):
     return dict(
         K=int(answers["K"]), S=int(answers["S"]), M=answers["M"], N=int(answers["N"]),
         L=int(answers["L"]), Y=answers["Y"] == "yes", C=CHOICES[answers["C"]],
+        K_name=KEY_NAMES[answers["K"]],
         C_name=answers["C"], W=[{"value": CHOICES[one], "name": one} for one in picks],
         W_names=picks)
 
@@ -164,6 +172,9 @@ class AgainstJinja2Test(unittest.TestCase):
         "{{#L}}{{#N}}{{ L.index * 10 + N.index }} {{/N}}{{^L.last}}| {{/L.last}}{{/L}}\n",
         "{{#W}}\n{{#N}}\n{{#N.last}}\n{{ name }} {{ W.index * 10 - N.index }}\n{{/N.last}}\n"
         "{{/N}}\n{{/W}}\n",
+        # A key's and a choice's name as text; a pick's inside its section.
+        "{{ K.name }} {{ K.name | lower }} {{C.name}} {{ C.name | upper }} "
+        "{{#W}}{{ W.name }}/{{ W.name | upper }} {{/W}}\n",
     ]
 
     def test_the_same_text(self):
@@ -226,6 +237,9 @@ class CheckTest(unittest.TestCase):
              "'h * h' multiplies two values that change within a repetition: its script's size "
              "could not be known ahead"),
             ("{{ N.index }}", "N.index", "'N.index' stands outside the section {{#N}}"),
+            ("{{ S.name }}", "S.name", "'S' has no name: a key's answer and a choice's have one"),
+            ("{{ W.name | upper }}", "W.name",
+             "'W.name' stands outside the section {{#W}}, where it is the pick's name"),
             ("x {{#W.rifle}}{{/W.rifle}}", "{{#W",
              "the section 'W.rifle' names nothing: 'rifle' is no choice of 'W'"),
             ("{{ K / 2 }}", "/", "there is no division in a tag"),
@@ -785,6 +799,27 @@ class OwnFileNameTest(unittest.TestCase):
                 self.assertEqual((result.returncode, os.listdir(self.work)),
                                  (0, [model + ".txt"]))
                 os.remove(os.path.join(self.work, model + ".txt"))
+
+    def test_a_keys_and_a_choices_name_name_the_file(self):
+        write_generator(self.folder, "tp.toml",
+                        'name = "tp"\ntitle = "t"\nsummary = "s"\n'
+                        'output = "teleport-{{ KEY.name | lower }}-{{ WEAPON.name }}.txt"\n'
+                        'template = "{{ KEY.name }} {{ KEY }} {{ WEAPON.name | upper }}\\n"\n'
+                        '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "k"\n'
+                        '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "w"\n'
+                        'choices = [{ name = "pistol", value = 22 }, { name = "uzi", value = 28 }]\n')
+        # However the key is given, its name is the one --keys spells.
+        for key, key_id, name, file in [("116", 116, "F5", "f5"), ("f5", 116, "F5", "f5"),
+                                        ("page_up", 33, "Page Up", "page up"),
+                                        ("13", 13, "Enter", "enter")]:
+            with self.subTest(key=key):
+                result = run_program(cwd=self.work, arguments=[
+                    "--generators", self.folder, "tp", f"KEY={key}", "WEAPON=2"])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                path = os.path.join(self.work, f"teleport-{file}-uzi.txt")
+                with open(path) as script:
+                    self.assertEqual(script.read(), f"{name} {key_id} UZI\n")
+                os.remove(path)
 
     def test_check_refuses_a_folder_part(self):
         for output, where, message in [

@@ -173,7 +173,7 @@ TEST(TemplateOperations, RefusedWithWhereAndWhy)
         {"{{#N}}{{ N.first }}{{/N}}", 9,
          "'N.first' is true or false: stand a section over it, {{#N.first}}"},
         {"{{ C.uzi }}", 3, "a choice's name stands as a section: {{#C.uzi}}...{{/C.uzi}}"},
-        {"{{ C.rifle }}", 3, "'C.rifle' names nothing: 'rifle' is no choice of 'C', nor index"},
+        {"{{ C.rifle }}", 3, "'C.rifle' names nothing: 'rifle' is no choice of 'C', nor index, nor name"},
         {"{{ Q.index }}", 3, "'Q' in 'Q.index' names no answer"},
         {"{{ 2147483648 }}", 3, "a whole number in a tag is at most 2147483647"},
         {"{{ h + 1 }}", 3, "the counter 'h' is used outside a repeated section"},

@@ -57,7 +57,14 @@ struct AnswerKindInfo {
     std::string (*help_note)(const Question& question);
     // Every answer it takes, where they are few enough to offer; else none.
     std::vector<std::string> (*completions)(const Question& question);
+    // The answer's name, as {{ANSWER.name}} writes it (a key's, the choice
+    // chosen); nullptr for a kind whose answers have none.
+    std::string (*name_text)(const Question& question, const Answer& answer);
 };
+
+// Whether {{ANSWER.name}} writes a name of the answer to `question`: a key,
+// and a choice of one pick (inside a section over several picks, the pick's).
+bool has_name_text(const Question& question);
 
 // Every kind, in the order the help and the refusals name them.
 std::span<const AnswerKindInfo> answer_kinds();

@@ -72,6 +72,9 @@ struct TemplateNames {
         AnswerValue value = VALUE_OTHER;
         // A choice's names, in order: {{#ANSWER.name}} stands over one.
         std::vector<std::string> choices = {};
+        // {{ANSWER.name}} writes a name of the answer's own (a key's, the
+        // choice chosen), given after every answer's value: see render().
+        bool named = false;
     };
     struct Counter {
         std::string name;
@@ -129,7 +132,8 @@ public:
     compile_all(const std::string& text, const TemplateNames& names, ScriptTemplate& compiled);
 
     // Writes the script. `values` holds each answer as the script shows it,
-    // `numbers` each answer's number (a count's repetitions; 1 or 0 for yes
+    // then the name of each named answer in their order, `numbers` each
+    // answer's number (a count's repetitions; 1 or 0 for yes
     // or no; how many were picked), `picks` the picks of each USE_PICKS
     // answer. Stops early once `out` takes no more.
     void render(ScriptOut& out, const std::vector<std::string>& values,

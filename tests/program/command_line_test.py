@@ -68,6 +68,11 @@ class CommandLineTest(unittest.TestCase):
                        "actor, vehicle, weapon and guard", "--help --verbose", "--version"):
             self.assertIn(needed, result.stdout)
         self.assertNotIn("NO_COLOR", result.stdout)
+        # The usage's notes stand in one column.
+        usage = result.stdout.split("\n\n")[0].split("\n")
+        notes = {line.index("the menu") if "the menu" in line else line.index("what it asks")
+                 for line in usage if "the menu" in line or "what it asks" in line}
+        self.assertEqual(notes, {50})
         # All of it one switch away, in either order and spelling.
         for words in (["--help", "--verbose"], ["-v", "--help"]):
             result, files = run(*words)
@@ -905,7 +910,9 @@ class CompletionTest(unittest.TestCase):
                               (f"script-generator --generators {own} ob", ["object"]),
                               (f"script-generator --generators {own} object pag", []),
                               (f"script-generator --generators {own} object M pag",
-                               ["pageup", "pagedown"])]:
+                               ["pageup", "pagedown"]),
+                              # An answer that spells an answer's name is no NAME =.
+                              (f"script-generator --generators {own} object K f5 ", [])]:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
         # Choices, yes and no, and answers by name, of a generator file.

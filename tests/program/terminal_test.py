@@ -486,23 +486,28 @@ class GeneratorsInTerminalTest(TerminalTestCase):
                          "T=[ab cd] D=[1] E=[2]\n")
 
     def test_a_key_that_types_no_text_answers_a_key_question(self):
+        # (text typed, keys pressed, the name shown for it, its id)
+        steps = [("", ["F7"], "F7", 118), ("", ["IC"], "Insert", 45),
+                 # A key pressed after text typed is still the answer.
+                 ("x", ["Left"], "Left", 37),
+                 # A line typed is a key's name, spaces and all.
+                 ("page down", ["Enter"], "page down", 34),
+                 ("", ["PPage"], "Page Up", 33), ("", ["NPage"], "Page Down", 34),
+                 ("", ["Home"], "Home", 36), ("", ["End"], "End", 35),
+                 ("", ["Up"], "Up", 38), ("", ["Down"], "Down", 40)]
+        names = [f"Q{number}" for number in range(len(steps) + 1)]
         write_generator(self.terminal.path("generators"), "keys.toml",
                         'name = "keys"\ntitle = "t"\nsummary = "s"\n'
-                        'template = "{{A}} {{B}} {{C}} {{D}} {{E}}\\n"\n'
+                        'template = "' + " ".join("{{" + name + "}}" for name in names) + '\\n"\n'
                         + "".join(f'[[question]]\nanswer = "{name}"\nkind = "key"\n'
-                                  f'text = "key {name}?"\n' for name in "ABCDE")
+                                  f'text = "key {name}?"\n' for name in names)
                         + 'default = "Num 5"\n')
         self.terminal.start_program(
             env="XDG_STATE_HOME=" + self.terminal.path("state"),
             arguments="--generators generators keys")
-        self.terminal.wait_for(showing("key A?"))
-        # (text typed, keys pressed, the name shown for it, the question next)
-        for typed, keys, shown, then in [
-                ("", ["F7"], "F7", "key B?"), ("", ["IC"], "Insert", "key C?"),
-                # A key pressed after text typed is still the answer.
-                ("x", ["Left"], "Left", "key D?"),
-                # A line typed is a key's name, spaces and all.
-                ("page down", ["Enter"], "page down", "key E? [Num 5]")]:
+        self.terminal.wait_for(showing("key Q0?"))
+        for number, (typed, keys, shown, _) in enumerate(steps):
+            then = f"key Q{number + 1}?" + (" [Num 5]" if number + 1 == len(steps) else "")
             with self.subTest(keys=keys):
                 if typed:
                     self.terminal.text(typed)
@@ -515,7 +520,7 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.terminal.keys("Enter")
         self.assertEqual(self.terminal.wait_for_end(), (0, True))
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")),
-                         "118 45 37 34 101\n")
+                         " ".join(str(step[3]) for step in steps) + " 101\n")
         self.assertNotIn("^[", plain(self.terminal.screen()))
 
     def test_a_line_of_several_answers_is_refused_at_a_terminal(self):

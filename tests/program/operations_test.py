@@ -807,7 +807,8 @@ class OwnFileNameTest(unittest.TestCase):
                         'template = "{{ KEY.name }} {{ KEY }} {{ WEAPON.name | upper }}\\n"\n'
                         '[[question]]\nanswer = "KEY"\nkind = "key"\ntext = "k"\n'
                         '[[question]]\nanswer = "WEAPON"\nkind = "choice"\ntext = "w"\n'
-                        'choices = [{ name = "pistol", value = 22 }, { name = "uzi", value = 28 }]\n')
+                        'choices = [{ name = "pistol", value = 22 }, '
+                        '{ name = "uzi", value = 28 }]\n')
         # However the key is given, its name is the one --keys spells.
         for key, key_id, name, file in [("116", 116, "F5", "f5"), ("f5", 116, "F5", "f5"),
                                         ("page_up", 33, "Page Up", "page up"),

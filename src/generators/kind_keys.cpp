@@ -1,5 +1,6 @@
 #include "kind_keys.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <unordered_set>
@@ -11,55 +12,75 @@
 
 namespace {
 
+// A choice's value: a whole number or a text of one line; none, the
+// choice's name (a choice that stands as a flag).
+std::string choice_value(Reader& reader, const toml::table& choice, const std::string& name,
+                         const Position& where)
+{
+    const toml::node* value = choice.get("value");
+    if (value == nullptr)
+        return name;
+    if (const toml::value<std::int64_t>* number = value->as_integer())
+        return std::to_string(number->get());
+    if (value->is_string())
+        return reader.text(choice, "value", true, where);
+    reader.fail(value->source().begin, "'value' must be a whole number or a string");
+    return "";
+}
+
 // The choices of a choice question: a name (a word, one to a question) and
-// a value (a whole number, or a text of one line) each.
+// a value each; a choice given by its name alone, "key", is worth its name.
 void read_choices(Reader& reader, const toml::table& table, Question& question)
 {
     const toml::node* node = table.get("choices");
     const toml::array* array = node == nullptr ? nullptr : node->as_array();
     Position at = node == nullptr ? table.source().begin : node->source().begin;
-    if (array == nullptr || array->empty() || !array->is_array_of_tables()) {
-        reader.fail(at, "'choices' must be a list of { name = ..., value = ... }");
+    bool each_a_choice = array != nullptr &&
+                         std::all_of(array->begin(), array->end(), [](const toml::node& element) {
+                             return element.is_table() || element.is_string();
+                         });
+    if (array == nullptr || array->empty() || !each_a_choice) {
+        reader.fail(at, "'choices' must be a list of names, or of { name = ..., value = ... }");
         return;
     }
     std::unordered_set<std::string> names;
     for (const toml::node& element : *array) {
-        const toml::table& choice = *element.as_table();
-        Position where = choice.source().begin;
-        reader.only_keys(choice, {CHOICE_KEYS.begin(), CHOICE_KEYS.end()}, " for a choice");
+        Position where = element.source().begin;
         std::size_t mark = reader.mark();
-        std::string name = reader.text(choice, "name", true, where);
-        const toml::node* value = choice.get("value");
+        std::string name;
         std::string shown;
-        if (value == nullptr)
-            reader.missing(choice, "value", where);
-        else if (const toml::value<std::int64_t>* number = value->as_integer())
-            shown = std::to_string(number->get());
-        else if (value->is_string())
-            shown = reader.text(choice, "value", true, where);
-        else
-            reader.fail(value->source().begin, "'value' must be a whole number or a string");
+        Position name_at = where;
+        if (const toml::table* choice = element.as_table()) {
+            reader.only_keys(*choice, {CHOICE_KEYS.begin(), CHOICE_KEYS.end()}, " for a choice");
+            name = reader.text(*choice, "name", true, where);
+            if (!reader.failed_since(mark)) {
+                name_at = choice->get("name")->source().begin;
+                shown = choice_value(reader, *choice, name, where);
+            }
+        } else {  // a name alone
+            name = element.as_string()->get();
+            shown = name;
+            if (std::optional<std::string> unsafe = unsafe_text_problem(name))
+                reader.fail(reader.string_position(element, first_unsafe_offset(name)),
+                            "a choice's name " + *unsafe);
+        }
         if (!reader.failed_since(mark) && !is_tag_name(name))
-            reader.fail(choice.get("name")->source().begin,
-                        "'" + name +
-                            "' is not a name for a choice (a letter, then letters, "
-                            "digits, '-' and '_')");
+            reader.fail(name_at, "'" + name +
+                                     "' is not a name for a choice (a letter, then letters, "
+                                     "digits, '-' and '_')");
         if (!reader.failed_since(mark) && name.size() > CHOICE_NAME_LIMIT)
-            reader.fail(choice.get("name")->source().begin,
-                        "the choice '" + name + "' has more than " +
-                            std::to_string(CHOICE_NAME_LIMIT) + " bytes");
+            reader.fail(name_at, "the choice '" + name + "' has more than " +
+                                     std::to_string(CHOICE_NAME_LIMIT) + " bytes");
         if (!reader.failed_since(mark) && (name == "index" || name == "first" || name == "last"))
-            reader.fail(choice.get("name")->source().begin,
-                        std::string("a choice may not be named '")
-                            .append(name)
-                            .append("': {{#")
-                            .append(question.answer)
-                            .append(".")
-                            .append(name)
-                            .append("}} is the repetition's own"));
+            reader.fail(name_at, std::string("a choice may not be named '")
+                                     .append(name)
+                                     .append("': {{#")
+                                     .append(question.answer)
+                                     .append(".")
+                                     .append(name)
+                                     .append("}} is the repetition's own"));
         if (!reader.failed_since(mark) && !names.insert(lower_case(name)).second)
-            reader.fail(choice.get("name")->source().begin,
-                        "the choice '" + name + "' is there twice");
+            reader.fail(name_at, "the choice '" + name + "' is there twice");
         question.choices.push_back({name, shown});
     }
 }

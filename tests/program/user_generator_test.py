@@ -1265,6 +1265,39 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
         self.assertIn("which weapon? [sniper]\n  1) pistol\n  2) shotgun\n  3) sniper\n"
                       "fatal error\n", output)
 
+    def test_a_choice_by_its_name_alone_is_worth_its_name(self):
+        self.add("flags.toml", 'name = "flags"\ntitle = "t"\nsummary = "s"\n'
+                 'template = "{{C}} {{#C.key}}by key{{/C.key}}|{{#W}}{{value}},{{/W}}"\n'
+                 '[[question]]\nanswer = "C"\nkind = "choice"\ntext = "c"\n'
+                 'choices = ["key", "code", { name = "both" }, { name = "none", value = 0 }]\n'
+                 '[[question]]\nanswer = "W"\nkind = "choice"\nmultiple = true\ntext = "w"\n'
+                 'choices = ["money", "health"]\n')
+        # (answers, the script)
+        for answers, script in [(["key", "health,money"], "key by key|health,money,"),
+                                (["both", "-"], "both |"), (["4", "money"], "0 |money,")]:
+            with self.subTest(answers=answers):
+                self.assertEqual(self.run_here("flags", *answers, "-o", "-"), (0, script, ""))
+        # --show writes the names alone back, and the file it writes runs the same.
+        status, shown, _ = self.run_here("--show", "flags")
+        self.assertEqual(status, 0)
+        self.assertIn('choices = ["money", "health"]', shown)
+        path = self.add("again.toml", shown.replace('name = "flags"', 'name = "again"'))
+        self.assertEqual(run(["--check", path], self.directory), (0, "", ""))
+        self.assertEqual(self.run_here("again", "code", "money", "-o", "-"),
+                         (0, "code |money,", ""))
+        # A name alone is held to what a name must be, and said where it stands.
+        for choices, said in [('["key", "two words"]', ":9:19: 'two words' is not a name for a "
+                               "choice (a letter, then letters, digits, '-' and '_')"),
+                              ('["key", "KEY"]', ":9:19: the choice 'KEY' is there twice"),
+                              ('["key", 5]', ":9:11: 'choices' must be a list of names, or of "
+                               "{ name = ..., value = ... }")]:
+            with self.subTest(choices=choices):
+                path = self.add("bad.toml", 'name = "bad"\ntitle = "t"\nsummary = "s"\n'
+                                'template = "{{C}}"\n[[question]]\nanswer = "C"\n'
+                                f'kind = "choice"\ntext = "c"\nchoices = {choices}\n')
+                self.assertEqual(run(["--check", path], self.directory),
+                                 (2, "", f"script-generator: {path}{said}\n"))
+
     def test_choices_and_yes_no(self):
         with open(os.path.join(EXAMPLES, "armed-weapon.toml")) as example:
             armed = example.read()

@@ -19,11 +19,17 @@ std::optional<std::size_t> question_answering(const Generator& generator, const 
 bool is_asked(const Generator& generator, const Question& question, const Answers& answers)
 {
     return std::all_of(question.when.begin(), question.when.end(), [&](const Condition& condition) {
-        int number = answers.at(condition.question).number;
+        const Answer& answer = answers.at(condition.question);
         if (generator.questions[condition.question].kind == ANSWER_YES_NO)
-            return (number == 1) == condition.yes;
-        return std::find(condition.choices.begin(), condition.choices.end(), number) !=
-               condition.choices.end();
+            return (answer.number == 1) == condition.yes;
+        auto listed = [&](int position) {
+            return std::find(condition.choices.begin(), condition.choices.end(), position) !=
+                   condition.choices.end();
+        };
+        // Several picks: any of those listed among them.
+        if (generator.questions[condition.question].multiple)
+            return std::any_of(answer.picks.begin(), answer.picks.end(), listed);
+        return listed(answer.number);
     });
 }
 
@@ -83,7 +89,9 @@ std::string condition_text(const Generator& generator, const Question& question)
     std::string text;
     for (const Condition& condition : question.when) {
         const Question& earlier = generator.questions[condition.question];
-        text += (text.empty() ? "" : " and ") + earlier.answer + " is ";
+        // Several picks: "CHEATS has money or health".
+        text +=
+            (text.empty() ? "" : " and ") + earlier.answer + (earlier.multiple ? " has " : " is ");
         if (earlier.kind == ANSWER_YES_NO) {
             text += condition.yes ? "yes" : "no";
             continue;

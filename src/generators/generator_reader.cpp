@@ -82,9 +82,6 @@ TemplateNames::Answer template_name(const Generator& generator, const Question& 
         name.no_value = "its default, the answer to " +
                         generator.questions[question.default_from].answer + ", may have none";
     for (const Condition& condition : question.when) {
-        const Question& earlier = generator.questions[condition.question];
-        if (earlier.kind != ANSWER_YES_NO && earlier.multiple)
-            name.usable = false;
         std::vector<long long> choices(condition.choices.begin(), condition.choices.end());
         name.inside.push_back({condition.question, condition.yes, choices});
     }

@@ -327,8 +327,7 @@ void read_when(Reader& reader, const toml::table& table, std::size_t index,
                               : earlier > index        ? "names a later question"
                               : named->kind != ANSWER_YES_NO && named->kind != ANSWER_CHOICE
                                   ? "names an answer that is not a yes-no or a choice"
-                              : named->multiple ? "names a choice of several picks"
-                                                : "";
+                                  : "";
         if (!problem.empty()) {
             std::string message = "'" + name + "' in 'when' ";
             reader.fail(key.source().begin, message.append(problem));

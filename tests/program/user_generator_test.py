@@ -1028,6 +1028,33 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
            { name = "sniper", value = 34 }]
 """
 
+    def test_a_question_asked_when_a_pick_is_among_several(self):
+        self.add("cheats.toml", 'name = "cheats"\ntitle = "t"\nsummary = "s"\n'
+                 'template = "{{#CHEATS}}{{name}} {{/CHEATS}}'
+                 '{{#CHEATS.money}}+{{AMOUNT}}{{/CHEATS.money}}\\n"\n'
+                 '[[question]]\nanswer = "CHEATS"\nkind = "choice"\nmultiple = true\nmin = 0\n'
+                 'text = "cheats?"\nchoices = ["money", "health", "ammo"]\n'
+                 '[[question]]\nanswer = "AMOUNT"\nkind = "number"\ntext = "how much?"\n'
+                 'when = { CHEATS = ["money"] }\n')
+        # (the answers, the script or the refusal)
+        for answers, written in [(["CHEATS=ammo,money", "AMOUNT=500"], "ammo money +500\n"),
+                                 (["CHEATS=health"], "health \n"), (["CHEATS=-"], "\n"),
+                                 (["health", "5"], "script-generator: cheats: unexpected "
+                                  "argument '5'"),
+                                 (["CHEATS=health", "AMOUNT=5"], "script-generator: cheats: "
+                                  "AMOUNT is asked only when CHEATS has money")]:
+            with self.subTest(answers=answers):
+                status, output, errors = self.run_here("cheats", *answers, "-o", "-")
+                self.assertEqual(output or errors.split(";")[0], written)
+                self.assertEqual(status, 0 if output else 2)
+        # Asked in turn, only when money is among the picks.
+        for typed, written in [(b"health,money\n250\n", "health money +250\n"),
+                               (b"ammo\n", "ammo \n")]:
+            with self.subTest(typed=typed):
+                status, _, errors = self.run_here("cheats", "-o", "out.txt", data=typed)
+                self.assertEqual((status, errors), (0, ""))
+                self.assertEqual(read_script(os.path.join(self.directory, "out.txt")), written)
+
     def test_several_picks_of_one_choice(self):
         self.add("extras.toml", self.EXTRAS)
         two = "116\n3@ = 34 // sniper\n4@ = 22 // pistol\n"
@@ -1234,11 +1261,14 @@ choices = [{ name = "pistol", value = 22 }, { name = "shotgun", value = 25 },
                 ('kind = "key"', 'kind = "key"\nmultiple = true',
                  ":16:1: unknown key 'multiple' for a question of kind 'key'")]:
             self.assert_check_refuses("extras.toml", self.EXTRAS.replace(old, new, 1), said)
-        # A choice of several picks is no question's condition.
-        self.assert_check_refuses("extras.toml", self.EXTRAS + (
-            '[[question]]\nanswer = "AMMO"\nkind = "number"\ntext = "ammo?"\ndefault = 1\n'
-            'when = { EXTRAS = ["pistol"] }\n'),
-            ":30:10: 'EXTRAS' in 'when' names a choice of several picks")
+        # A question asked when a pick is among several: its answer stands
+        # inside the section over that pick.
+        self.assert_check_refuses("extras.toml", self.EXTRAS.replace("{{KEY}}", "{{KEY}}{{AMMO}}")
+                                  + ('[[question]]\nanswer = "AMMO"\nkind = "number"\n'
+                                     'text = "ammo?"\nwhen = { EXTRAS = ["pistol", "sniper"] }\n'),
+                                  ":5:22: the answer 'AMMO' has a value only when EXTRAS has "
+                                  "pistol or sniper (it has no default): use it inside "
+                                  "{{#EXTRAS.pistol}}")
         # As few picks as the most is a range of one.
         status, _, errors = run(["--check", self.add("extras.toml", self.EXTRAS.replace(
             "max = 2\n", "min = 2\nmax = 2\n"))], self.directory)

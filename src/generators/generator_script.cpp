@@ -1,6 +1,7 @@
 #include "generators/generator_script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <sstream>
 
@@ -10,6 +11,38 @@
 
 #include "generators/answer_kinds.h"
 
+bool whole_value(const std::string& value, long long* number)
+{
+    long long read = 0;
+    const char* end = value.data() + value.size();
+    auto [stop, error] = std::from_chars(value.data(), end, read);
+    bool whole = !value.empty() && error == std::errc() && stop == end &&
+                 read >= SCRIPT_NUMBERS.lowest && read <= SCRIPT_NUMBERS.highest &&
+                 std::to_string(read) == value;  // written so: no sign or zero before it
+    if (whole && number != nullptr)
+        *number = read;
+    return whole;
+}
+
+namespace {
+
+// The first choice of `question` whose value is no whole number, or nullptr.
+const Choice* choice_worth_a_text(const Question& question)
+{
+    auto text = std::find_if(question.choices.begin(), question.choices.end(),
+                             [](const Choice& choice) { return !whole_value(choice.value); });
+    return text == question.choices.end() ? nullptr : &*text;
+}
+
+// Whether arithmetic takes the value chosen of `question`.
+bool has_whole_values(const Question& question)
+{
+    return question.kind == ANSWER_CHOICE && !question.multiple &&
+           choice_worth_a_text(question) == nullptr;
+}
+
+}  // namespace
+
 TemplateNames::Answer template_answer(const Question& question)
 {
     TemplateNames::Answer answer{question.answer, template_use(question)};
@@ -17,6 +50,11 @@ TemplateNames::Answer template_answer(const Question& question)
     answer.named = has_name_text(question);
     for (const Choice& choice : question.choices)
         answer.choices.push_back(choice.name);
+    if (question.kind == ANSWER_CHOICE && !question.multiple) {
+        const Choice* text = choice_worth_a_text(question);
+        answer.whole_values = text == nullptr;
+        answer.text_choice = text == nullptr ? "" : text->name;
+    }
     return answer;
 }
 
@@ -70,6 +108,19 @@ GeneratorScript::GeneratorScript(const ScriptTemplate& other, const Generator& g
         }
         values_.push_back(kind_info(question.kind).script_value(question, answer));
         numbers_.push_back(answer.number);
+    }
+    // After every number, the whole value chosen of each choice whose
+    // values are whole numbers; one not answered has none.
+    for (std::size_t index = 0; index < generator.questions.size(); ++index) {
+        const Question& question = generator.questions[index];
+        const Answer& answer = answers.at(index);
+        if (has_whole_values(question)) {
+            long long number = 0;
+            if (answer.number > 0)
+                whole_value(question.choices[static_cast<std::size_t>(answer.number - 1)].value,
+                            &number);
+            numbers_.push_back(number);
+        }
     }
     // After every value, the names {{ANSWER.name}} writes; one not answered has none.
     for (std::size_t index = 0; index < generator.questions.size(); ++index) {

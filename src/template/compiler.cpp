@@ -164,8 +164,14 @@ std::optional<Operand> find_operand(Compiling& compiling, std::string_view name,
         AnswerValue value = names.of(*answer).value;
         if (use == USE_COUNT || (use != USE_PICKS && value == VALUE_WHOLE))
             return Operand{Operand::WHOLE_ANSWER, *answer};
-        if (use != USE_PICKS && (value == VALUE_TEXT || plain))
+        if (!plain && names.value_slot(*answer) != NO_ANSWER)
+            return Operand{Operand::WHOLE_ANSWER, names.value_slot(*answer)};
+        if (use != USE_PICKS && (value == VALUE_TEXT || plain)) {
+            // Found; said should arithmetic take it.
+            if (const std::string& text = names.of(*answer).text_choice; !text.empty())
+                why = "its choice '" + text + "' is worth a text";
             return Operand{Operand::TEXT_ANSWER, *answer};
+        }
         why = use == USE_PICKS ? "the answer '" + std::string(name) +
                                      "' holds several picks: stand a section over it, and "
                                      "use {{value}} or {{name}} inside"

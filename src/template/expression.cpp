@@ -51,7 +51,8 @@ struct Value {
     std::size_t end;
     Operand text = {Operand::TEXT_ANSWER};
     LetterCase letter_case = CASE_KEPT;
-    int bits = 0;  // the most bits its magnitude may take, whatever the answers
+    int bits = 0;               // the most bits its magnitude may take, whatever the answers
+    std::string why_text = {};  // what makes a name a text, where there is more to say
 };
 
 // An answer's number, an index or a counter: within 32 bits and a sign,
@@ -124,7 +125,8 @@ private:
     {
         if (value.whole)
             return true;
-        fail(value.at, "'" + std::string(spelt(value)) + "' is a text: '" + operation +
+        std::string why = value.why_text.empty() ? "" : " (" + value.why_text + ")";
+        fail(value.at, "'" + std::string(spelt(value)) + "' is a text" + why + ": '" + operation +
                            "' takes whole numbers");
         return false;
     }
@@ -302,7 +304,7 @@ private:
         bool text = kind == Operand::TEXT_ANSWER || kind == Operand::PICK_VALUE ||
                     kind == Operand::PICK_NAME;
         if (text)
-            return Value{false, false, begin, at_, *operand};
+            return Value{false, false, begin, at_, *operand, CASE_KEPT, 0, why};
         parsed_.steps.push_back({ExpressionStep::OPERAND, 0, *operand});
         Value value{true, kind != Operand::WHOLE_ANSWER, begin, at_};
         value.bits = OPERAND_BITS;

@@ -33,6 +33,10 @@ public:
         std::size_t slot = names.answers.size();
         for (const TemplateNames::Answer& answer : names.answers)
             name_slots_.push_back(answer.named ? slot++ : NO_ANSWER);
+        // So does a choice's whole value after every answer's number.
+        slot = names.answers.size();
+        for (const TemplateNames::Answer& answer : names.answers)
+            value_slots_.push_back(answer.whole_values ? slot++ : NO_ANSWER);
         std::sort(answers_.begin(), answers_.end());
         std::sort(counters_.begin(), counters_.end());
     }
@@ -47,6 +51,8 @@ public:
     const NumberRange& numbers() const { return names_.numbers; }
     // Where the name of `answer` stands among the values, or NO_ANSWER.
     std::size_t name_slot(std::size_t answer) const { return name_slots_[answer]; }
+    // Where the whole value chosen of `answer` stands among the numbers, or NO_ANSWER.
+    std::size_t value_slot(std::size_t answer) const { return value_slots_[answer]; }
 
 private:
     using Index = std::vector<std::pair<std::string_view, std::size_t>>;
@@ -64,6 +70,7 @@ private:
     Index answers_;
     Index counters_;
     std::vector<std::size_t> name_slots_;
+    std::vector<std::size_t> value_slots_;
 };
 
 // A section the compiler is inside: its tag, and whether a repetition holds

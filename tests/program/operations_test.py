@@ -482,6 +482,46 @@ default = "{{SPEED}}"
 """
 
 
+class ChoiceValuesInArithmeticTest(unittest.TestCase):
+    """A choice whose values are all whole numbers takes arithmetic, as
+    Jinja computes it; one worth a text is named where it does not."""
+
+    DIFFICULTY = ('name = "d"\ntitle = "t"\nsummary = "s"\n'
+                  'template = "{{ D * 100 }} {{D}} {{#N}}{{ D * N.index - 1 }},{{/N}}\\n"\n'
+                  '[[question]]\nanswer = "D"\nkind = "choice"\ntext = "d"\n'
+                  'choices = [{ name = "easy", value = 1 }, { name = "hard", value = -3 }, '
+                  '{ name = "top", value = 2147483647 }]\n'
+                  '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n"\n')
+
+    def test_the_value_chosen_computes(self):
+        folder = temporary_directory(self)
+        write_generator(folder, "d.toml", self.DIFFICULTY)
+        for choice, value, count in [("easy", 1, 3), ("hard", -3, 2), ("2", -3, 1)]:
+            with self.subTest(choice=choice):
+                result = run_program(arguments=["--generators", folder, "d", choice, str(count),
+                                                "-o", "-"])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                written = "".join(f"{value * index - 1}," for index in range(1, count + 1))
+                self.assertEqual(text_of(result.stdout), f"{value * 100} {value} {written}\n")
+        # Past 32 bits the script is refused before a byte is written.
+        result = run_program(arguments=["--generators", folder, "d", "top", "1", "-o", "-"])
+        self.assertEqual((result.returncode, text_of(result.stdout)), (1, ""))
+        self.assertIn("the tag '{{ D * 100 }}' would pass 2147483647", text_of(result.stderr))
+
+    def test_a_choice_worth_a_text_is_named(self):
+        folder = temporary_directory(self)
+        path = os.path.join(write_generator(folder, "d.toml", self.DIFFICULTY.replace(
+            "value = -3", 'value = "HARD"')), "d.toml")
+        result = check([path])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(":4:16: 'D' is a text (its choice 'hard' is worth a text): '*' takes whole "
+                      "numbers", text_of(result.stderr))
+        # A value written as no number is written ("007"), never computed.
+        path = os.path.join(write_generator(folder, "d.toml", self.DIFFICULTY.replace(
+            "value = -3", 'value = "007"')), "d.toml")
+        self.assertIn("its choice 'hard' is worth a text", text_of(check([path]).stderr))
+
+
 class DefaultFromAnAnswerTest(unittest.TestCase):
     """A default may be an earlier question's answer."""
 

@@ -15,6 +15,10 @@
 // operations take, its choices' names.
 TemplateNames::Answer template_answer(const Question& question);
 
+// Whether a choice's value is a whole number a script may hold, written as
+// one ("22", "-5"; not "022" nor "+5"); its number in `number`.
+bool whole_value(const std::string& value, long long* number = nullptr);
+
 // The names a generator's template may use: its answers and its counters.
 TemplateNames template_names(const Generator& generator);
 

@@ -75,6 +75,11 @@ struct TemplateNames {
         // {{ANSWER.name}} writes a name of the answer's own (a key's, the
         // choice chosen), given after every answer's value: see render().
         bool named = false;
+        // A choice whose every value is a whole number: + - * take the one
+        // chosen, given after every answer's number (see render()). Else
+        // the name of a choice worth a text, for the message.
+        bool whole_values = false;
+        std::string text_choice = {};
     };
     struct Counter {
         std::string name;
@@ -133,7 +138,7 @@ public:
 
     // Writes the script. `values` holds each answer as the script shows it,
     // then the name of each named answer in their order, `numbers` each
-    // answer's number (a count's repetitions; 1 or 0 for yes
+    // answer's number, then the value chosen of each choice of whole values (a count's repetitions; 1 or 0 for yes
     // or no; how many were picked), `picks` the picks of each USE_PICKS
     // answer. Stops early once `out` takes no more.
     void render(ScriptOut& out, const std::vector<std::string>& values,

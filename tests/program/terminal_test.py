@@ -949,6 +949,14 @@ class ChoiceListFitsItsWindowTest(TerminalTestCase):
                 self.assert_fits(screen, width, 4, 2)
                 self.assertEqual(shown_choices(screen)[0], [1, 2, 3, 4])
                 self.assertIn("xxx\u2026", plain(screen))
+                # What is typed past the window's width shows its end.
+                typed = "t" * 30 + "end"
+                self.terminal.text(typed)
+                screen = self.terminal.wait_for(showing("tend"))
+                self.assert_fits(screen, width, 4, 2)
+                for _ in typed:
+                    self.terminal.keys("BSpace")
+                self.terminal.wait_for(lambda screen: "tend" not in plain(screen))
                 self.terminal.keys(*(["Space"] if multiple else []), "Enter")
                 self.assertEqual(self.terminal.wait_for_end(), (0, True))
                 self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "2 \n")

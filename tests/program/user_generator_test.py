@@ -318,6 +318,12 @@ class GeneratorFilesTest(FolderTestCase):
         lines = written.decode().splitlines()
         columns = {line.index(" # ") for line in lines if " # " in line and "=" in line}
         self.assertEqual(len(columns), 1, lines)
+        # A name too long for the column takes its comment one space after it.
+        long_name = "b" * 33
+        self.assertEqual(run(["--new", long_name], self.directory, env=env)[0], 0)
+        with open(os.path.join(own, long_name + ".toml")) as starter:
+            self.assertIn(f'name = "{long_name}" # its command', starter.read())
+        os.remove(os.path.join(own, long_name + ".toml"))
         # Never in place of a file: the one there stays as it is.
         # (A file of that name whose generator is named otherwise.)
         write_text(path, OBJECT)

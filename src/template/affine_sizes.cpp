@@ -1,5 +1,7 @@
 #include "affine_sizes.h"
 
+#include <climits>
+
 #include "progression.h"
 
 // The lowest and highest value of an affine tag within these repetitions.
@@ -18,15 +20,38 @@ std::pair<ExactNumber, ExactNumber> value_range(const Affine& value, const Level
     return {low, high};
 }
 
+namespace {
+
+// One repetition the value changes along: its step and how many values.
+struct Term {
+    long long coefficient;
+    std::uint64_t width;
+};
+
+// The characters of the values from `first` along `along` (and `beside`,
+// where there is one), divided as the tag says: in closed form.
+std::uint64_t family_digits(const WrappedAffine& value, long long first, const Term& along,
+                            const Term* beside)
+{
+    Term other = beside != nullptr ? *beside : Term{0, 1};
+    if (value.division == FLOOR_QUOTIENT)
+        return quotient_digits(first, along.coefficient, along.width, other.coefficient,
+                               other.width, value.divisor);
+    if (value.division == REMAINDER)
+        return remainder_digits(first, along.coefficient, along.width, value.divisor);
+    if (beside == nullptr)
+        return progression_digits(first, along.coefficient, along.width);
+    return progression_digits_2d(first, along.coefficient, along.width, beside->coefficient,
+                                 beside->width);
+}
+
+}  // namespace
+
 // The characters an affine tag writes in all within these repetitions: in
-// closed form along the widest of the repetitions it reads, the others
-// taken one value at a time.
+// closed form along the widest of the repetitions it reads (the widest two
+// where it does not take a remainder), the others taken one value at a time.
 std::uint64_t affine_digits(const WrappedAffine& value, const Levels& levels, std::uint64_t most)
 {
-    struct Term {
-        long long coefficient;
-        std::uint64_t width;
-    };
     // The value at the first of each repetition, and each step: wrapped, and
     // so exact, as each value written fits (past_limit() saw to it), and so
     // does each step along a repetition of two or more.
@@ -44,25 +69,26 @@ std::uint64_t affine_digits(const WrappedAffine& value, const Levels& levels, st
     std::uint64_t others = levels.written_without(read);
     Wide start = static_cast<long long>(first_value);
     if (terms.empty())
-        return times(others, progression_digits(static_cast<long long>(start), 0, 1));
-    // The widest two in closed form; the values of the others one at a time,
-    // only as long as the size stays within `most`.
+        return times(others,
+                     family_digits(value, static_cast<long long>(start), Term{0, 1}, nullptr));
     std::stable_sort(terms.begin(), terms.end(),
                      [](const Term& one, const Term& other) { return one.width > other.width; });
-    if (terms.size() == 1)
-        return times(others, progression_digits(static_cast<long long>(start), terms[0].coefficient,
-                                                terms[0].width));
+    std::size_t closed = value.division == REMAINDER ? 1 : std::min<std::size_t>(terms.size(), 2);
     Term along = terms[0];
-    Term beside = terms[1];
-    terms.erase(terms.begin(), terms.begin() + 2);
+    std::optional<Term> beside;
+    if (closed == 2)
+        beside = terms[1];
+    terms.erase(terms.begin(), terms.begin() + static_cast<std::ptrdiff_t>(closed));
+    // The values of the others one at a time, only as long as the size
+    // stays within `most`.
     std::uint64_t total = 0;
     std::vector<std::uint64_t> steps(terms.size(), 0);  // each other term's k, from 0
     for (;;) {
         Wide first = start;
         for (std::size_t at = 0; at < terms.size(); ++at)
             first += static_cast<Wide>(terms[at].coefficient) * static_cast<Wide>(steps[at]);
-        total = plus(total, progression_digits_2d(static_cast<long long>(first), along.coefficient,
-                                                  along.width, beside.coefficient, beside.width));
+        total = plus(total, family_digits(value, static_cast<long long>(first), along,
+                                          beside ? &*beside : nullptr));
         if (times(others, total) > most)  // more than the target takes: the rest does not matter
             return most == UINT64_MAX ? most : most + 1;
         std::size_t at = 0;
@@ -72,6 +98,21 @@ std::uint64_t affine_digits(const WrappedAffine& value, const Levels& levels, st
             break;
     }
     return times(others, total);
+}
+
+std::optional<std::string> divided_beyond_range(const std::string& source, const ExactNumber& low,
+                                                const ExactNumber& high, long long divisor,
+                                                Division division, const NumberRange& numbers)
+{
+    if (std::optional<std::string> why =
+            beyond_range(source, low, high, NumberRange{LLONG_MIN, LLONG_MAX}))
+        return *why + " before it divides";
+    auto lowest = static_cast<long long>(low.wrapped());
+    auto highest = static_cast<long long>(high.wrapped());
+    if (division == REMAINDER)  // from 0 to divisor - 1
+        return beyond_range(source, ExactNumber(0), ExactNumber(divisor - 1), numbers);
+    return beyond_range(source, ExactNumber(divided(lowest, divisor, division)),
+                        ExactNumber(divided(highest, divisor, division)), numbers);
 }
 
 std::optional<std::string> beyond_range(const std::string& source, const ExactNumber& low,

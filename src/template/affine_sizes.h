@@ -76,6 +76,13 @@ std::pair<ExactNumber, ExactNumber> value_range(const Affine& value, const Level
 // taken one value at a time.
 std::uint64_t affine_digits(const WrappedAffine& value, const Levels& levels, std::uint64_t most);
 
+// The same for a tag that divides values from `low` to `high` by
+// `divisor`: the values divided must fit 64 bits, and what they come to the
+// script's numbers.
+std::optional<std::string> divided_beyond_range(const std::string& source, const ExactNumber& low,
+                                                const ExactNumber& high, long long divisor,
+                                                Division division, const NumberRange& numbers);
+
 // Why a tag whose values run from `low` to `high` cannot be written in a
 // script that holds `numbers`, or nothing.
 std::optional<std::string> beyond_range(const std::string& source, const ExactNumber& low,

@@ -163,7 +163,7 @@ std::optional<Operand> find_operand(Compiling& compiling, std::string_view name,
         AnswerUse use = names.use(*answer);
         AnswerValue value = names.of(*answer).value;
         if (use == USE_COUNT || (use != USE_PICKS && value == VALUE_WHOLE))
-            return Operand{Operand::WHOLE_ANSWER, *answer};
+            return Operand{Operand::WHOLE_ANSWER, *answer, 0, names.of(*answer).at_least_one};
         if (!plain && names.value_slot(*answer) != NO_ANSWER)
             return Operand{Operand::WHOLE_ANSWER, names.value_slot(*answer)};
         if (use != USE_PICKS && (value == VALUE_TEXT || plain)) {

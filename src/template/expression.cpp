@@ -91,13 +91,76 @@ public:
     }
 
 private:
-    static std::string operations() { return " (a tag takes +, -, *, ( ), | upper and | lower)"; }
+    static std::string operations()
+    {
+        return " (a tag takes +, -, *, //, %, ( ), | upper and | lower)";
+    }
 
     void unexpected()
     {
         char c = text_[at_];
-        fail(at_, c == '/' ? std::string("there is no division in a tag")
+        fail(at_, c == '/' ? std::string("there is no '/' in a tag: // divides whole numbers (the "
+                                         "floor of the quotient), % gives the remainder")
                            : "'" + std::string(1, c) + "' is not expected here" + operations());
+    }
+
+    // The division that comes next, if one does: // or %.
+    Division division_next()
+    {
+        if (next_is('%'))
+            return REMAINDER;
+        bool floor = next_is('/') && at_ + 1 < text_.size() && text_[at_ + 1] == '/';
+        return floor ? FLOOR_QUOTIENT : DIVIDES_NOT;
+    }
+
+    // `left` // DIVISOR or `left` % DIVISOR, which must stand last in the
+    // tag, over all before it, so that its value stays an affine one
+    // divided; the divisor is a literal of 1 or more, or an answer never
+    // below 1.
+    bool divide(const Value& left, Division division, bool whole_tag)
+    {
+        std::size_t at = at_;
+        const char* spelt_as = division == REMAINDER ? "%" : "//";
+        at_ += division == REMAINDER ? 1 : 2;
+        if (!left.whole) {
+            fail(left.at, "'" + std::string(spelt(left)) + "' is a text: '" + spelt_as +
+                              "' takes whole numbers");
+            return false;
+        }
+        if (!whole_tag) {
+            fail(at, std::string("'") + spelt_as +
+                         "' stands last in a tag, over all that stands "
+                         "before it: (A + 1) " +
+                         spelt_as + " 3");
+            return false;
+        }
+        std::size_t begin = skip_blanks();
+        std::optional<Value> divisor = begin < text_.size() && is_digit(text_[begin]) ? literal()
+                                       : begin < text_.size() && is_letter(text_[begin])
+                                           ? name()
+                                           : std::nullopt;
+        if (error_)
+            return false;
+        const ExpressionStep* step =
+            divisor && divisor->whole && !divisor->varies ? &parsed_.steps.back() : nullptr;
+        bool fits =
+            step != nullptr && (step->kind == ExpressionStep::LITERAL ? step->literal >= 1
+                                                                      : step->operand.at_least_one);
+        if (!fits) {
+            fail(begin, std::string("'") + spelt_as +
+                            "' divides by a whole number of 1 or more: "
+                            "a literal, or an answer whose min is 1 or more");
+            return false;
+        }
+        parsed_.divisor = *step;
+        parsed_.steps.pop_back();
+        parsed_.division = division;
+        if (skip_blanks() < text_.size())
+            fail(at, std::string("'") + spelt_as +
+                         "' stands last in a tag, over all that stands "
+                         "before it: (A + 1) " +
+                         spelt_as + " 3");
+        return !error_;
     }
 
     std::size_t skip_blanks()
@@ -134,7 +197,9 @@ private:
     // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> sum(int depth)
     {
+        whole_tag_ = depth == 0;  // the first product of the tag: it may divide
         std::optional<Value> left = product(depth);
+        whole_tag_ = false;
         while (left && (next_is('+') || next_is('-'))) {
             char operation = text_[at_++];
             std::optional<Value> right = product(depth);
@@ -165,8 +230,13 @@ private:
     // NOLINTNEXTLINE(misc-no-recursion): at most DEEPEST levels
     std::optional<Value> product(int depth)
     {
+        bool whole_tag = whole_tag_;
         std::optional<Value> left = unary(depth);
-        while (left && next_is('*')) {
+        for (;;) {
+            if (Division division = left ? division_next() : DIVIDES_NOT; division != DIVIDES_NOT)
+                return divide(*left, division, whole_tag) ? left : std::nullopt;
+            if (!left || !next_is('*'))
+                break;
             std::size_t times = at_++;
             std::optional<Value> right = unary(depth);
             if (!right || !whole(*left, '*') || !whole(*right, '*'))
@@ -316,6 +386,7 @@ private:
     Expression& parsed_;
     std::size_t at_ = 0;
     std::optional<TemplateError> error_;
+    bool whole_tag_ = false;  // the product read now begins the tag
 };
 
 // Affine values' arithmetic, exact.
@@ -394,6 +465,16 @@ Affine affine_value(const Expression& expression, const std::vector<long long>& 
         }
     }
     return stack.empty() ? Affine{} : stack.back();
+}
+
+long long divisor_value(const Expression& expression, const std::vector<long long>& numbers)
+{
+    if (expression.division == DIVIDES_NOT)
+        return 1;
+    long long divisor = expression.divisor.kind == ExpressionStep::LITERAL
+                            ? expression.divisor.literal
+                            : numbers[expression.divisor.operand.index];
+    return divisor >= 1 ? divisor : 1;
 }
 
 WrappedAffine wrapped(const Affine& value)

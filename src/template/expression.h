@@ -34,6 +34,7 @@ struct Operand {
     Kind kind;
     std::size_t index = 0;
     std::size_t level = 0;
+    bool at_least_one = false;  // a WHOLE_ANSWER never below 1, which may divide
 };
 
 // One step of a whole-number expression, in reverse Polish order.
@@ -44,6 +45,11 @@ struct ExpressionStep {
     Operand operand = {Operand::WHOLE_ANSWER};
 };
 
+// A whole number's last operation, where it divides (the steps being the
+// dividend): the floor of the quotient (//), or the remainder (%), which
+// takes the divisor's sign, as Python (and Jinja) take them.
+enum Division : std::uint8_t { DIVIDES_NOT, FLOOR_QUOTIENT, REMAINDER };
+
 // A tag's expression, parsed: a whole number (its steps), or a text (an
 // operand and its case).
 struct Expression {
@@ -52,6 +58,9 @@ struct Expression {
     Operand text = {Operand::TEXT_ANSWER};
     LetterCase letter_case = CASE_KEPT;
     std::string source = {};  // the tag's text, for the messages
+    Division division = DIVIDES_NOT;
+    // A literal of 1 or more, or an answer's number that is never below 1.
+    ExpressionStep divisor = {ExpressionStep::LITERAL, 1};
 };
 
 // Finds a name's operand, or says why it cannot be one.
@@ -75,12 +84,31 @@ struct Affine {
 };
 
 // The same with each number modulo 2^64, as the renderer computes: exact
-// wherever the value itself fits 64 bits, whatever its terms are.
+// wherever the value itself fits 64 bits, whatever its terms are; and, for
+// a tag that divides, the divisor and the division.
 struct WrappedAffine {
     std::uint64_t constant = 0;
     std::vector<std::pair<std::size_t, std::uint64_t>> terms = {};
+    long long divisor = 0;
+    Division division = DIVIDES_NOT;
 };
 WrappedAffine wrapped(const Affine& value);
+
+// The divisor of an expression that divides, for these answers' numbers
+// (1 where it would be none: the divisor is never below 1).
+long long divisor_value(const Expression& expression, const std::vector<long long>& numbers);
+
+// A whole number divided as `division` says (floor of the quotient, or the
+// remainder with the divisor's sign), by a divisor of 1 or more.
+inline long long divided(long long number, long long divisor, Division division)
+{
+    long long quotient = number / divisor;
+    if (number % divisor != 0 && (number < 0) != (divisor < 0))
+        --quotient;
+    return division == REMAINDER        ? number - quotient * divisor
+           : division == FLOOR_QUOTIENT ? quotient
+                                        : number;
+}
 
 // The most bits a value on the way to a tag's value may take: a tag whose
 // operations could go past them is refused.

@@ -21,6 +21,12 @@ struct ScriptTemplate::Facts {
         wrapped_tags.resize(tags.size());
         std::transform(tags.begin(), tags.end(), wrapped_tags.begin(),
                        [](const Affine& tag) { return wrapped(tag); });
+        for (std::size_t index = 0; index < tags.size(); ++index) {
+            const Expression& expression = compiled.expressions_[index];
+            wrapped_tags[index].division = expression.division;
+            if (expression.division != DIVIDES_NOT)
+                wrapped_tags[index].divisor = divisor_value(expression, answer_numbers);
+        }
         // The bytes of the picks' values and names before each one.
         for (const std::vector<Pick>& picks : answer_picks) {
             std::vector<std::uint64_t>& values_before = value_bytes.emplace_back(1, 0);

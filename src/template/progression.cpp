@@ -162,6 +162,81 @@ std::uint64_t progression_digits_2d(long long first, long long step, std::uint64
     return total > static_cast<Wide>(UINT64_MAX) ? UINT64_MAX : static_cast<std::uint64_t>(total);
 }
 
+std::uint64_t quotient_digits(long long first, long long step, std::uint64_t count,
+                              long long other_step, std::uint64_t other_count, long long divisor)
+{
+    if (count == 0 || other_count == 0)
+        return 0;
+    // A repetition the value does not change along writes the same values again.
+    Wide again = 1;
+    Wide a = step;
+    Wide b = other_step;
+    auto n = static_cast<Wide>(count);
+    auto m = static_cast<Wide>(other_count);
+    if (a == 0) {
+        again *= n;
+        n = 1;
+        a = 1;
+    }
+    if (b == 0) {
+        again *= m;
+        m = 1;
+        b = 1;
+    }
+    Wide c = first;
+    Wide d = divisor;
+    Wide high = c + std::max<Wide>(a * (n - 1), 0) + std::max<Wide>(b * (m - 1), 0);
+    Wide low = c + std::min<Wide>(a * (n - 1), 0) + std::min<Wide>(b * (m - 1), 0);
+    Wide magnitude = std::max(high, -low) / d + 1;
+    // A quotient's characters: one, a sign below 0 (where the value is),
+    // and one more for each power of ten its magnitude reaches: q >= 10^k
+    // where v >= d 10^k, q <= -10^k where -v >= d (10^k - 1) + 1.
+    Wide total = n * m + pairs_at_least(-a, n, -b, m, c + 1);
+    for (Wide ten = 10; ten <= magnitude; ten *= 10) {
+        total += pairs_at_least(a, n, b, m, d * ten - c);
+        total += pairs_at_least(-a, n, -b, m, d * (ten - 1) + 1 + c);
+    }
+    total *= again;
+    return total > static_cast<Wide>(UINT64_MAX) ? UINT64_MAX : static_cast<std::uint64_t>(total);
+}
+
+namespace {
+
+// The floor of over / under (under > 0).
+Wide floor_of(Wide over, Wide under)
+{
+    return over >= 0 ? over / under : -((-over + under - 1) / under);
+}
+
+// The sum of floor((first + step * i) / divisor) for i below n.
+Wide quotients_sum(Wide first, Wide step, Wide n, Wide divisor)
+{
+    if (step < 0) {  // the same values from the other end
+        first += step * (n - 1);
+        step = -step;
+    }
+    Wide whole = floor_of(first, divisor);  // so that what is left starts from 0
+    return n * whole + floor_sum(n, divisor, step, first - whole * divisor);
+}
+
+}  // namespace
+
+std::uint64_t remainder_digits(long long first, long long step, std::uint64_t count,
+                               long long divisor)
+{
+    auto n = static_cast<Wide>(count);
+    Wide d = divisor;
+    Wide c = first;
+    // v mod d < t is floor(v / d) - floor((v - t) / d), 1 or 0, for t up to d:
+    // each remainder's characters are one and one for each 10^k it reaches.
+    Wide total = n;
+    for (Wide ten = 10; ten < d; ten *= 10) {
+        Wide below = quotients_sum(c, step, n, d) - quotients_sum(c - ten, step, n, d);
+        total += n - below;
+    }
+    return total > static_cast<Wide>(UINT64_MAX) ? UINT64_MAX : static_cast<std::uint64_t>(total);
+}
+
 std::uint64_t progression_digits(long long first, long long step, std::uint64_t count)
 {
     if (count == 0)

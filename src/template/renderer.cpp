@@ -38,7 +38,10 @@ template <typename Frames>
     for (auto [depth, coefficient] : value.terms)
         number += coefficient *
                   static_cast<std::uint64_t>(frames[depth + 1 - first_depth].repetition + 1);
-    out << static_cast<long long>(number);
+    if (value.division == DIVIDES_NOT)
+        out << static_cast<long long>(number);
+    else
+        out << divided(static_cast<long long>(number), value.divisor, value.division);
 }
 
 }  // namespace

@@ -181,7 +181,11 @@ std::optional<std::string> ScriptTemplate::past_limit(const std::vector<long lon
                           ", " + std::to_string(times) + " times)";
             } else if (piece.kind == EXPRESSION) {
                 auto [low, high] = value_range(facts.tags[piece.index], part.levels);
-                why = beyond_range(expressions_[piece.index].source, low, high, numbers_);
+                const WrappedAffine& tag = facts.wrapped_tags[piece.index];
+                why = tag.division == DIVIDES_NOT
+                          ? beyond_range(expressions_[piece.index].source, low, high, numbers_)
+                          : divided_beyond_range(expressions_[piece.index].source, low, high,
+                                                 tag.divisor, tag.division, numbers_);
             }
             if (why)
                 return false;

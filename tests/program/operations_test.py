@@ -172,6 +172,12 @@ class AgainstJinja2Test(unittest.TestCase):
         "{{#L}}{{#N}}{{ L.index * 10 + N.index }} {{/N}}{{^L.last}}| {{/L.last}}{{/L}}\n",
         "{{#W}}\n{{#N}}\n{{#N.last}}\n{{ name }} {{ W.index * 10 - N.index }}\n{{/N.last}}\n"
         "{{/N}}\n{{/W}}\n",
+        # Whole-number division and remainder, as Python takes them: the
+        # floor, and the divisor's sign; over a count's index, and two at once.
+        "{{#N}}{{ (N.index - 1) // 3 }}:{{ N.index % 2 }} {{/N}}{{ S // 4 }} {{ S % 4 }} "
+        "{{ (S - K) // 9 }} {{ -S % 7 }} {{ 2 * S // 3 }}\n",
+        "{{#N}}{{#L}}{{ (N.index * 7 - L.index * 5 + S) // 3 }},{{ (S + L.index * 11) % 6 }} "
+        "{{/L}}{{/N}}\n",
         # A key's and a choice's name as text; a pick's inside its section.
         "{{ K.name }} {{ K.name | lower }} {{C.name}} {{ C.name | upper }} "
         "{{#W}}{{ W.name }}/{{ W.name | upper }} {{/W}}\n",
@@ -242,7 +248,12 @@ class CheckTest(unittest.TestCase):
              "'W.name' stands outside the section {{#W}}, where it is the pick's name"),
             ("x {{#W.rifle}}{{/W.rifle}}", "{{#W",
              "the section 'W.rifle' names nothing: 'rifle' is no choice of 'W'"),
-            ("{{ K / 2 }}", "/", "there is no division in a tag"),
+            ("{{ K / 2 }}", "/", "there is no '/' in a tag: // divides whole numbers (the floor of "
+             "the quotient), % gives the remainder"),
+            ("{{ K + S // 2 }}", "// 2", "'//' stands last in a tag, over all that stands before "
+             "it: (A + 1) // 3"),
+            ("{{ K % S }}", "S }}", "'%' divides by a whole number of 1 or more: a literal, or an "
+             "answer whose min is 1 or more"),
             # A value the same for every answer is refused here, not at each run.
             ("x {{ 2147483647 + 1 }}", "{{ 2147483647",
              "the tag '{{ 2147483647 + 1 }}' would pass 2147483647"),
@@ -480,6 +491,51 @@ kind = "decimal"
 text = "x"
 default = "{{SPEED}}"
 """
+
+
+class DivisionTest(unittest.TestCase):
+    """// and % of whole numbers: by an answer never below 1, and sized
+    exactly over a million repetitions before a byte is written."""
+
+    GENERATOR = ('name = "rows"\ntitle = "t"\nsummary = "s"\n'
+                 'template = "{{#N}}{{ N.index % 3 }} {{ (N.index - 500000) // 7 }} '
+                 '{{ (N.index * 13 + S) % D }}\\n{{/N}}"\n'
+                 '[[question]]\nanswer = "N"\nkind = "count"\ntext = "n"\n'
+                 '[[question]]\nanswer = "S"\nkind = "number"\ntext = "s"\n'
+                 '[[question]]\nanswer = "D"\nkind = "number"\ntext = "d"\nmin = 1\n')
+
+    @staticmethod
+    def expected(count, start, divisor):
+        return "".join(f"{index % 3} {(index - 500000) // 7} {(index * 13 + start) % divisor}\n"
+                       for index in range(1, count + 1))
+
+    def test_an_answer_divides(self):
+        folder = write_generator(temporary_directory(self), "rows.toml", self.GENERATOR)
+        for count, start, divisor in [(20, -40, 6), (5, 7, 1), (12, 0, 1000)]:
+            with self.subTest(divisor=divisor):
+                result = run_program(arguments=["--generators", folder, "rows", str(count),
+                                                str(start), str(divisor), "-o", "-"])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(text_of(result.stdout), self.expected(count, start, divisor))
+        # An answer that may be 0 or below divides nothing.
+        path = os.path.join(write_generator(folder, "rows.toml", self.GENERATOR.replace(
+            "min = 1", "min = 0")), "rows.toml")
+        self.assertIn("'%' divides by a whole number of 1 or more", text_of(check([path]).stderr))
+
+    @posix_only
+    def test_a_million_are_sized_exactly(self):
+        folder = write_generator(temporary_directory(self), "rows.toml", self.GENERATOR)
+        work = temporary_directory(self)
+        arguments = ["--generators", folder, "rows", "1000000", "-77", "97"]
+        size = len(self.expected(1000000, -77, 97).encode())
+        short = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size - 1))
+        self.assertEqual(short.returncode, 1)
+        self.assertIn("File too large", text_of(short.stderr))
+        self.assertEqual(os.listdir(work), [])
+        exact = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size))
+        self.assertEqual(exact.returncode, 0, exact.stderr)
+        with open(os.path.join(work, "gen_script-1.txt"), "rb") as script:
+            self.assertEqual(script.read().decode(), self.expected(1000000, -77, 97))
 
 
 class ChoiceValuesInArithmeticTest(unittest.TestCase):

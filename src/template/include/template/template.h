@@ -80,6 +80,9 @@ struct TemplateNames {
         // the name of a choice worth a text, for the message.
         bool whole_values = false;
         std::string text_choice = {};
+        // A whole number never below 1 (its min is 1 or more): // and % may
+        // divide by it.
+        bool at_least_one = false;
     };
     struct Counter {
         std::string name;

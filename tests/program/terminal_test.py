@@ -456,6 +456,14 @@ class GeneratorsInTerminalTest(TerminalTestCase):
         self.assertIn("  3) sniper\n  (Up and Down move, Enter picks; or type a name or "
                       "number)\n  > \nfatal error\n", plain(self.terminal.screen()))
         self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
+        # So at the key question, read key by key: the default is not taken.
+        self.fresh_terminal(self.HEIGHT)
+        self.terminal.start_program(arguments=f"--generators {examples} armed-weapon")
+        self.terminal.wait_for(showing("which key? [F5]"))
+        self.terminal.keys("C-d")
+        self.assertEqual(self.terminal.wait_for_end(), (1, True))
+        self.assertIn("which key? [F5]\n\nfatal error\n", plain(self.terminal.screen()))
+        self.assertFalse(os.path.exists(self.terminal.path("gen_script-1.txt")))
 
     def test_a_text_is_read_whole_and_the_next_line_is_the_next_questions(self):
         write_generator(self.terminal.path("generators"), "td.toml",
@@ -993,6 +1001,16 @@ class ChoiceListFitsItsWindowTest(TerminalTestCase):
         self.terminal.type_lines(["w4n"])
         self.assertEqual(self.terminal.wait_for_end(), (0, True))
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "4 \n")
+
+    def test_a_window_made_too_small_for_the_list_asks_by_a_line(self):
+        self.start_list(80, 24, list_generator(5))
+        self.terminal.keys("Down")
+        self.terminal.wait_for(lambda screen: shown_choices(screen)[1] == 2)
+        self.terminal.resize(80, 2)
+        self.terminal.wait_for(showing("type a name or number)"))
+        self.terminal.type_lines(["w3n"])
+        self.assertEqual(self.terminal.wait_for_end(), (0, True))
+        self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "3 \n")
 
     def test_a_resize_redraws_the_list_to_fit(self):
         self.start_list(80, 24, list_generator(30))

@@ -115,13 +115,16 @@ std::vector<std::string> with_prefix(const std::string& prefix, std::vector<std:
 
 // The picks of a several-picks answer typed up to its last comma
 // ("pistol,sniper,"), after `start` (where the value starts): each is
-// offered once, so those typed already are not offered again.
+// offered once, so those typed already are not offered again; after an
+// empty pick (",pistol" or "pistol,,"), which the command line refuses, none.
 std::vector<std::string> picks_left(const Question& question, const std::string& typed,
                                     std::size_t start)
 {
     std::size_t comma = typed.rfind(',');
     std::string prefix =
-        typed.substr(0, comma == std::string::npos || comma < start ? start : comma + 1);
+        typed.substr(0, comma == std::string::npos || comma <= start ? start : comma + 1);
+    if (prefix.find(",,") != std::string::npos)
+        return {};
     std::vector<std::string> taken;
     for (std::size_t at = start; at < prefix.size();) {
         std::size_t next = std::min(prefix.find(',', at), prefix.size());

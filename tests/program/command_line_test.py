@@ -937,7 +937,10 @@ class CompletionTest(unittest.TestCase):
                 (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS = sniper,",
                  ["sniper,pistol", "sniper,shotgun"]),
                 (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS=Sniper,pistol,",
-                 ["WEAPONS=Sniper,pistol,shotgun"])]:
+                 ["WEAPONS=Sniper,pistol,shotgun"]),
+                # After an empty pick, which the command line refuses, none.
+                (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS=,", []),
+                (f"script-generator --generators {EXAMPLES} armed-squad WEAPONS = pistol,,", [])]:
             with self.subTest(line=line):
                 self.assertEqual(complete(COMPLETION, folder, line), offered)
         # A folder written in double quotes, a quote in it escaped.

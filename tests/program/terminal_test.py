@@ -970,16 +970,18 @@ class ChoiceListFitsItsWindowTest(TerminalTestCase):
                 self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "2 \n")
 
     def test_a_question_that_wraps_leaves_its_rows_to_itself(self):
-        # 100 characters in 40 columns: three rows of the 24, the two lines
-        # below the choices two more; 19 choices show, the question whole.
-        text = "which one of them all " + "x" * 78
-        self.start_list(40, 24, list_generator(30).replace('text = "which one?"',
-                                                           f'text = "{text}"'))
-        self.terminal.keys("Down")
-        screen = self.terminal.wait_for(lambda screen: shown_choices(screen)[1] == 2)
-        self.assertEqual(shown_choices(screen)[0], list(range(1, 20)))
-        self.assertIn("which one of them all", plain(screen))
-        self.terminal.keys("C-c")
+        # In 40 columns of 24 rows, below the question's rows: the choices,
+        # and the two lines below them; the question whole above them.
+        for length, rows in [(100, 3), (80, 2), (40, 1)]:
+            with self.subTest(length=length):
+                text = "which one of them all " + "x" * (length - 22)
+                self.start_list(40, 24, list_generator(30).replace('text = "which one?"',
+                                                                   f'text = "{text}"'))
+                self.terminal.keys("Down")
+                screen = self.terminal.wait_for(lambda screen: shown_choices(screen)[1] == 2)
+                self.assertEqual(shown_choices(screen)[0], list(range(1, 23 - rows)))
+                self.assertIn("which one of them all", plain(screen))
+                self.terminal.keys("C-c")
 
     def test_a_three_row_window_shows_the_highlight(self):
         self.start_list(80, 3, list_generator(5))

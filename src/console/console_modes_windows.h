@@ -26,6 +26,9 @@ std::string console_key_bytes(WORD virtual_key, wchar_t typed);
 // The rows the console's window shows, its bounds inclusive.
 int window_rows(const SMALL_RECT& window);
 
+// The columns the console's window shows, its bounds inclusive.
+int window_columns(const SMALL_RECT& window);
+
 // The attribute of plain text: the menu's light grey on black where colour
 // is on, else the console's own (`saved`), left as the user set it.
 WORD text_attribute(bool colour_on, WORD saved);

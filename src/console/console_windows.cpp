@@ -309,7 +309,7 @@ int screen_columns()
     CONSOLE_SCREEN_BUFFER_INFO screen;
     if (!GetConsoleScreenBufferInfo(shared.output, &screen))
         return 0;
-    return screen.srWindow.Right - screen.srWindow.Left + 1;
+    return window_columns(screen.srWindow);
 }
 
 void wipe_screen(bool colour_on)
@@ -367,6 +367,11 @@ std::string console_key_bytes(WORD virtual_key, wchar_t typed)
     default:
         return typed == 0 && virtual_key > 0 && virtual_key < VK_OEM_1 ? by_code : "\x01";
     }
+}
+
+int window_columns(const SMALL_RECT& window)
+{
+    return window.Right - window.Left + 1;
 }
 
 int window_rows(const SMALL_RECT& window)

@@ -382,7 +382,9 @@ class WineTerminalTest(TerminalTestCase):
 
     def test_a_long_choice_list_keeps_its_highlight_in_the_console_window(self):
         self.fresh_terminal(24, 80)
-        choices = ", ".join(f'{{ name = "w{n}n", value = {n} }}' for n in range(1, 31))
+        # Choice 2's name is wider than the window: cut to its last column but one.
+        choices = ", ".join(f'{{ name = "{"y" * 200 if n == 2 else f"w{n}n"}", value = {n} }}'
+                            for n in range(1, 31))
         write_generator(self.terminal.path("generators"), "many.toml",
                         'name = "many"\ntitle = "t"\nsummary = "s"\ntemplate = "{{W}}\\n"\n'
                         '[[question]]\nanswer = "W"\nkind = "choice"\ntext = "which one?"\n'
@@ -399,9 +401,12 @@ class WineTerminalTest(TerminalTestCase):
             self.terminal.keys(*keys)
             screen = self.terminal.wait_for(lambda screen: highlighted(screen) == [lit],
                                             timeout=30)
-            shown = [line.strip() for line in plain(screen).split("\n") if ") w" in line]
+            shown = [line.strip() for line in plain(screen).split("\n")
+                     if re.match(r"^  \d+\) ", line)]
             self.assertEqual(len(shown), 21)
             self.assertEqual(shown[0], first)
+        lines = [line.rstrip() for line in plain(screen).split("\n")]
+        self.assertIn("  2) " + "y" * 73 + "\u2026", lines)
         self.terminal.keys("Enter")
         self.assertEqual(self.terminal.wait_for_end(timeout=30), (0, True))
         self.assertEqual(read_script(self.terminal.path("gen_script-1.txt")), "1\n")

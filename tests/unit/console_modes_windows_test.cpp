@@ -58,6 +58,7 @@ TEST(ConsoleKeys, EachKeyAsATerminalSendsIt)
         // keypad's, which would type a digit.
         {VK_F7, 0, "\x1b[118;0;0;1;0;1_"},
         {VK_INSERT, 0, "\x1b[45;0;0;1;0;1_"},
+        {VK_NUMPAD0, L'0', "\x1b[96;0;0;1;0;1_"},
         {VK_NUMPAD5, L'5', "\x1b[101;0;0;1;0;1_"},
         {VK_DIVIDE, L'/', "\x1b[111;0;0;1;0;1_"},
     };
@@ -78,8 +79,10 @@ TEST(ConsoleScreen, RowsAndPlainTextsColours)
 {
     EXPECT_EQ(window_rows(SMALL_RECT{0, 0, 79, 21}), 22);
     EXPECT_EQ(window_rows(SMALL_RECT{0, 100, 79, 123}), 24);  // scrolled down the buffer
-    EXPECT_EQ(text_attribute(true, 0x1f), 7);                 // the menu's own grey on black
-    EXPECT_EQ(text_attribute(false, 0x1f), 0x1f);             // white on blue, the user's
+    EXPECT_EQ(window_columns(SMALL_RECT{0, 0, 79, 21}), 80);
+    EXPECT_EQ(window_columns(SMALL_RECT{20, 0, 59, 21}), 40);  // scrolled across the buffer
+    EXPECT_EQ(text_attribute(true, 0x1f), 7);                  // the menu's own grey on black
+    EXPECT_EQ(text_attribute(false, 0x1f), 0x1f);              // white on blue, the user's
 }
 
 }  // namespace

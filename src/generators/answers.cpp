@@ -22,14 +22,14 @@ bool is_asked(const Generator& generator, const Question& question, const Answer
         const Answer& answer = answers.at(condition.question);
         if (generator.questions[condition.question].kind == ANSWER_YES_NO)
             return (answer.number == 1) == condition.yes;
-        auto listed = [&](int position) {
+        auto among_listed = [&](int position) {
             return std::find(condition.choices.begin(), condition.choices.end(), position) !=
                    condition.choices.end();
         };
         // Several picks: any of those listed among them.
         if (generator.questions[condition.question].multiple)
-            return std::any_of(answer.picks.begin(), answer.picks.end(), listed);
-        return listed(answer.number);
+            return std::any_of(answer.picks.begin(), answer.picks.end(), among_listed);
+        return among_listed(answer.number);
     });
 }
 

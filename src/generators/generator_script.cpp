@@ -48,8 +48,8 @@ TemplateNames::Answer template_answer(const Question& question)
     TemplateNames::Answer answer{question.answer, template_use(question)};
     answer.value = kind_info(question.kind).value;
     answer.named = has_name_text(question);
-    answer.at_least_one = answer.value == VALUE_WHOLE && question.kind != ANSWER_KEY &&
-                          question.min >= 1;
+    answer.at_least_one =
+        answer.value == VALUE_WHOLE && question.kind != ANSWER_KEY && question.min >= 1;
     for (const Choice& choice : question.choices)
         answer.choices.push_back(choice.name);
     if (question.kind == ANSWER_CHOICE && !question.multiple) {

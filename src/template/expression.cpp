@@ -135,10 +135,10 @@ private:
             return false;
         }
         std::size_t begin = skip_blanks();
-        std::optional<Value> divisor = begin < text_.size() && is_digit(text_[begin]) ? literal()
-                                       : begin < text_.size() && is_letter(text_[begin])
-                                           ? name()
-                                           : std::nullopt;
+        char first = begin < text_.size() ? text_[begin] : '\0';
+        std::optional<Value> divisor = is_digit(first)    ? literal()
+                                       : is_letter(first) ? name()
+                                                          : std::nullopt;
         if (error_)
             return false;
         const ExpressionStep* step =

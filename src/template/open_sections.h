@@ -29,14 +29,12 @@ public:
             answers_.emplace_back(names.answers[index].name, index);
         for (std::size_t index = 0; index < names.counters.size(); ++index)
             counters_.emplace_back(names.counters[index].name, index);
-        // A named answer's name comes after every answer's value.
-        std::size_t slot = names.answers.size();
-        for (const TemplateNames::Answer& answer : names.answers)
-            name_slots_.push_back(answer.named ? slot++ : NO_ANSWER);
-        // So does a choice's whole value after every answer's number.
-        slot = names.answers.size();
-        for (const TemplateNames::Answer& answer : names.answers)
-            value_slots_.push_back(answer.whole_values ? slot++ : NO_ANSWER);
+        // A named answer's name comes after every answer's value; so does a
+        // choice's whole value after every answer's number.
+        name_slots_ =
+            slots_after(names, [](const TemplateNames::Answer& one) { return one.named; });
+        value_slots_ =
+            slots_after(names, [](const TemplateNames::Answer& one) { return one.whole_values; });
         std::sort(answers_.begin(), answers_.end());
         std::sort(counters_.begin(), counters_.end());
     }
@@ -56,6 +54,19 @@ public:
 
 private:
     using Index = std::vector<std::pair<std::string_view, std::size_t>>;
+
+    // For each answer that `has` it, its place after every answer's own;
+    // NO_ANSWER for the others.
+    template <typename Has>
+    static std::vector<std::size_t> slots_after(const TemplateNames& names, Has has)
+    {
+        std::vector<std::size_t> slots(names.answers.size());
+        std::size_t slot = names.answers.size();
+        std::transform(
+            names.answers.begin(), names.answers.end(), slots.begin(),
+            [&](const TemplateNames::Answer& one) { return has(one) ? slot++ : NO_ANSWER; });
+        return slots;
+    }
     static std::optional<std::size_t> found(const Index& index, std::string_view name)
     {
         auto entry = std::lower_bound(index.begin(), index.end(), name,

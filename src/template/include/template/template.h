@@ -141,9 +141,9 @@ public:
 
     // Writes the script. `values` holds each answer as the script shows it,
     // then the name of each named answer in their order, `numbers` each
-    // answer's number, then the value chosen of each choice of whole values (a count's repetitions; 1 or 0 for yes
-    // or no; how many were picked), `picks` the picks of each USE_PICKS
-    // answer. Stops early once `out` takes no more.
+    // answer's number, then the value chosen of each choice of whole values (a count's repetitions;
+    // 1 or 0 for yes or no; how many were picked), `picks` the picks of each USE_PICKS answer.
+    // Stops early once `out` takes no more.
     void render(ScriptOut& out, const std::vector<std::string>& values,
                 const std::vector<long long>& numbers, const Picks& picks = {}) const;
 

@@ -9,3 +9,11 @@ std::string lower_case(std::string text)
     });
     return text;
 }
+
+std::string without_blanks_around(const std::string& text)
+{
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}

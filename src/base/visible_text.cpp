@@ -1,5 +1,6 @@
 #include "base/visible_text.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -129,6 +130,13 @@ std::size_t utf8_sequence_length(unsigned char lead)
     if (lead < 0xC0 || lead >= 0xF8)
         return 1;
     return lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+std::size_t utf8_characters(std::string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
+        return !is_utf8_continuation(static_cast<unsigned char>(byte));
+    }));
 }
 
 std::size_t cut_character_length(std::string_view text)

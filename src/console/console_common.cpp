@@ -343,14 +343,6 @@ std::optional<ChoiceKey> choice_key_of_byte(int byte, bool& ending)
 
 KeyDecoder choice_decoder;
 
-// Key ids, as Windows numbers its virtual keys.
-constexpr int ID_PAGE_UP = 33;
-constexpr int ID_PAGE_DOWN = 34;
-constexpr int ID_END = 35;
-constexpr int ID_HOME = 36;
-constexpr int ID_UP = 38;
-constexpr int ID_DOWN = 40;
-
 // The list's key of a key that types no text (`key_id` for KEY_CODED).
 std::optional<ChoiceKey> choice_key_of(Key key, int key_id)
 {

@@ -21,18 +21,6 @@ Key decode_start(KeyDecoder& decoder, unsigned char byte, long long now_ms)
     return KEY_OTHER;
 }
 
-// Key ids, as Windows numbers its virtual keys.
-constexpr int ID_LEFT = 37;
-constexpr int ID_RIGHT = 39;
-constexpr int ID_INSERT = 45;
-constexpr int ID_DELETE = 46;
-constexpr int ID_KEYPAD_0 = 96;
-constexpr int ID_KEYPAD_LAST = 111;  // the keypad's '/'
-constexpr int ID_F1 = 112;
-constexpr int ID_F13 = 124;
-constexpr int ID_F17 = 128;
-constexpr int ID_LAST = 254;
-
 // A key that types no text, by its id.
 Key coded(KeyDecoder& decoder, int key_id)
 {

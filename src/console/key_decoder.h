@@ -17,6 +17,28 @@ enum Key {
     KEY_OTHER,   // any other key or sequence; the menu drops it
 };
 
+// Key ids, as Windows numbers its virtual keys (and a script's key ids are
+// numbered): the keys the decoder gives by their ids, and the bounds of
+// their ranges.
+enum KeyId : int {
+    ID_PAGE_UP = 33,
+    ID_PAGE_DOWN = 34,
+    ID_END = 35,
+    ID_HOME = 36,
+    ID_LEFT = 37,
+    ID_UP = 38,
+    ID_RIGHT = 39,
+    ID_DOWN = 40,
+    ID_INSERT = 45,
+    ID_DELETE = 46,
+    ID_KEYPAD_0 = 96,
+    ID_KEYPAD_LAST = 111,  // the keypad's '/'
+    ID_F1 = 112,
+    ID_F13 = 124,
+    ID_F17 = 128,
+    ID_LAST = 254,
+};
+
 // How long the rest of an escape sequence may take to arrive; an Escape
 // followed by nothing for longer is the Escape key on its own.
 constexpr long long ESCAPE_WAIT_MS = 50;

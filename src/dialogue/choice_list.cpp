@@ -44,7 +44,7 @@ std::size_t rows_taken(const std::string& text, std::size_t columns)
     std::size_t rows = 0;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = std::min(text.find('\n', start), text.size());
-        std::size_t length = characters(text.substr(start, end - start));
+        std::size_t length = utf8_characters(text.substr(start, end - start));
         rows += columns == 0 || length == 0 ? 1 : (length + columns - 1) / columns;
         start = end + 1;
     }
@@ -145,7 +145,7 @@ void draw_line(ListState& state, std::size_t row, const std::string& line, bool 
 {
     if (state.widths.size() <= row)
         state.widths.push_back(0);
-    std::size_t width = characters(line);
+    std::size_t width = utf8_characters(line);
     std::size_t padding = state.widths[row] > width ? state.widths[row] - width : 0;
     state.widths[row] = width;
     set_highlight(Hstd, highlighted);

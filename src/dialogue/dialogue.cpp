@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/error_report.h"
 #include "base/visible_text.h"
 #include "choice_list.h"
@@ -311,36 +312,22 @@ bool ask_by_list(const Question& question, Answer& answer, bool& too_small)
     }
 }
 
-// The text without the blanks around it.
-std::string without_blanks(const std::string& text)
-{
-    std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos)
-        return "";
-    return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
-}
-
-// The word a key pressed answers with: its name, as a key named is kept.
-std::string key_word(int key_id)
-{
-    return key_name_of(key_id);
-}
-
 // Asks a key question at a terminal key by key: a key that types no text
-// answers it, a line typed answers it as at any question, an empty line
-// takes the default. A refused answer is said with its reason and asked
-// again.
+// answers it by its name (as a key named is kept), a line typed answers it
+// as at any question, an empty line takes the default. A refused answer is said with its reason and
+// asked again.
 bool ask_by_key(const Question& question, Answer& answer)
 {
     for (;;) {
         std::string prompt = prompt_from_file(question);
         std::cout << prompt;
-        KeyTyped got = read_key_typed(prompt, !question.default_text.empty(), key_word);
+        KeyTyped got = read_key_typed(prompt, !question.default_text.empty(), key_name_of);
         if (got.ended) {
             refuse(std::cin, std::cout, question);
             return false;
         }
-        std::string word = got.key_id != 0 ? key_word(got.key_id) : without_blanks(got.line);
+        std::string word =
+            got.key_id != 0 ? key_name_of(got.key_id) : without_blanks_around(got.line);
         AnswerRead read = word.empty()
                               ? refused_for(check_answer(question, question.default_text, answer))
                               : line_answer(question, word, answer);

@@ -17,7 +17,7 @@ void draw_typed(const std::string& typed, std::size_t& drawn_width)
 {
     std::string whole = typed.substr(0, typed.size() - cut_character_length(typed));
     std::string shown = tail_to(visible_text(whole), line_width());
-    std::size_t width = characters(shown);
+    std::size_t width = utf8_characters(shown);
     std::cout << '\r' << shown;
     if (drawn_width > width)
         std::cout << std::string(drawn_width - width, ' ') << '\r' << shown;

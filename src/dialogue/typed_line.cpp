@@ -22,23 +22,16 @@ std::size_t bytes_of_characters(const std::string& text, std::size_t count)
 
 }  // namespace
 
-std::size_t characters(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-        return !is_utf8_continuation(static_cast<unsigned char>(byte));
-    }));
-}
-
 std::string cut_to(const std::string& text, std::size_t width)
 {
-    if (width == 0 || characters(text) <= width)
+    if (width == 0 || utf8_characters(text) <= width)
         return text;
     return text.substr(0, bytes_of_characters(text, width - 1)) + GOES_ON;
 }
 
 std::string tail_to(const std::string& text, std::size_t width)
 {
-    std::size_t count = characters(text);
+    std::size_t count = utf8_characters(text);
     if (width == 0 || count <= width)
         return text;
     return GOES_ON + text.substr(bytes_of_characters(text, count - (width - 1)));

@@ -5,9 +5,6 @@
 #include <cstddef>
 #include <string>
 
-// Characters (not bytes) of a UTF-8 text.
-std::size_t characters(const std::string& text);
-
 // The text cut to `width` characters (0: no bound), its end marked as going on.
 std::string cut_to(const std::string& text, std::size_t width);
 

@@ -76,15 +76,6 @@ std::optional<std::string> char_outside(const Question& question, const std::str
     return std::nullopt;
 }
 
-// "siren, lights" picks "lights": the blanks around a pick are no part of it.
-std::string without_blanks_around(const std::string& text)
-{
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // How many choices there are, said after a position that names none of
 // them ("7" of three); nothing after a name.
 std::string choices_counted(const Question& question, const std::string& typed)

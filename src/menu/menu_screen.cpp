@@ -47,14 +47,6 @@ std::size_t left_out_width()
     return columns > 1 ? static_cast<std::size_t>(columns - 1) : 79;
 }
 
-// The characters (not bytes) of a UTF-8 text.
-std::size_t characters_in(const std::string& text)
-{
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-        return !is_utf8_continuation(static_cast<unsigned char>(byte));
-    }));
-}
-
 // The line under the entries that names the generator files left out, as
 // many as fit on it, and how many more; "" when none was.
 std::string left_out_line()
@@ -69,7 +61,7 @@ std::string left_out_line()
                                ? " and " + std::to_string(left_out.size() - named - 1) + " more"
                                : "";
         std::string longer = names + (named == 0 ? "" : ", ") + visible_text(left_out[named]);
-        if (std::string("left out: ").size() + characters_in(longer + more) +
+        if (std::string("left out: ").size() + utf8_characters(longer + more) +
                 std::string(LEFT_OUT_HINT).size() >
             width)
             break;

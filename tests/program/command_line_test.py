@@ -1033,20 +1033,29 @@ class FoldersAsTheShellTakesThemTest(TerminalTestCase):
                  "function fish_prompt; echo -n 'fish> '; end"),
     }
 
+    def start_shell(self, shell, home):
+        """A fresh terminal running `shell` in `home`, the completion loaded;
+        its terminal and prompt. No history kept, and fish's runtime files in
+        the test's folder: nothing is written outside it, nor after it is
+        removed."""
+        command, setup = self.SHELLS[shell]
+        terminal = self.fresh_terminal()
+        runtime = os.path.join(home, "run-" + shell)
+        os.mkdir(runtime, 0o700)
+        terminal.keys(f"cd {shlex.quote(home)} && env HOME={shlex.quote(home)} "
+                      f"XDG_RUNTIME_DIR={shlex.quote(runtime)} HISTFILE=/dev/null "
+                      f"PATH={shlex.quote(home)}:$PATH {command}", "Enter")
+        terminal.keys(setup, "Enter")
+        prompt = shell + "> "
+        terminal.wait_for(showing(prompt))
+        return terminal, prompt
+
     def test_tab_after_equals_offers_the_values_in_each_shell(self):
         home = temporary_directory(self)
         os.symlink(os.path.abspath(PROGRAM), os.path.join(home, "script-generator"))
         os.symlink(os.path.abspath(EXAMPLES), os.path.join(home, "ex"))
-        for shell, (command, setup) in self.SHELLS.items():
-            terminal = self.fresh_terminal()
-            runtime = os.path.join(home, "run-" + shell)
-            os.mkdir(runtime, 0o700)
-            terminal.keys(f"cd {shlex.quote(home)} && env HOME={shlex.quote(home)} "
-                          f"XDG_RUNTIME_DIR={shlex.quote(runtime)} HISTFILE=/dev/null "
-                          f"PATH={shlex.quote(home)}:$PATH {command}", "Enter")
-            terminal.keys(setup, "Enter")
-            prompt = shell + "> "
-            terminal.wait_for(showing(prompt))
+        for shell in self.SHELLS:
+            terminal, prompt = self.start_shell(shell, home)
             # (typed, then Tab: the words listed below the line, or the line completed)
             for typed, listed, completed in [
                     ("armed-weapon ARMOUR=", {"yes", "no"}, None),
@@ -1086,18 +1095,8 @@ class FoldersAsTheShellTakesThemTest(TerminalTestCase):
         written = {"bash": ["~/gg", "'my gens'", '"my gens"', "my\\ gens", "~/'my gens'"],
                    "zsh": ["~/gg", "'my gens'", '"my gens"', "my\\ gens", "~/'my gens'"],
                    "fish": ["~/gg", "'my gens'", '"my gens"', "my\\ gens"]}
-        for shell, (command, setup) in self.SHELLS.items():
-            terminal = self.fresh_terminal()
-            # No history kept, and fish's runtime files in the test's folder:
-            # nothing is written outside it, nor after it is removed.
-            runtime = os.path.join(home, "run-" + shell)
-            os.mkdir(runtime, 0o700)
-            terminal.keys(f"cd {shlex.quote(home)} && env HOME={shlex.quote(home)} "
-                          f"XDG_RUNTIME_DIR={shlex.quote(runtime)} HISTFILE=/dev/null "
-                          f"PATH={shlex.quote(home)}:$PATH {command}", "Enter")
-            terminal.keys(setup, "Enter")
-            prompt = shell + "> "
-            terminal.wait_for(showing(prompt))
+        for shell in self.SHELLS:
+            terminal, prompt = self.start_shell(shell, home)
             for folder in written[shell]:
                 with self.subTest(shell=shell, folder=folder):
                     typed = f"script-generator --generators {folder} armed-weapon F5 sn"

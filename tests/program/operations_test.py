@@ -305,6 +305,21 @@ class CheckTest(unittest.TestCase):
         self.assertEqual(check([fixed]).stderr, b"")
 
 
+def assert_sized_exactly(test, arguments, expected):
+    """The script of `arguments` is refused under a file size limit one byte
+    short of `expected`, nothing written, and written whole at its size."""
+    work = temporary_directory(test)
+    size = len(expected.encode())
+    short = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size - 1))
+    test.assertEqual(short.returncode, 1)
+    test.assertIn("File too large", text_of(short.stderr))
+    test.assertEqual(os.listdir(work), [])
+    exact = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size))
+    test.assertEqual(exact.returncode, 0, exact.stderr)
+    with open(os.path.join(work, "gen_script-1.txt"), "rb") as script:
+        test.assertEqual(script.read().decode(), expected)
+
+
 class SizeAheadTest(unittest.TestCase):
     """Arithmetic on counters and indices inside a million repetitions is
     sized exactly before a byte is written."""
@@ -321,17 +336,8 @@ class SizeAheadTest(unittest.TestCase):
     def test_one_byte_short_writes_nothing(self):
         folder = temporary_directory(self)
         named_file(folder, "big", self.TEMPLATE)
-        work = temporary_directory(self)
-        arguments = ["--generators", folder, "big", *all_answers(N="1000000")]
-        size = len(self.expected(1000000).encode())
-        short = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size - 1))
-        self.assertEqual(short.returncode, 1)
-        self.assertIn("File too large", text_of(short.stderr))
-        self.assertEqual(os.listdir(work), [])
-        exact = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size))
-        self.assertEqual(exact.returncode, 0, exact.stderr)
-        with open(os.path.join(work, "gen_script-1.txt"), "rb") as script:
-            self.assertEqual(script.read().decode(), self.expected(1000000))
+        assert_sized_exactly(self, ["--generators", folder, "big", *all_answers(N="1000000")],
+                             self.expected(1000000))
 
     def test_a_value_past_32_bits_is_refused_before_writing(self):
         folder = temporary_directory(self)
@@ -525,17 +531,8 @@ class DivisionTest(unittest.TestCase):
     @posix_only
     def test_a_million_are_sized_exactly(self):
         folder = write_generator(temporary_directory(self), "rows.toml", self.GENERATOR)
-        work = temporary_directory(self)
-        arguments = ["--generators", folder, "rows", "1000000", "-77", "97"]
-        size = len(self.expected(1000000, -77, 97).encode())
-        short = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size - 1))
-        self.assertEqual(short.returncode, 1)
-        self.assertIn("File too large", text_of(short.stderr))
-        self.assertEqual(os.listdir(work), [])
-        exact = run_program(cwd=work, arguments=arguments, preexec_fn=limited_file_size(size))
-        self.assertEqual(exact.returncode, 0, exact.stderr)
-        with open(os.path.join(work, "gen_script-1.txt"), "rb") as script:
-            self.assertEqual(script.read().decode(), self.expected(1000000, -77, 97))
+        assert_sized_exactly(self, ["--generators", folder, "rows", "1000000", "-77", "97"],
+                             self.expected(1000000, -77, 97))
 
 
 class ChoiceValuesInArithmeticTest(unittest.TestCase):

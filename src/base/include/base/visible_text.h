@@ -39,6 +39,9 @@ inline bool is_utf8_continuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
+// The characters (not bytes) of a UTF-8 text: its bytes that begin one.
+std::size_t utf8_characters(std::string_view text);
+
 // A UTF-8 character (or a sequence that may still become one) begins in the
 // last bytes of `text` and is cut there: how many bytes it has so far.
 std::size_t cut_character_length(std::string_view text);
